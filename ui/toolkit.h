@@ -1,0 +1,138 @@
+// The text-window toolkit: windows with borders, titles and shadows, output,
+// menus, input forms, key reading and key traps, help categories and the
+// mouse, over an 80 x 25 screen of cells.
+//
+// The interface is procedural on purpose: the game calls it the way a
+// text-mode program calls its window library, by name, on "the active
+// window" (the last one opened or activated).  All state lives in one
+// toolkit object inside ui/; `ui_init` attaches it to a Backend (the
+// terminal, or a fake in tests) and `ui_shutdown` detaches it.
+//
+// Coordinates: rows 0-24, columns 0-79; a window is given by its inclusive
+// corners; positions inside a window count from the first cell within the
+// border.  Attribute = background * 16 + foreground, bit 0x80 = blink.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "ui/backend.h"
+#include "ui/screen.h"
+
+// ---- key codes (scan code * 256 + character) -------------------------------
+namespace keys {
+constexpr int Esc = 0x011B, Enter = 0x1C0D, Tab = 0x0F09, ShiftTab = 0x0F00,
+              Backspace = 0x0E08, CtrlC = 0x2E03;
+constexpr int F1 = 0x3B00, Up = 0x4800, Down = 0x5000, Left = 0x4B00,
+              Right = 0x4D00, Home = 0x4700, End = 0x4F00, PgUp = 0x4900,
+              PgDn = 0x5100, Ins = 0x5200, Del = 0x5300;
+}  // namespace keys
+
+// ---- set-up ------------------------------------------------------------------
+void ui_init(ui::Backend* backend);   // attaches the toolkit; screen blank
+void ui_shutdown();                   // frees every window and menu
+ui::Screen& ui_screen();              // the cells as they stand (tests read it)
+void ui_refresh();                    // shows the screen now (done before every wait)
+
+// ---- windows -----------------------------------------------------------------
+using WHandle = int;  // 0 = no window
+
+// border: 0 single, 1 double, 2 double sides, 3 double top/bottom,
+// 4 half-block, 5 none.  Returns 0 when the corners are off screen or too small.
+WHandle wopen(int top, int left, int bottom, int right, int border, int battr, int wattr);
+int wclose();                         // closes the active window; 0 ok
+void wcloseall();
+int wactiv(WHandle handle);           // makes a window (hidden or not) active
+WHandle whide();                      // hides the active window; returns it
+int wunhide(WHandle handle);          // 0 = the last one hidden
+WHandle wactive();                    // handle of the active window, 0 if none
+void wfillch(int ch);                 // fill character of windows opened next
+int wtitle(const char* text, int pos, int attr);  // pos 1 left, 2 centred, 3 right
+int wmessage(const char* text, int where, int offset, int attr);  // where 0 top, 1 bottom
+int wshadow(int attr);                // two columns right, one row below
+
+// ---- output (inside the active window) ---------------------------------------
+int wprints(int row, int col, int attr, const char* text);  // no wrapping; clipped
+int wcenters(int row, int attr, const char* text);
+int wprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// At the cursor, wrapping at the right edge and scrolling at the bottom.
+// Obeys '\n', '\t' (next multiple of 8), '\b', '\a' (bell) and
+// ESC 'A' <attr> (later text in <attr>).
+int wputs(const char* text);
+int wgotoxy(int row, int col);
+void wreadcur(int* row, int* col);    // cursor inside the active window
+int wtextattr(int attr);              // attribute of wputs/wprintf text
+int wcclear(int attr);
+int wchgattr(int row, int col, int attr, int count);  // recolour cells in place
+int whline(int row, int col, int length, int type, int attr);  // type 0 single, 1 double
+int wvline(int row, int col, int length, int type, int attr);
+int wscroll(int lines, int direction);  // 1 up, 0 down
+void wperror(const char* text);       // "[ Error ]" box, waits for a key
+
+// ---- menus -------------------------------------------------------------------
+// A menu is a window with items; `open_fn` runs when its window appears.
+// A select function runs with the menu kept on screen; an item without one
+// ends wmenuget and returns its tag.  Menus nest: a select function may build
+// and run another menu.
+int wmenubeg(int top, int left, int bottom, int right, int border, int battr, int wattr,
+             std::function<void()> open_fn);
+int wmenuitem(int row, int col, const char* text, int hot, int tag, int fmask,
+              std::function<void()> select, int hotkey, int help);
+// type 2 vertical, 7 four-way; barwidth 0 = as wide as each item's text.
+int wmenuend(int first_tag, int type, int barwidth, int pos, int textattr, int hotattr,
+             int nonselattr, int barattr);
+int wmenuget();                       // tag chosen, -1 on Esc (when Esc reaches it)
+void wmenuinext(int tag);             // where the bar of the current menu goes next
+
+// ---- forms -------------------------------------------------------------------
+// Templates, one element per position: "<...>" a set of allowed characters,
+// '%' a digit or blank, '*' any printable character, '9' a digit.
+// fconv 'U' upper-cases; mode 0 starts blank, 1 keeps the buffer.
+// A validator returns 0 to accept or the 1-based position to resume at.
+using Validator = std::function<int(char* text)>;
+void winpbeg(int fieldattr, int textattr);
+int winpdef(int row, int col, char* buffer, const char* templ, int fconv, int mode,
+            Validator validate, int help);
+int winpread();                       // 0 when the form was stored
+
+// ---- keys ----------------------------------------------------------------------
+int getxch();                          // waits; scan * 256 + character
+int getxcht(int timeout_ms);           // as getxch, -1 when nothing came in time
+bool kbhit();                          // a key is waiting (trapped keys excluded)
+void kbclear();                        // discards pending keys
+int waitkey();                         // flushes, waits, returns the character
+int waitkeyt(int ticks);               // as waitkey, -1 after `ticks` (18.2 Hz)
+int wgetchf(const char* letters, int def);  // a listed letter or Enter; echoes; upper case
+void setonkey(int key, std::function<void()> fn, int unused);  // fn == nullptr removes
+void delay_(int ticks);               // 18.2 Hz ticks
+bool last_key_mouse(int* row, int* col);  // the last key came from a click at row, col
+
+// ---- help ----------------------------------------------------------------------
+// The help facility: F1 (or the key given) calls the handler with the
+// current category.  Categories are set per window, menu item and form field.
+struct HelpColours { int window, text, xref, bar; };
+void whelpdef(const char* file, int key, int wattr, int tattr, int xattr, int barattr,
+              std::function<void()> open_fn);
+void whelpcat(int category);
+int whelpcur();                       // current category
+void whelpset_handler(std::function<void(int category)> handler);
+
+// ---- screen, cursor, mouse -----------------------------------------------------
+void videoinit();
+int ssave();                          // saves the screen; returns a handle
+void srestore(int handle);
+void readcur(int* row, int* col);
+void gotoxy_(int row, int col);
+void hidecur();
+void showcur();
+void setattr(int attr, int count);    // recolours from the cursor on
+int msinit();                         // non-zero when a mouse is there
+void mssupport(int mode);             // 3: left button = Enter, right = Esc
+void msgotoxy(int row, int col);
+void mshidecur();
+
+// ---- strings -------------------------------------------------------------------
+char* cvtic(char* buffer, int value, int width);  // right-justified
+int cvtci(const char* text);          // leading blanks skipped; blank text is 0
+char* strtrim(char* text);            // trims both ends, in place
+char* strltrim(char* text);           // trims leading blanks, in place
