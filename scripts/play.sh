@@ -23,6 +23,5 @@ done
 cd "$game_dir"
 if [ -x "$build/bin/intro" ]; then
   "$build/bin/intro" || true
-  printf '\n'
 fi
 exec "$build/bin/trivia"
