@@ -1,0 +1,206 @@
+#include "trivia/shell.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "trivia/colors.h"
+#include "trivia/game_loop.h"
+#include "trivia/game_state.h"
+#include "trivia/questions.h"
+#include "trivia/settings.h"
+#include "trivia/setup.h"
+#include "trivia/shuffle.h"
+
+namespace trivia {
+
+ShellState shell;
+
+namespace {
+
+constexpr const char* kTitle = "Tovrin Trivia Pro - Classic Voidfarer (Skyreel I)";
+constexpr int kShadeChar = 178;
+
+// Puts the terminal back as it was found and detaches the toolkit.
+void restore_machine() {
+    wcloseall();
+    if (shell.savescrn) srestore(shell.savescrn);
+    gotoxy_(shell.crow, shell.ccol);
+    if (shell.mouse) mshidecur();
+    showcur();
+    ui_refresh();
+    ui_shutdown();
+    shell.backend = nullptr;
+}
+
+void not_available(const char* what) {
+    const char* lines[] = {what, "is not available in this version."};
+    show_notice(lines, 2, 0);
+}
+
+void show_instructions() { not_available("The game instructions"); }
+void customize_game() { not_available("Customizing the game"); }
+
+}  // namespace
+
+void escape_routine() {}
+
+void add_shadow() { wshadow(colors.pair(250)); }
+
+void pre_menu1() {
+    hidecur();
+    add_shadow();
+}
+
+void initialize() {
+    videoinit();
+    readcur(&shell.crow, &shell.ccol);
+    shell.savescrn = ssave();
+    if (msinit()) {
+        shell.mouse = true;
+        mssupport(3);
+        msgotoxy(12, 49);
+    }
+    // Esc and Ctrl-C are taken out wherever a key is read: nothing happens.
+    setonkey(keys::CtrlC, escape_routine, 0);
+    setonkey(keys::Esc, escape_routine, 0);
+    hidecur();
+}
+
+void open_back_drop() {
+    wfillch(kShadeChar);
+    shell.w[kBackDrop] = wopen(0, 0, 24, 79, colors.border(2), colors.pair(20), colors.pair(22));
+    wtitle(kTitle, 2, colors.pair(20));
+    wmessage("[ F1 = Help ]", 1, 4, colors.pair(20));
+    wfillch(' ');
+}
+
+void open_welcome_window() {
+    shell.welcome = wopen(2, 12, 8, 67, colors.border(3), colors.pair(30), colors.pair(32));
+    add_shadow();
+    wcenters(0, colors.pair(34), "Welcome to the Tovrin Trivia Pro");
+    wcenters(1, colors.pair(34), "CLASSIC VOIDFARER (Skyreel I)");
+    hidecur();
+}
+
+namespace {
+
+struct MenuItem {
+    int row;
+    const char* text;
+    char hot;
+    int tag;
+    void (*action)();  // nullptr: ends the menu
+    int help;
+};
+
+}  // namespace
+
+void main_menu() {
+    open_welcome_window();
+
+    static const MenuItem kItems[] = {
+        {0, " Setup Trivia Game Play", 'S', 1, setup_game_play, 9},
+        {1, " Play a Game of Trivia", 'P', 2, start_game, 10},
+        {2, " Game Instructions", 'I', 3, show_instructions, 11},
+        {3, " Customize the Game", 'C', 4, customize_game, 114},
+        {4, " Quit", 'Q', 5, nullptr, 13},
+    };
+    wmenubeg(10, 25, 17, 53, colors.border(1), colors.pair(7), colors.pair(9), pre_menu1);
+    for (const MenuItem& item : kItems) {
+        std::function<void()> select;
+        if (item.action) select = item.action;
+        wmenuitem(item.row, 0, item.text, item.hot, item.tag, 0, select, 0, item.help);
+    }
+    wmenuend(1, 2, 28, 0, colors.pair(1), colors.pair(3), 0, colors.pair(5));
+    // Only "Quit" ends the menu: Esc is trapped and every other item keeps it.
+    while (wmenuget() != 5) {
+    }
+}
+
+void start_game() {
+    whide();  // the main menu
+    whide();  // the welcome window
+    shuffle_pointers();
+    switch (g.game_type) {
+        case kNumQuestions: play_game_num_quest(); break;
+        case kNumMisses: play_game_num_misses(); break;
+        case kCasino: play_game_casino_style(); break;
+        default: break;  // an unknown kind of game plays nothing
+    }
+    wunhide(0);
+    wunhide(0);
+}
+
+void open_main_status_win() {
+    shell.w[kStatusWin] = wopen(0, 0, 3, 79, colors.border(8), colors.pair(120), colors.pair(122));
+}
+
+void open_timer_win() {
+    shell.w[kLeftTimer] = wopen(4, 0, 24, 2, colors.border(9), colors.pair(130), colors.pair(132));
+    shell.w[kRightTimer] = wopen(4, 77, 24, 79, colors.border(9), colors.pair(130), colors.pair(132));
+}
+
+void open_score_counter_win() {
+    shell.w[kLeftCounter] = wopen(4, 3, 6, 7, colors.border(10), colors.pair(140), colors.pair(142));
+    shell.w[kRightCounter] = wopen(4, 72, 6, 76, colors.border(10), colors.pair(140), colors.pair(142));
+}
+
+namespace {
+constexpr int kEffectToneMs = 90;
+}
+
+void sound_up() {
+    for (int hz = 600; hz < 4000; hz += 800) shell.backend->tone(hz, kEffectToneMs);
+}
+
+void sound_down() {
+    for (int hz = 4000; hz > 200; hz -= 800) shell.backend->tone(hz, kEffectToneMs);
+    shell.backend->tone(200, kEffectToneMs);
+}
+
+void show_notice(const char* const lines[], int count, int help) {
+    const int previous_help = whelpcur();
+    wopen(9, 14, 9 + count + 3, 65, colors.border(3), colors.pair(30), colors.pair(32));
+    add_shadow();
+    if (help) whelpcat(help);
+    for (int k = 0; k < count; ++k) wcenters(k, colors.pair(34), lines[k]);
+    wcenters(count + 1, colors.pair(34), "Press any key to continue...");
+    hidecur();
+    kbclear();
+    waitkey();
+    wclose();
+    whelpcat(previous_help);
+}
+
+[[noreturn]] void normal_exit(const char* message) {
+    restore_machine();
+    close_question_file();
+    if (message) {
+        std::fputs(message, stdout);
+        std::fflush(stdout);
+    }
+    std::exit(0);
+}
+
+[[noreturn]] void fatal_exit(const std::string& message) {
+    if (shell.backend) restore_machine();
+    std::fputs(message.c_str(), stderr);
+    std::fflush(stderr);
+    std::exit(1);
+}
+
+[[noreturn]] void run_trivia(ui::Backend& backend) {
+    shell.backend = &backend;
+    ui_init(&backend);
+    initialize();
+    if (!open_question_file()) normal_exit("Error opening Trivia Data File...");
+    set_defaults();
+    set_def_colors();
+    whelpdef("TGVF1.HLP", keys::F1, colors.pair(100), colors.pair(102), colors.pair(104),
+             colors.pair(106), add_shadow);
+    open_back_drop();
+    main_menu();
+    normal_exit();
+}
+
+}  // namespace trivia

@@ -1,0 +1,61 @@
+// The game shell: start-up, the main menu, shutdown, the frame windows of the
+// game screen, the keyboard traps and the two sound effects.
+#pragma once
+
+#include <string>
+
+#include "ui/backend.h"
+#include "ui/toolkit.h"
+
+namespace trivia {
+
+// Slots of the window table used by the game screen.
+enum WindowSlot {
+    kBackDrop = 1, kStatusWin = 2, kLeftTimer = 3, kRightTimer = 4,
+    kLeftCounter = 5, kRightCounter = 6, kQuestionWin = 7, kAnswerWin = 8,
+    kSelectWin = 9, kTopicWin = 10,
+};
+
+struct ShellState {
+    ui::Backend* backend = nullptr;  // the terminal, or a fake in tests
+    int crow = 0, ccol = 0;          // cursor found at start, put back at exit
+    int savescrn = 0;                // screen saved at start
+    bool mouse = false;
+    WHandle w[25] = {};              // window table
+    WHandle welcome = 0;             // welcome window, open for the whole run
+};
+
+extern ShellState shell;
+
+// The whole program: start-up, main menu, shutdown.  Does not return.
+[[noreturn]] void run_trivia(ui::Backend& backend);
+
+void initialize();
+// Closes every window, puts the screen and the cursor back, closes the
+// question file and ends the program with status 0.  `message`, when given,
+// is printed after the terminal is restored so it stays visible.
+[[noreturn]] void normal_exit(const char* message = nullptr);
+// Ends the program after a fatal file error: the terminal is restored first,
+// then `message` goes to standard error, exit status 1.
+[[noreturn]] void fatal_exit(const std::string& message);
+
+void add_shadow();
+void pre_menu1();
+void open_back_drop();
+void open_welcome_window();
+void main_menu();
+void start_game();
+void escape_routine();
+
+void open_main_status_win();
+void open_timer_win();
+void open_score_counter_win();
+
+void sound_up();
+void sound_down();
+
+// A plain informational pop-up: centred lines, "Press any key to continue...",
+// a key wait.  Used where an action has nothing to show.
+void show_notice(const char* const lines[], int count, int help);
+
+}  // namespace trivia
