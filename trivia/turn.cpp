@@ -1,0 +1,79 @@
+#include "trivia/turn.h"
+
+#include "trivia/colors.h"
+#include "trivia/game_state.h"
+#include "trivia/question_windows.h"
+#include "trivia/saved_games.h"
+#include "trivia/shell.h"
+
+namespace trivia {
+namespace {
+
+constexpr WindowSpec kAnnouncement = {5, 20, 11, 60, 14, 170, 172, true};
+constexpr int kAnnouncementHelp = 28;
+
+enum QuitTag { kQuitJustYou = 1, kQuitEveryone = 2, kCancelQuit = 3 };
+
+struct QuitItem {
+    const char* text;
+    char hot;
+    int tag;
+    int help;
+};
+
+constexpr QuitItem kQuitItems[] = {
+    {" Quit - Just you", 'J', kQuitJustYou, 30},
+    {" Quit - Everyone", 'E', kQuitEveryone, 31},
+    {" Cancel Quit", 'C', kCancelQuit, 32},
+};
+
+int run_quit_menu() {
+    wmenubeg(15, 25, 19, 53, colors.border(1), colors.pair(7), colors.pair(9), pre_menu1);
+    int row = 0;
+    for (const QuitItem& item : kQuitItems)
+        wmenuitem(row++, 0, item.text, item.hot, item.tag, 0, nullptr, 0, item.help);
+    wmenuend(1, 2, 28, 0, colors.pair(1), colors.pair(3), 0, colors.pair(5));
+    const int tag = wmenuget();
+    whelpcat(kAnnouncementHelp);
+    return tag;
+}
+
+// The player leaves the game: no questions, no misses and no score left.
+void quit_just_you() {
+    PlayerRecord& p = g.player_name[g.player_up];
+    p.remaining = 0;
+    p.misses_left = 0;
+    p.score = 0;
+    g.player_quit = 1;
+}
+
+WHandle open_announcement() {
+    const int attr = colors.pair(174);
+    const WHandle handle = open_window(kAnnouncement);
+    whelpcat(kAnnouncementHelp);
+    wmessage("[ Q = Quit S = Save Game ]", 1, 4, colors.pair(170));
+    wcenters(0, attr, "YOUR TURN");
+    center_trimmed(2, attr, g.player_name[g.player_up].name);
+    wcenters(4, attr, "Press any key when ready...");
+    return handle;
+}
+
+}  // namespace
+
+void show_your_turn() {
+    const WHandle announcement = open_announcement();
+    const int ch = wait_for_any_key() & 0xFF;
+    if (ch == 'Q' || ch == 'q') {
+        switch (run_quit_menu()) {
+        case kQuitJustYou: quit_just_you(); break;
+        case kQuitEveryone: normal_exit();
+        default: break;  // " Cancel Quit", or Esc: the turn goes on
+        }
+    } else if (ch == 'S' || ch == 's') {
+        save_game();  // ends the program once a game is saved
+    }
+    wactiv(announcement);
+    wclose();
+}
+
+}  // namespace trivia
