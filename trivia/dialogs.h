@@ -1,0 +1,134 @@
+// The pieces every form of the game is built from: the red warning window of
+// a rejected entry, the "Is this information correct?" question, range checks
+// on number texts, and the form pattern (prompts and fields defined from a
+// table, read, confirmed, shown again with the entries kept on N).
+//
+// The setup dialogs and the defaults editor both use them, so a parameter
+// form is described once as data (ParamForm) and run by run_param_form.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "trivia/game_state.h"
+#include "ui/toolkit.h"
+
+namespace trivia {
+
+// ---- warnings --------------------------------------------------------------
+
+// The warning windows of rejected entries.
+enum class Warning { kPlayers, kQuestions, kBonus, kFreq, kMisses, kStartingScore, kHandicap };
+
+constexpr int kWarningHelp = 94;
+constexpr const char* kPressAnyKey = "Press any key to continue...";
+
+// Shows the warning window of `w` (help category 94), discards pending keys,
+// waits for a key, closes the window and puts the help category back.
+// Returns 1, the validators' "rejected, resume at the first position".
+int show_warning(Warning w);
+
+// ---- range checks ------------------------------------------------------------
+
+// Accepted values of a number field.  When `per_player` is set the maximum
+// is `max` divided (integer division) by the number of players.
+struct Limit {
+    int16_t min;
+    int16_t max;
+    bool per_player;
+    Warning warning;
+};
+
+// The largest value `limit` accepts with the current number of players.
+int limit_max(const Limit& limit);
+// 0 when the number in `text` is within `limit`; otherwise shows the warning
+// and returns 1.
+int check_limit(const Limit& limit, const char* text);
+
+// ---- confirmation ------------------------------------------------------------
+
+constexpr int kConfirmHelp = 18;
+
+// "Is this information correct?" with the cursor on the proposed "Y".
+// Returns true for Y or Enter, false for N.
+bool confirm_correct();
+
+// ---- form pattern ----------------------------------------------------------
+
+// Colours of form windows, taken from the colour scheme when called.
+struct FormColours {
+    int border_type, border, area, field, text, label;
+};
+FormColours form_colours();
+
+// Opens a form window with the form border and colours and the standard
+// shadow; `title`, when given, goes at the left of the top border.
+WHandle open_form_window(int top, int left, int bottom, int right, const char* title);
+
+// Runs a form in the active window until it is confirmed.  `define` writes
+// the prompts and defines the fields; it is given the toolkit's field mode:
+// 0 on the first pass (fields start blank), 1 after N (fields keep what was
+// typed).
+void run_confirmed_form(const std::function<void(int mode)>& define);
+
+// Number of positions of a field template ("<...>" is one position).
+int template_width(const char* templ);
+
+// One question block of a parameter form: the question at (row, 1), below
+// it "Minimum = " and "Maximum = " with the limits, and the field at
+// (row + 1, 32).  The maximum is right-aligned in the field's width.
+struct ParamField {
+    int row;
+    const char* question;
+    Limit limit;
+    char* text;               // the parameter text the field edits
+    const char* templ;
+    int (*validate)(const char* text);
+    int help;
+};
+
+struct ParamForm {
+    int top, left, bottom, right;
+    const char* title;
+    const ParamField* fields;
+    int count;
+};
+
+// Opens the form window, runs the form until confirmed, closes the window.
+// The entries are left in the parameter texts.
+void run_param_form(const ParamForm& form);
+
+// Stores the numbers of the parameter texts as a form of `type` stores them:
+// questions, bonus and frequency always; misses from its text except in the
+// number-of-questions game (0); starting points only in the casino game.
+void store_parameters(GameType type);
+
+// ---- player form -------------------------------------------------------------
+
+// The player form in the active window: a heading and a line, then for each
+// player k from 1 to `count` a name field on player k's name and a handicap
+// field on handicap_text[k].  Runs until confirmed.
+struct PlayerFormHelp {
+    int name_help;
+    int handicap_help;
+    int (*check_handicap)(const char* text);
+};
+void run_player_form(int count, char (*handicap_text)[4], const PlayerFormHelp& help);
+
+// ---- casino limits -------------------------------------------------------------
+
+// Limits that do not depend on the number of players, shared by the setup
+// forms and the defaults editor.
+constexpr Limit kCasinoQuestionsLimit{1, 10, false, Warning::kQuestions};
+constexpr Limit kCasinoBonusLimit{0, 5, false, Warning::kBonus};
+constexpr Limit kCasinoFreqLimit{2, 11, false, Warning::kFreq};
+constexpr Limit kStartingScoreLimit{100, 1000, false, Warning::kStartingScore};
+constexpr Limit kHandicapLimit{0, 99, false, Warning::kHandicap};
+
+// The casino game's validators, on the limits above.  Each returns 0, or
+// shows its warning and returns 1.
+int def_ck_quest_cs(const char* text);
+int def_ck_bonus_cs(const char* text);
+int def_ck_freq_cs(const char* text);
+
+}  // namespace trivia

@@ -1,0 +1,155 @@
+#include "trivia/setup.h"
+
+#include <algorithm>
+
+#include "trivia/colors.h"
+#include "trivia/dialogs.h"
+#include "trivia/game_state.h"
+#include "trivia/shell.h"
+#include "ui/toolkit.h"
+
+namespace trivia {
+
+namespace {
+
+constexpr Limit kPlayersLimit{1, kMaxPlayers, false, Warning::kPlayers};
+constexpr Limit kQuestionsLimit{1, 100, true, Warning::kQuestions};
+constexpr Limit kBonusLimit{0, 50, true, Warning::kBonus};
+constexpr Limit kFreqLimit{2, 100, true, Warning::kFreq};
+constexpr Limit kMissesLimit{1, 100, true, Warning::kMisses};
+
+constexpr const char* kDigits1 = "< 0123456789>";
+constexpr const char* kDigits2 = "< 0123456789>< 0123456789>";
+constexpr const char* kDigits3 = "< 0123456789>< 0123456789>< 0123456789>";
+constexpr const char* kDigits4 = "< 0123456789>< 0123456789>< 0123456789>< 0123456789>";
+
+// The number-of-questions form shows the first three blocks, the
+// number-of-misses form all four.
+const ParamField kCountFields[] = {
+    {0, "How many questions per player?", kQuestionsLimit, g.number_of_quest, kDigits3,
+     check_num_questions, 19},
+    {3, "How many bonus questions per player?", kBonusLimit, g.number_of_bonus_quest, kDigits2,
+     check_num_bonus, 20},
+    {6, "How many correct answers to earn a bonus question?", kFreqLimit, g.freq_bonus_quest,
+     kDigits3, check_num_freq, 21},
+    {9, "How many answers may a player miss?", kMissesLimit, g.maximum_misses, kDigits3,
+     check_max_misses, 22},
+};
+
+const ParamField kCasinoFields[] = {
+    {0, "How many questions per play?", kCasinoQuestionsLimit, g.number_of_quest, kDigits2,
+     def_ck_quest_cs, 87},
+    {3, "How many bonus questions per play?", kCasinoBonusLimit, g.number_of_bonus_quest,
+     kDigits1, def_ck_bonus_cs, 88},
+    {6, "How many correct answers to earn a bonus question?", kCasinoFreqLimit,
+     g.freq_bonus_quest, kDigits2, def_ck_freq_cs, 89},
+    {9, "How many points should each player start with?", kStartingScoreLimit, g.starting_score,
+     kDigits4, check_starting_score, 23},
+};
+
+// Indexed by game type - 1.
+const ParamForm kSetupForms[] = {
+    {2, 10, 11, 69, "[ Game Setup - Number of Questions ]", kCountFields, 3},
+    {2, 10, 14, 69, "[ Game Setup - Number of Misses ]", kCountFields, 4},
+    {2, 10, 14, 69, "[ Game Setup - Casino Style ]", kCasinoFields, 4},
+};
+
+void run_setup_form(GameType type) {
+    run_param_form(kSetupForms[type - 1]);
+    store_parameters(type);
+}
+
+struct TypeItem {
+    const char* text;
+    char hot;
+    GameType tag;
+    int help;
+};
+
+const TypeItem kTypeItems[] = {
+    {"  Number of Questions", 'Q', kNumQuestions, 24},
+    {"  Number of Misses", 'M', kNumMisses, 45},
+    {"  Casino Style", 'C', kCasino, 47},
+};
+
+// The prompt and the menu of the three kinds of game; returns the one chosen.
+int16_t choose_game_type() {
+    const WHandle prompt =
+        wopen(2, 10, 4, 70, colors.border(3), colors.pair(30), colors.pair(32));
+    add_shadow();
+    wcenters(0, colors.pair(34), "Please select the type of game you would like to play....");
+
+    wmenubeg(7, 26, 11, 53, colors.border(1), colors.pair(7), colors.pair(9), pre_menu1);
+    int row = 0;
+    for (const TypeItem& item : kTypeItems)
+        wmenuitem(row++, 0, item.text, item.hot, item.tag, 0, nullptr, 0, item.help);
+    wmenuend(kNumQuestions, 2, 28, 0, colors.pair(1), colors.pair(3), 0, colors.pair(5));
+    // Esc cannot leave this menu: one of the three must be chosen.
+    int tag = 0;
+    while (tag < kNumQuestions || tag > kCasino) tag = wmenuget();
+
+    wactiv(prompt);
+    wclose();
+    return static_cast<int16_t>(tag);
+}
+
+// Reads the number of players into num_players and num_of_players.
+void read_number_of_players() {
+    const FormColours fc = form_colours();
+    open_form_window(2, 18, 4, 60, nullptr);
+    winpbeg(fc.field, fc.text);
+    wprints(0, 1, fc.label, "Enter the number of players (1-10) :");
+    winpdef(0, 38, g.num_players, kDigits2, 0, 0, check_num_players, 15);
+    winpread();
+    wclose();
+    // The validator admits only 1 to 10; the clamp keeps the player table
+    // safe should a form ever end without it.
+    g.num_of_players = static_cast<int16_t>(std::clamp(cvtci(g.num_players), 1, kMaxPlayers));
+}
+
+}  // namespace
+
+int check_num_players(const char* text) { return check_limit(kPlayersLimit, text); }
+int check_num_questions(const char* text) { return check_limit(kQuestionsLimit, text); }
+int check_num_bonus(const char* text) { return check_limit(kBonusLimit, text); }
+int check_num_freq(const char* text) { return check_limit(kFreqLimit, text); }
+int check_max_misses(const char* text) { return check_limit(kMissesLimit, text); }
+int check_starting_score(const char* text) { return check_limit(kStartingScoreLimit, text); }
+int check_handicap(const char* text) { return check_limit(kHandicapLimit, text); }
+
+void enter_the_players() {
+    read_number_of_players();
+    const int players = g.num_of_players;
+
+    // Handicap texts of this form only; kept across N, blank on each setup.
+    char handicap_text[kMaxPlayers + 1][4] = {};
+    open_form_window(1, 16, players + 4, 63, nullptr);
+    run_player_form(players, handicap_text, {16, 17, check_handicap});
+    for (int k = 1; k <= players; ++k)
+        g.player_name[k].handicap = static_cast<int16_t>(cvtci(handicap_text[k]));
+    wclose();
+    hidecur();
+}
+
+void number_of_questions() { run_setup_form(kNumQuestions); }
+void number_of_misses() { run_setup_form(kNumMisses); }
+void casino_style() { run_setup_form(kCasino); }
+
+void setup_game_play() {
+    whide();  // the main menu
+    whide();  // the welcome window
+
+    g.game_type = choose_game_type();
+    enter_the_players();
+    static void (*const kParameterForms[])() = {number_of_questions, number_of_misses,
+                                                casino_style};
+    kParameterForms[g.game_type - 1]();
+    init_players(g, 1, g.num_of_players);
+
+    wunhide(0);  // the welcome window
+    wunhide(0);  // the main menu
+    wmenuinext(2);  // the bar rests on "Play a Game of Trivia"
+    hidecur();
+}
+
+}  // namespace trivia
