@@ -1,0 +1,101 @@
+#include "support.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace qtest {
+
+TempDir::TempDir() {
+    std::string pattern = "/tmp/questions-test-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+}
+
+TempDir::~TempDir() {
+    const int rc = std::system(("rm -rf " + shell_quote(dir_)).c_str());
+    static_cast<void>(rc);
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool file_exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+std::string shell_quote(const std::string& word) {
+    std::string out = "'";
+    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+int run(const std::string& command, const std::string& out_path, const std::string& err_path) {
+    const std::string line = command + " >" + shell_quote(out_path.empty() ? "/dev/null" : out_path) +
+                             " 2>" + shell_quote(err_path.empty() ? "/dev/null" : err_path);
+    const int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+
+void put_u16(std::string& out, std::size_t at, unsigned value) {
+    out[at] = static_cast<char>(value & 0xFF);
+    out[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+}  // namespace
+
+std::string make_table(const TableSpec& spec) {
+    const std::size_t fields = spec.widths.size();
+    const std::size_t header_length = 32 + 32 * fields + 1;
+    std::size_t record_length = 1;
+    for (uint8_t w : spec.widths) record_length += w;
+    record_length = static_cast<std::size_t>(static_cast<int>(record_length) + spec.extra_record_length);
+
+    std::string out(32, '\0');
+    out[0] = static_cast<char>(spec.version);
+    out[1] = static_cast<char>(spec.year);
+    out[2] = static_cast<char>(spec.month);
+    out[3] = static_cast<char>(spec.day);
+    put_u16(out, 4, static_cast<unsigned>(spec.records.size()));
+    put_u16(out, 8, static_cast<unsigned>(header_length));
+    put_u16(out, 10, static_cast<unsigned>(record_length));
+    for (std::size_t k = 0; k < fields; ++k) {
+        std::string d(32, '\0');
+        const std::string name = "F" + std::to_string(k + 1);
+        d.replace(0, name.size(), name);
+        d[11] = 'C';
+        d[16] = static_cast<char>(spec.widths[k]);
+        out += d;
+    }
+    out += '\x0D';
+    for (const auto& record : spec.records) {
+        std::string r = " ";
+        for (std::size_t k = 0; k < fields; ++k) {
+            std::string text = k < record.size() ? record[k] : "";
+            text.resize(spec.widths[k], ' ');
+            r += text;
+        }
+        r.resize(record_length, ' ');
+        out += r;
+    }
+    out += '\x1A';
+    return out;
+}
+
+}  // namespace qtest

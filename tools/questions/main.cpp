@@ -1,0 +1,109 @@
+// trivia-questions: builds the question volume from its CSV source and dumps
+// a volume back to CSV.
+//
+//   trivia-questions build SOURCE.csv OUT.ovl
+//   trivia-questions dump FILE.ovl
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tools/questions/volume.h"
+
+namespace {
+
+using trivia::volume::Question;
+
+bool read_file(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+trivia::volume::Date today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// Writes the bytes to a temporary file beside `path` and renames it over
+// `path`, so a failed build never leaves a partial volume behind.
+bool write_atomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    std::string temp = path + ".tmp-XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        error = temp + ": " + std::strerror(errno);
+        return false;
+    }
+    fchmod(fd, 0644);  // mkstemp creates 0600; the volume is readable data
+    std::FILE* out = fdopen(fd, "wb");
+    bool ok = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (out != nullptr) ok = std::fclose(out) == 0 && ok;
+    else close(fd);
+    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        error = path + ": " + std::strerror(errno);
+        std::remove(temp.c_str());
+    }
+    return ok;
+}
+
+int build(const std::string& source, const std::string& target) {
+    std::string text, error;
+    if (!read_file(source, text)) {
+        std::cerr << "trivia-questions: cannot read " << source << '\n';
+        return 1;
+    }
+    std::vector<trivia::volume::CsvRow> rows;
+    std::vector<Question> questions;
+    if (!trivia::volume::parse_csv(text, rows, error) ||
+        !trivia::volume::questions_from_rows(rows, questions, error)) {
+        std::cerr << "trivia-questions: " << source << ": " << error << "; nothing written\n";
+        return 1;
+    }
+    if (!write_atomically(target, trivia::volume::encode_table(questions, today()), error)) {
+        std::cerr << "trivia-questions: " << error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+int dump(const std::string& path) {
+    std::string text, error;
+    if (!read_file(path, text)) {
+        std::cerr << "trivia-questions: cannot read " << path << '\n';
+        return 1;
+    }
+    trivia::volume::Table table;
+    if (!trivia::volume::decode_table(std::vector<uint8_t>(text.begin(), text.end()), table, error)) {
+        std::cerr << "trivia-questions: " << path << ": " << error << '\n';
+        return 1;
+    }
+    std::cout << trivia::volume::table_to_csv(table);
+    return std::cout.good() ? 0 : 1;
+}
+
+int usage() {
+    std::cerr << "usage: trivia-questions build SOURCE.csv OUT.ovl\n"
+                 "       trivia-questions dump FILE.ovl\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 3 && args[0] == "build") return build(args[1], args[2]);
+    if (args.size() == 2 && args[0] == "dump") return dump(args[1]);
+    return usage();
+}

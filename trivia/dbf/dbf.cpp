@@ -1,0 +1,159 @@
+#include "trivia/dbf/dbf.h"
+
+#include <cstring>
+#include <new>
+
+namespace trivia::dbf {
+namespace {
+
+constexpr uint8_t kVersionPlain = 0x03;
+constexpr uint8_t kVersionWithMemo = 0x83;
+constexpr long kDescriptorsOffset = 32;
+
+// Offsets inside the 12-byte header copy and inside a descriptor.
+constexpr std::size_t kVersionAt = 0;
+constexpr std::size_t kMonthAt = 2;
+constexpr std::size_t kRecordCountAt = 4;
+constexpr std::size_t kHeaderLengthAt = 8;
+constexpr std::size_t kRecordLengthAt = 10;
+constexpr std::size_t kNameSize = 11;
+constexpr std::size_t kTypeAt = 11;
+constexpr std::size_t kLengthAt = 16;
+constexpr std::size_t kDecimalsAt = 17;
+
+uint16_t get_u16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+uint32_t get_u32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+bool header_is_valid(const uint8_t* header) {
+    const uint8_t version = header[kVersionAt];
+    return (version == kVersionPlain || version == kVersionWithMemo) && header[kMonthAt] != 0;
+}
+
+void release(DbfBlock* block) {
+    block->descriptors.reset();
+    block->record.reset();
+    block->field_count = 0;
+    block->status = 0;
+}
+
+// Closes the stream, releases what the open had taken and returns `code`.
+int16_t fail(DbfBlock* block, int16_t code) {
+    if (block->file != nullptr) {
+        std::fclose(block->file);
+        block->file = nullptr;
+    }
+    release(block);
+    return code;
+}
+
+FieldDescriptor parse_descriptor(const uint8_t* raw) {
+    FieldDescriptor d;
+    std::memcpy(d.name, raw, kNameSize);
+    d.name[kNameSize - 1] = '\0';
+    d.type = static_cast<char>(raw[kTypeAt]);
+    d.length = raw[kLengthAt];
+    d.decimals = raw[kDecimalsAt];
+    return d;
+}
+
+// Reads the descriptor table from offset 32.  False on a short read.
+bool read_descriptors(DbfBlock* block) {
+    if (std::fseek(block->file, kDescriptorsOffset, SEEK_SET) != 0) return false;
+    uint8_t raw[kDescriptorSize];
+    for (unsigned k = 0; k < block->field_count; ++k) {
+        if (std::fread(raw, 1, sizeof raw, block->file) != sizeof raw) return false;
+        block->descriptors[k] = parse_descriptor(raw);
+    }
+    return true;
+}
+
+// Gives each field its address in the record buffer: the deletion flag comes
+// first, then the fields in descriptor order.  False when the fields do not
+// fit in the record length the header states, since reading them would run
+// past the buffer.
+bool place_fields(DbfBlock* block) {
+    std::size_t offset = 1;
+    for (unsigned k = 0; k < block->field_count; ++k) {
+        FieldDescriptor& d = block->descriptors[k];
+        if (offset + d.length > block->record_length()) return false;
+        d.address = block->record.get() + offset;
+        offset += d.length;
+    }
+    return true;
+}
+
+}  // namespace
+
+DbfBlock::~DbfBlock() {
+    if (file != nullptr) std::fclose(file);
+}
+
+uint32_t DbfBlock::record_count() const { return get_u32(header + kRecordCountAt); }
+uint16_t DbfBlock::header_length() const { return get_u16(header + kHeaderLengthAt); }
+uint16_t DbfBlock::record_length() const { return get_u16(header + kRecordLengthAt); }
+
+int16_t d_open(DbfBlock* block) {
+    if (block->file != nullptr) d_close(block);
+    release(block);
+    block->file_name[kFileNameSize - 1] = '\0';
+    block->file = std::fopen(block->file_name, "r+b");
+    if (block->file == nullptr) return kCannotOpen;
+
+    std::rewind(block->file);
+    if (std::fread(block->header, 1, kHeaderCopySize, block->file) != kHeaderCopySize ||
+        !header_is_valid(block->header)) {
+        return fail(block, kBadHeader);
+    }
+    block->current_record = 0;
+    // A header shorter than one descriptor and the terminator holds no field.
+    const int descriptor_bytes = block->header_length() - 33;
+    block->field_count = descriptor_bytes > 0 ? static_cast<uint8_t>(descriptor_bytes >> 5) : 0;
+
+    block->descriptors.reset(new (std::nothrow) FieldDescriptor[block->field_count]);
+    if (!block->descriptors) return kNoMemory;
+    if (!read_descriptors(block)) return fail(block, kBadHeader);
+    block->record.reset(new (std::nothrow) unsigned char[block->record_length()]());
+    if (!block->record) return kNoMemory;
+    if (!place_fields(block)) return fail(block, kBadHeader);
+    block->status = 1;
+    return kOk;
+}
+
+int16_t d_getrec(DbfBlock* block, uint32_t number) {
+    if (block->status != 1 || number == 0 || number > block->record_count()) return kBadRecord;
+    const uint32_t offset = block->header_length() + (number - 1) * block->record_length();
+    std::fseek(block->file, static_cast<long>(offset), SEEK_SET);
+    // A short read leaves the rest of the buffer as it was.
+    const std::size_t got = std::fread(block->record.get(), 1, block->record_length(), block->file);
+    static_cast<void>(got);
+    block->current_record = number;
+    return kOk;
+}
+
+char d_getfld(const DbfBlock* block, int field, char* dest, std::size_t capacity) {
+    if (field < 1 || field > block->field_count || block->descriptors == nullptr) {
+        dest[0] = '\0';
+        return 0;
+    }
+    const FieldDescriptor& d = block->descriptors[field - 1];
+    const std::size_t n = d.length < capacity ? d.length : capacity;
+    std::memcpy(dest, d.address, n);
+    dest[n] = '\0';
+    return d.type;
+}
+
+int d_close(DbfBlock* block) {
+    release(block);
+    if (block->file == nullptr) return EOF;
+    const int result = std::fclose(block->file);
+    block->file = nullptr;
+    return result;
+}
+
+}  // namespace trivia::dbf
