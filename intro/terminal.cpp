@@ -1,0 +1,391 @@
+#include "intro/terminal.hpp"
+#include "intro/terminfo.hpp"
+
+#include <cerrno>
+#include <chafa.h>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace intro {
+
+namespace {
+
+constexpr int kDeviceAttributesTimeoutMs = 300;
+constexpr int kKeyTailMs = 30;
+
+// Sequences for the terminal while the title is up.
+constexpr std::string_view kEnterTitle = "\033[?1049h\033[?25l\033[0m\033[H\033[2J";
+constexpr std::string_view kLeaveTitle = "\033[0m\033[H\033[2J\033[?25h\033[?1049l";
+constexpr std::string_view kKittyDeleteImages = "\033_Ga=d\033\\";
+
+int64_t now_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// The ANSI colours chafa itself uses for its 16-colour palette, read from
+// a canvas so the frame can be fed those exact values.
+std::vector<std::uint32_t> chafa_ansi_palette() {
+    ChafaCanvasConfig* config = chafa_canvas_config_new();
+    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_16);
+    chafa_canvas_config_set_geometry(config, 16, 1);
+    ChafaCanvas* canvas = chafa_canvas_new(config);
+    std::vector<std::uint32_t> out(16, 0);
+    for (int k = 0; k < 16; ++k) {
+        chafa_canvas_set_raw_colors_at(canvas, k, 0, k, k);
+        gint fg = 0, bg = 0;
+        chafa_canvas_get_colors_at(canvas, k, 0, &fg, &bg);
+        out[k] = static_cast<std::uint32_t>(fg);
+    }
+    chafa_canvas_unref(canvas);
+    chafa_canvas_config_unref(config);
+    return out;
+}
+
+// What each palette index is fed to chafa as.
+std::vector<std::uint32_t> frame_colours(const Graphics& g, const OutputPlan& plan) {
+    std::vector<std::uint32_t> out(16, 0);
+    const bool direct = plan.pixels == PixelOutput::symbols && plan.colours != SymbolColours::two;
+    const std::vector<std::uint32_t> ansi = direct ? chafa_ansi_palette() : std::vector<std::uint32_t>{};
+    for (int i = 0; i < g.colour_count(); ++i) {
+        if (direct) {
+            int a = palette_index_to_ansi(i);
+            out[i] = ansi[plan.colours == SymbolColours::eight ? (a & 7) : a];
+        } else {
+            Rgb c = g.colour_rgb(i);
+            out[i] = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+        }
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> frame_rgba(const Graphics& g, const std::vector<std::uint32_t>& colours) {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(g.width()) * g.height() * 4);
+    const std::vector<std::uint8_t>& px = g.pixels();
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        std::uint32_t c = colours[px[i] & 15];
+        out[i * 4 + 0] = static_cast<std::uint8_t>(c >> 16);
+        out[i * 4 + 1] = static_cast<std::uint8_t>(c >> 8);
+        out[i * 4 + 2] = static_cast<std::uint8_t>(c);
+        out[i * 4 + 3] = 255;
+    }
+    return out;
+}
+
+ChafaCanvasMode canvas_mode(const OutputPlan& plan) {
+    if (plan.pixels != PixelOutput::symbols) return CHAFA_CANVAS_MODE_TRUECOLOR;
+    switch (plan.colours) {
+        case SymbolColours::two: return CHAFA_CANVAS_MODE_FGBG;
+        case SymbolColours::eight: return CHAFA_CANVAS_MODE_INDEXED_8;
+        case SymbolColours::sixteen: break;
+    }
+    return CHAFA_CANVAS_MODE_INDEXED_16;
+}
+
+ChafaPixelMode pixel_mode(PixelOutput p) {
+    switch (p) {
+        case PixelOutput::sixel: return CHAFA_PIXEL_MODE_SIXELS;
+        case PixelOutput::kitty: return CHAFA_PIXEL_MODE_KITTY;
+        case PixelOutput::iterm2: return CHAFA_PIXEL_MODE_ITERM2;
+        case PixelOutput::symbols: break;
+    }
+    return CHAFA_PIXEL_MODE_SYMBOLS;
+}
+
+struct CanvasSize {
+    int cols, rows;
+};
+
+// The largest 4:3 area that fits, in cells.
+CanvasSize fit_canvas(const OutputPlan& plan, int cell_w, int cell_h) {
+    gint w = std::max(plan.cols, 1);
+    gint h = std::max(plan.pixels == PixelOutput::symbols ? plan.rows : plan.rows - 1, 1);
+    chafa_calc_canvas_geometry(640, 480, &w, &h,
+                               static_cast<gfloat>(cell_w) / static_cast<gfloat>(cell_h), TRUE, FALSE);
+    return CanvasSize{std::max(w, 1), std::max(h, 1)};
+}
+
+// chafa's entry for the terminal the environment names.
+ChafaTermInfo* detected_term_info() {
+    gchar** env = g_get_environ();
+    ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), env);
+    g_strfreev(env);
+    return info;
+}
+
+ChafaTermInfo* make_term_info() {
+    ChafaTermDb* db = chafa_term_db_get_default();
+    ChafaTermInfo* info = detected_term_info();
+    // Whatever the entry lacks (sixels on a terminal chafa does not know to
+    // have them) comes from the complete fallback set.
+    ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(db);
+    chafa_term_info_supplement(info, fallback);
+    chafa_term_info_unref(fallback);
+    return info;
+}
+
+std::string cursor_to(int row, int col) {
+    return "\033[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+}
+
+// Puts each printed row at its place so the picture is centred.
+std::string place(const std::string& printed, const OutputPlan& plan, CanvasSize size) {
+    const int top = std::max((plan.rows - size.rows) / 2, 0);
+    const int left = std::max((plan.cols - size.cols) / 2, 0);
+    if (plan.pixels != PixelOutput::symbols) return cursor_to(top, left) + printed;
+    std::string out;
+    std::size_t start = 0;
+    for (int row = 0; start <= printed.size(); ++row) {
+        std::size_t end = printed.find('\n', start);
+        if (end == std::string::npos) end = printed.size();
+        out += cursor_to(top + row, left);
+        out.append(printed, start, end - start);
+        start = end + 1;
+    }
+    return out + "\033[0m";
+}
+
+// State the signal handler needs to give the terminal back.
+volatile sig_atomic_t g_restore_active = 0;
+int g_restore_fd = -1;
+int g_restore_out_fd = -1;
+termios g_restore_termios{};
+
+void restore_on_signal(int sig) {
+    if (g_restore_active) {
+        ssize_t ignored = write(g_restore_out_fd, kLeaveTitle.data(), kLeaveTitle.size());
+        (void)ignored;
+        tcsetattr(g_restore_fd, TCSAFLUSH, &g_restore_termios);
+    }
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT};
+
+}  // namespace
+
+TerminalFacts read_terminal_facts(int fd) {
+    TerminalFacts f;
+    f.is_terminal = isatty(fd) != 0;
+    const char* term = std::getenv("TERM");
+    f.term_set = term != nullptr;
+    f.term = term ? term : "";
+    f.in_tmux = std::getenv("TMUX") != nullptr;
+    if (f.is_terminal && f.term_set && !f.term.empty() && f.term != "dumb") {
+        f.colours = terminfo_colours(fd, term);
+    }
+    return f;
+}
+
+Adapter detect_adapter(const TerminalFacts& facts) {
+    if (!facts.is_terminal || !facts.term_set || facts.term.empty() || facts.term == "dumb") {
+        return Adapter::none;
+    }
+    return facts.colours < 8 ? Adapter::cga : Adapter::vga;
+}
+
+bool attributes_list(std::string_view answer, int code) {
+    std::size_t start = answer.find("\033[?");
+    if (start == std::string_view::npos) return false;
+    std::size_t end = answer.find('c', start);
+    if (end == std::string_view::npos) return false;
+    std::string_view params = answer.substr(start + 3, end - start - 3);
+    const std::string wanted = std::to_string(code);
+    while (!params.empty()) {
+        std::size_t semi = params.find(';');
+        if (params.substr(0, semi) == wanted) return true;
+        if (semi == std::string_view::npos) break;
+        params.remove_prefix(semi + 1);
+    }
+    return false;
+}
+
+PixelOutput choose_pixel_output(bool in_tmux, bool sixel_listed, bool kitty, bool iterm2) {
+    if (in_tmux) return PixelOutput::symbols;
+    if (sixel_listed) return PixelOutput::sixel;
+    if (kitty) return PixelOutput::kitty;
+    if (iterm2) return PixelOutput::iterm2;
+    return PixelOutput::symbols;
+}
+
+SymbolColours symbol_colours(int terminal_colours) {
+    if (terminal_colours >= 16) return SymbolColours::sixteen;
+    if (terminal_colours >= 8) return SymbolColours::eight;
+    return SymbolColours::two;
+}
+
+int palette_index_to_ansi(int index) {
+    return (index & 8) | ((index & 1) << 2) | (index & 2) | ((index & 4) >> 2);
+}
+
+std::string render_frame(const Graphics& g, const OutputPlan& plan) {
+    const bool pixels = plan.pixels != PixelOutput::symbols;
+    const int cell_w = plan.cell_w > 0 ? plan.cell_w : (pixels ? 10 : 1);
+    const int cell_h = plan.cell_h > 0 ? plan.cell_h : (pixels ? 20 : 2);
+    const CanvasSize size = fit_canvas(plan, cell_w, cell_h);
+
+    ChafaCanvasConfig* config = chafa_canvas_config_new();
+    chafa_canvas_config_set_geometry(config, size.cols, size.rows);
+    if (pixels) chafa_canvas_config_set_cell_geometry(config, cell_w, cell_h);
+    chafa_canvas_config_set_pixel_mode(config, pixel_mode(plan.pixels));
+    chafa_canvas_config_set_canvas_mode(config, canvas_mode(plan));
+    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    chafa_canvas_config_set_fg_color(config, 0xFFFFFF);
+    chafa_canvas_config_set_bg_color(config, 0x000000);
+    ChafaSymbolMap* symbols = chafa_symbol_map_new();
+    chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(
+        CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_BLOCK |
+        CHAFA_SYMBOL_TAG_BORDER | CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_HALF));
+    chafa_canvas_config_set_symbol_map(config, symbols);
+
+    ChafaCanvas* canvas = chafa_canvas_new(config);
+    std::string out;
+    if (canvas != nullptr) {
+        const std::vector<std::uint8_t> rgba = frame_rgba(g, frame_colours(g, plan));
+        chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(),
+                                     g.width(), g.height(), g.width() * 4);
+        ChafaTermInfo* info = make_term_info();
+        GString* printed = chafa_canvas_print(canvas, info);
+        out = place(std::string(printed->str, printed->len), plan, size);
+        g_string_free(printed, TRUE);
+        chafa_term_info_unref(info);
+        chafa_canvas_unref(canvas);
+    }
+    chafa_symbol_map_unref(symbols);
+    chafa_canvas_config_unref(config);
+    return out;
+}
+
+bool write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+TerminalSession::~TerminalSession() { finish(); }
+
+bool TerminalSession::start(const TerminalFacts& facts, std::string* error) {
+    out_fd_ = STDOUT_FILENO;
+    if (isatty(STDIN_FILENO)) {
+        in_fd_ = STDIN_FILENO;
+    } else {
+        in_fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        own_in_fd_ = in_fd_ >= 0;
+    }
+    if (in_fd_ < 0 || tcgetattr(in_fd_, &saved_) != 0) {
+        *error = std::string("no keyboard: ") + std::strerror(errno);
+        return false;
+    }
+    termios raw = saved_;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(in_fd_, TCSAFLUSH, &raw) != 0) {
+        *error = std::string("cannot set up the terminal: ") + std::strerror(errno);
+        return false;
+    }
+    g_restore_fd = in_fd_;
+    g_restore_out_fd = out_fd_;
+    g_restore_termios = saved_;
+    g_restore_active = 1;
+    for (int sig : kRestoreSignals) signal(sig, restore_on_signal);
+    active_ = true;
+
+    const bool sixel = !facts.in_tmux && query_sixel();
+    ChafaTermInfo* detected = detected_term_info();
+    const bool kitty = chafa_term_info_have_seq(detected, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1);
+    const bool iterm2 = chafa_term_info_have_seq(detected, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE);
+    chafa_term_info_unref(detected);
+    plan_.pixels = choose_pixel_output(facts.in_tmux, sixel, kitty, iterm2);
+    plan_.colours = symbol_colours(facts.colours);
+    measure();
+    if (!write_all(out_fd_, kEnterTitle)) {
+        *error = std::string("cannot write to the terminal: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool TerminalSession::query_sixel() {
+    if (!write_all(out_fd_, "\033[c")) return false;
+    std::string answer;
+    const int64_t deadline = now_ms() + kDeviceAttributesTimeoutMs;
+    for (;;) {
+        const int64_t left = deadline - now_ms();
+        if (left <= 0) break;
+        pollfd p{in_fd_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left)) <= 0) break;
+        char buf[64];
+        ssize_t n = read(in_fd_, buf, sizeof buf);
+        if (n <= 0) break;
+        answer.append(buf, static_cast<std::size_t>(n));
+        std::size_t start = answer.find("\033[?");
+        if (start != std::string::npos && answer.find('c', start) != std::string::npos) break;
+    }
+    return attributes_list(answer, 4);
+}
+
+void TerminalSession::measure() {
+    winsize ws{};
+    if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        plan_.cols = ws.ws_col;
+        plan_.rows = ws.ws_row;
+        if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+            plan_.cell_w = ws.ws_xpixel / ws.ws_col;
+            plan_.cell_h = ws.ws_ypixel / ws.ws_row;
+        }
+    }
+}
+
+bool TerminalSession::show(const std::string& text) { return write_all(out_fd_, text); }
+
+void TerminalSession::wait_key() {
+    if (!active_) return;
+    tcflush(in_fd_, TCIFLUSH);
+    char c = 0;
+    ssize_t n;
+    do {
+        n = read(in_fd_, &c, 1);
+    } while (n < 0 && errno == EINTR);
+    // A key that sends a sequence (arrows, function keys) is one press:
+    // take the rest of it too.
+    pollfd p{in_fd_, POLLIN, 0};
+    char tail[64];
+    while (poll(&p, 1, kKeyTailMs) > 0 && read(in_fd_, tail, sizeof tail) > 0) {
+    }
+}
+
+void TerminalSession::finish() {
+    if (active_) {
+        if (plan_.pixels == PixelOutput::kitty) write_all(out_fd_, kKittyDeleteImages);
+        write_all(out_fd_, kLeaveTitle);
+        tcsetattr(in_fd_, TCSAFLUSH, &saved_);
+        g_restore_active = 0;
+        for (int sig : kRestoreSignals) signal(sig, SIG_DFL);
+        active_ = false;
+    }
+    if (own_in_fd_) {
+        close(in_fd_);
+        own_in_fd_ = false;
+    }
+    in_fd_ = -1;
+}
+
+}  // namespace intro

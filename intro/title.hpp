@@ -1,0 +1,73 @@
+// The title screen drawn onto a Graphics frame: the choice of screen from
+// the detected adapter, the frame, the dot field, the pictures and texts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "intro/graphics.hpp"
+#include "intro/pictures.hpp"
+
+namespace intro {
+
+enum class Adapter { none, cga, mcga, ega, vga, other };
+enum class Layout { small, large };
+
+struct ScreenChoice {
+    Mode mode;
+    Layout layout;
+};
+
+// The screen started for an adapter; nothing for none or an unknown kind.
+std::optional<ScreenChoice> choose_screen(Adapter adapter);
+
+// The generator with 15-bit output: s = s * 22695477 + 1 (mod 2^32),
+// yielding (s >> 16) & 32767.
+class Rng15 {
+public:
+    explicit Rng15(std::uint32_t seed) : state_(seed) {}
+    int next() {
+        state_ = state_ * 22695477u + 1u;
+        return static_cast<int>((state_ >> 16) & 32767u);
+    }
+
+private:
+    std::uint32_t state_;
+};
+
+constexpr std::uint32_t kDotSeed = 1958;
+constexpr int kDotCount = 3000;
+
+struct TitleText {
+    const char* text;
+    int size;
+    int x, y;
+};
+
+const std::vector<TitleText>& title_texts(Layout layout);
+
+struct PicturePlace {
+    const PictureRecord* picture;
+    int x, y;
+};
+
+// Pictures of the large layout, in drawing order.
+const std::vector<PicturePlace>& title_pictures();
+
+// Clears the screen, draws the frame rectangle and leaves the viewport set
+// to its inside with clipping on.
+void draw_frame(Graphics& g);
+// 3000 dots from the generator seeded with 1958, inside the viewport.
+void draw_dot_field(Graphics& g);
+// Checks the record's header; when the signature matches, loads its palette
+// and ORs its image block onto the frame at (x, y). Returns whether drawn.
+bool draw_picture(Graphics& g, const PictureRecord& picture, int x, int y);
+void draw_texts(Graphics& g, Layout layout);
+
+// Everything the title shows, in order: frame, dots, pictures (large
+// layout only), texts.
+void draw_title(Graphics& g, Layout layout);
+
+}  // namespace intro
