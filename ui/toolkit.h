@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ui/backend.h"
 #include "ui/screen.h"
@@ -76,24 +77,38 @@ void wperror(const char* text);       // "[ Error ]" box, waits for a key
 // and run another menu.
 int wmenubeg(int top, int left, int bottom, int right, int border, int battr, int wattr,
              std::function<void()> open_fn);
+// `hot`: the quick-select character (shown in the hot-letter attribute at its
+// first occurrence in `text`; typing it, in either case, chooses the item);
+// `hotkey`: a further key code that chooses the item (0: none);
+// `fmask`: MENU_NOSELECT makes the item a label the bar skips.
+constexpr int MENU_NOSELECT = 0x02;
 int wmenuitem(int row, int col, const char* text, int hot, int tag, int fmask,
               std::function<void()> select, int hotkey, int help);
-// type 2 vertical, 7 four-way; barwidth 0 = as wide as each item's text.
+// type 2 vertical (Up/Down, wrapping round), 7 four-way (the arrows move to
+// the nearest item that way, stopping at the edges); barwidth 0 = as wide
+// as each item's text.
 int wmenuend(int first_tag, int type, int barwidth, int pos, int textattr, int hotattr,
              int nonselattr, int barattr);
 int wmenuget();                       // tag chosen, -1 on Esc (when Esc reaches it)
-void wmenuinext(int tag);             // where the bar of the current menu goes next
+// Where the bar goes next: on a menu being defined (or defined and not yet
+// run) that menu's starting item; otherwise, the innermost running menu's
+// bar, moved when the select function that called this returns.
+void wmenuinext(int tag);
 
 // ---- forms -------------------------------------------------------------------
 // Templates, one element per position: "<...>" a set of allowed characters,
 // '%' a digit or blank, '*' any printable character, '9' a digit.
 // fconv 'U' upper-cases; mode 0 starts blank, 1 keeps the buffer.
-// A validator returns 0 to accept or the 1-based position to resume at.
+// A validator gets the field's text (its full width, blank-padded) and
+// returns 0 to accept or the 1-based position to resume at.  `buffer` must
+// hold the template's length + 1 bytes; it is written only when the form is
+// stored.  Fields show in `fieldattr` while the form runs and in `textattr`
+// once it is stored.
 using Validator = std::function<int(char* text)>;
 void winpbeg(int fieldattr, int textattr);
 int winpdef(int row, int col, char* buffer, const char* templ, int fconv, int mode,
             Validator validate, int help);
-int winpread();                       // 0 when the form was stored
+int winpread();                       // 0 when stored, 1 when left with Esc
 
 // ---- keys ----------------------------------------------------------------------
 int getxch();                          // waits; scan * 256 + character
@@ -111,28 +126,39 @@ bool last_key_mouse(int* row, int* col);  // the last key came from a click at r
 // The help facility: F1 (or the key given) calls the handler with the
 // current category.  Categories are set per window, menu item and form field.
 struct HelpColours { int window, text, xref, bar; };
+struct HelpDefinition {
+    std::string file;            // upper-cased
+    int key = 0;                 // 0: no help key
+    HelpColours colours{0, 0, 0, 0};
+    std::function<void()> open_fn;
+};
 void whelpdef(const char* file, int key, int wattr, int tattr, int xattr, int barattr,
               std::function<void()> open_fn);
 void whelpcat(int category);
 int whelpcur();                       // current category
+// The handler runs from inside the key reading with the key traps set aside
+// and the help key inert; the current category is put back afterwards.
 void whelpset_handler(std::function<void(int category)> handler);
+const HelpDefinition& whelpdefinition();  // what whelpdef recorded
 
 // ---- screen, cursor, mouse -----------------------------------------------------
 void videoinit();
 int ssave();                          // saves the screen; returns a handle
-void srestore(int handle);
+void srestore(int handle);            // puts it back (cells and cursor) and frees the handle
 void readcur(int* row, int* col);
 void gotoxy_(int row, int col);
 void hidecur();
 void showcur();
 void setattr(int attr, int count);    // recolours from the cursor on
 int msinit();                         // non-zero when a mouse is there
-void mssupport(int mode);             // 3: left button = Enter, right = Esc
+void mssupport(int mode);             // bit 1 left button = Enter, bit 2 right = Esc (3 at start)
 void msgotoxy(int row, int col);
 void mshidecur();
 
 // ---- strings -------------------------------------------------------------------
-char* cvtic(char* buffer, int value, int width);  // right-justified
+// Right-justified in exactly `width` characters (buffer: width + 1 bytes);
+// a number too wide is shown as `width` asterisks rather than overflowing.
+char* cvtic(char* buffer, int value, int width);
 int cvtci(const char* text);          // leading blanks skipped; blank text is 0
 char* strtrim(char* text);            // trims both ends, in place
 char* strltrim(char* text);           // trims leading blanks, in place

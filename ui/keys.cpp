@@ -1,0 +1,186 @@
+// Key reading: every wait shows the screen and then sleeps in the backend
+// until an event or its deadline.  Trapped keys (setonkey) and the help key
+// are taken out here, wherever a key is read.
+#include <cctype>
+#include <cstring>
+
+#include "ui/toolkit_state.h"
+
+namespace ui {
+
+int ticks_to_ms(int ticks) {
+    // The PC clock ticks 18.2 times a second: 10000 / 182 ms per tick.
+    if (ticks <= 0) return 0;
+    return static_cast<int>((static_cast<int64_t>(ticks) * 10000 + 91) / 182);
+}
+
+InputEvent Toolkit::next_event(int timeout_ms) {
+    if (!pending.empty()) {
+        InputEvent ev = pending.front();
+        pending.pop_front();
+        return ev;
+    }
+    return backend->read_event(timeout_ms);
+}
+
+namespace {
+
+// A click of a button the mouse mode does not use is dropped.
+bool mouse_wanted(const Toolkit& t, const InputEvent& ev) {
+    if (!ev.mouse) return true;
+    if (ev.key == keys::Enter) return (t.mouse_mode & 1) != 0;
+    if (ev.key == keys::Esc) return (t.mouse_mode & 2) != 0;
+    return true;
+}
+
+void run_help(Toolkit& t) {
+    // The handler reads keys itself: no traps, no nested help meanwhile.
+    int category = t.help_category;
+    bool suspended = t.traps_suspended;
+    t.in_help = true;
+    t.traps_suspended = true;
+    std::function<void(int)> handler = t.help_handler;
+    handler(category);
+    t.traps_suspended = suspended;
+    t.in_help = false;
+    t.help_category = category;
+}
+
+}  // namespace
+
+bool Toolkit::dispatch_special(const InputEvent& ev) {
+    if (!mouse_wanted(*this, ev)) return true;
+    if (!traps_suspended) {
+        auto it = traps.find(ev.key);
+        if (it != traps.end()) {
+            std::function<void()> fn = it->second;  // the trap may remove itself
+            fn();
+            return true;
+        }
+    }
+    if (help.key != 0 && ev.key == help.key && help_handler) {
+        if (!in_help) run_help(*this);
+        return true;  // the help key does nothing inside help
+    }
+    return false;
+}
+
+int Toolkit::read_key(int timeout_ms) {
+    int64_t deadline = timeout_ms < 0 ? -1 : backend->now_ms() + timeout_ms;
+    for (;;) {
+        settle();
+        backend->present(screen);
+        int wait = -1;
+        if (deadline >= 0) {
+            int64_t left = deadline - backend->now_ms();
+            wait = left > 0 ? static_cast<int>(left) : 0;
+        }
+        InputEvent ev = next_event(wait);
+        if (ev.key < 0) {
+            if (deadline >= 0 && backend->now_ms() >= deadline) return -1;
+            continue;
+        }
+        if (dispatch_special(ev)) continue;
+        last_mouse = ev.mouse;
+        mouse_row = ev.mouse ? ev.row : -1;
+        mouse_col = ev.mouse ? ev.col : -1;
+        return ev.key;
+    }
+}
+
+}  // namespace ui
+
+using ui::tk;
+
+int getxch() { return tk().backend ? tk().read_key(-1) : -1; }
+
+int getxcht(int timeout_ms) {
+    if (!tk().backend) return -1;
+    return tk().read_key(timeout_ms < 0 ? 0 : timeout_ms);
+}
+
+bool kbhit() {
+    ui::Toolkit& t = tk();
+    if (!t.backend) return false;
+    t.settle();
+    t.backend->present(t.screen);
+    for (;;) {
+        if (t.pending.empty()) {
+            ui::InputEvent ev = t.backend->read_event(0);
+            if (ev.key < 0) return false;
+            t.pending.push_back(ev);
+        }
+        ui::InputEvent front = t.pending.front();
+        if (!t.dispatch_special(front)) return true;
+        t.pending.pop_front();
+        // (if the trap or help pushed events, they stay queued in order)
+    }
+}
+
+void kbclear() {
+    ui::Toolkit& t = tk();
+    t.pending.clear();
+    if (t.backend) t.backend->flush_input();
+}
+
+int waitkey() {
+    kbclear();
+    int key = getxch();
+    return key < 0 ? key : key & 0xFF;
+}
+
+int waitkeyt(int ticks) {
+    kbclear();
+    int key = getxcht(ui::ticks_to_ms(ticks));
+    return key < 0 ? -1 : key & 0xFF;
+}
+
+int wgetchf(const char* letters, int def) {
+    ui::Toolkit& t = tk();
+    bool visible = t.screen.cursor_visible;
+    t.sync_cursor();
+    t.screen.cursor_visible = true;
+    int chosen = 0;
+    while (chosen == 0) {
+        int key = getxch();
+        if (key < 0) break;
+        int ch = key == keys::Enter ? def : key & 0xFF;
+        ch = std::toupper(ch & 0xFF);
+        for (const char* p = letters ? letters : ""; *p; ++p)
+            if (ch != 0 && std::toupper(static_cast<unsigned char>(*p)) == ch) chosen = ch;
+    }
+    if (chosen != 0) {
+        char echo[2] = {static_cast<char>(chosen), '\0'};
+        wputs(echo);
+    }
+    t.screen.cursor_visible = visible;
+    return chosen;
+}
+
+void setonkey(int key, std::function<void()> fn, int /*unused*/) {
+    if (fn)
+        tk().traps[key] = std::move(fn);
+    else
+        tk().traps.erase(key);
+}
+
+void delay_(int ticks) {
+    ui::Toolkit& t = tk();
+    if (!t.backend) return;
+    t.settle();
+    t.backend->present(t.screen);
+    int64_t deadline = t.backend->now_ms() + ui::ticks_to_ms(ticks);
+    for (;;) {
+        int64_t left = deadline - t.backend->now_ms();
+        if (left <= 0) return;
+        // Keys typed meanwhile stay queued for the next read.
+        ui::InputEvent ev = t.backend->read_event(static_cast<int>(left));
+        if (ev.key >= 0) t.pending.push_back(ev);
+    }
+}
+
+bool last_key_mouse(int* row, int* col) {
+    if (row) *row = tk().mouse_row;
+    if (col) *col = tk().mouse_col;
+    return tk().last_mouse;
+}
