@@ -1,0 +1,500 @@
+// Block file: fixed table of handles, file access, the LRU block cache, the
+// free list and lock levels.
+#include "store/block_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "store/endian.h"
+#include "store/errors.h"
+#include "store/slots.h"
+
+namespace {
+
+constexpr int kRead = 1;
+constexpr int kWrite = 2;
+constexpr int kUserMemory = 4;
+
+constexpr uint16_t kHolds = 1;    // the buffer holds its block
+constexpr uint16_t kChanged = 2;  // changed since it was read or written
+
+struct BufEntry {
+    uint32_t block = 0;
+    uint16_t flags = 0;
+    uint16_t more = 0;  // next more recently used buffer, 0 = none
+    uint16_t less = 0;  // next less recently used buffer, 0 = none
+};
+
+long g_fail_countdown = -1;
+
+}  // namespace
+
+struct BFILE {
+    int fd = -1;
+    int flags = 0;  // 0 = free slot
+    uint16_t header_size = 0;
+    uint16_t block_size = 0;
+    uint16_t buffer_count = 0;
+    uint32_t end_block = 0;
+    uint16_t mru = 0;
+    uint16_t lru = 0;
+    BufEntry* table = nullptr;     // buffer_count + 1 entries, 0 = header
+    unsigned char* cache = nullptr;  // header copy, then the buffers
+};
+
+namespace {
+
+BFILE g_files[store_slots::kSlots];
+
+int fail(int err) {
+    errno = err;
+    return -1;
+}
+
+// Checks a handle: EINVAL when it is not exactly a slot, BERR_ACCESS when the
+// slot is not open or lacks the access asked for (0 = any).
+bool usable(const BFILE* bf, int access) {
+    if (store_slots::slot_index(bf, g_files) < 0) {
+        errno = EINVAL;
+        return false;
+    }
+    if (bf->flags == 0 || (bf->flags & access) != access) {
+        errno = BERR_ACCESS;
+        return false;
+    }
+    return true;
+}
+
+off_t block_offset(const BFILE* bf, uint32_t block) {
+    return static_cast<off_t>(bf->header_size) +
+           static_cast<off_t>(block - 1) * static_cast<off_t>(bf->block_size);
+}
+
+unsigned char* buffer_data(BFILE* bf, uint16_t i) {
+    return bf->cache + bf->header_size + static_cast<std::size_t>(i - 1) * bf->block_size;
+}
+
+// Writes all of data at off. A short write is retried with one byte to learn
+// the system's reason; when that byte goes through, the reason is unknown.
+int write_all(int fd, const unsigned char* data, std::size_t length, off_t off) {
+    if (g_fail_countdown >= 0 && g_fail_countdown-- == 0) return fail(EIO);
+    ssize_t n = pwrite(fd, data, length, off);
+    if (n < 0) return -1;
+    if (static_cast<std::size_t>(n) == length) return 0;
+    ssize_t one = pwrite(fd, data + n, 1, off + n);
+    if (one < 0) return -1;
+    return fail(BERR_INTERNAL);
+}
+
+int read_all(int fd, unsigned char* data, std::size_t length, off_t off) {
+    ssize_t n = pread(fd, data, length, off);
+    if (n < 0) return -1;
+    if (static_cast<std::size_t>(n) != length) return fail(BERR_BLOCK);
+    return 0;
+}
+
+// The end block as the file's length gives it, raised past any appended
+// block still waiting in the cache.
+int compute_end_block(BFILE* bf) {
+    struct stat st;
+    if (fstat(bf->fd, &st) != 0) return -1;
+    uint64_t end = 0;
+    if (st.st_size >= bf->header_size) {
+        end = static_cast<uint64_t>(st.st_size - bf->header_size) / bf->block_size + 1;
+        if (end > UINT32_MAX) end = UINT32_MAX;
+    }
+    for (uint16_t i = 1; i <= bf->buffer_count; ++i) {
+        const BufEntry& e = bf->table[i];
+        if ((e.flags & kHolds) && e.block >= end) end = static_cast<uint64_t>(e.block) + 1;
+    }
+    bf->end_block = static_cast<uint32_t>(end);
+    return 0;
+}
+
+void init_cache(BFILE* bf) {
+    for (uint16_t i = 0; i <= bf->buffer_count; ++i) bf->table[i] = BufEntry{};
+    for (uint16_t i = 1; i <= bf->buffer_count; ++i) {
+        bf->table[i].more = static_cast<uint16_t>(i - 1);
+        bf->table[i].less = static_cast<uint16_t>(i < bf->buffer_count ? i + 1 : 0);
+    }
+    bf->mru = bf->buffer_count ? 1 : 0;
+    bf->lru = bf->buffer_count;
+}
+
+void free_cache(BFILE* bf) {
+    if (!(bf->flags & kUserMemory)) delete[] bf->cache;
+    delete[] bf->table;
+    bf->cache = nullptr;
+    bf->table = nullptr;
+    bf->flags &= ~kUserMemory;
+}
+
+int alloc_cache(BFILE* bf, void* memory) {
+    bf->table = new (std::nothrow) BufEntry[bf->buffer_count + 1];
+    if (memory) {
+        bf->cache = static_cast<unsigned char*>(memory);
+        bf->flags |= kUserMemory;
+    } else {
+        std::size_t size = bf->header_size + static_cast<std::size_t>(bf->buffer_count) * bf->block_size;
+        bf->cache = new (std::nothrow) unsigned char[size == 0 ? 1 : size]();
+    }
+    if (!bf->table || !bf->cache) {
+        free_cache(bf);
+        return fail(ENOMEM);
+    }
+    init_cache(bf);
+    return 0;
+}
+
+// Moves buffer i to the head of the recently-used list.
+void touch(BFILE* bf, uint16_t i) {
+    if (bf->mru == i) return;
+    BufEntry& e = bf->table[i];
+    bf->table[e.more].less = e.less;  // e.more != 0: i is not the head
+    if (e.less)
+        bf->table[e.less].more = e.more;
+    else
+        bf->lru = e.more;
+    e.more = 0;
+    e.less = bf->mru;
+    bf->table[bf->mru].more = i;
+    bf->mru = i;
+}
+
+int write_back(BFILE* bf, uint16_t i) {
+    BufEntry& e = bf->table[i];
+    if (!(e.flags & kChanged)) return 0;
+    if (!(e.flags & kHolds) || e.block == 0) return fail(BERR_INTERNAL);
+    if (write_all(bf->fd, buffer_data(bf, i), bf->block_size, block_offset(bf, e.block)) != 0)
+        return -1;
+    e.flags &= static_cast<uint16_t>(~kChanged);
+    return 0;
+}
+
+int write_header_back(BFILE* bf) {
+    BufEntry& e = bf->table[0];
+    if (!(e.flags & kChanged)) return 0;
+    if (write_all(bf->fd, bf->cache, bf->header_size, 0) != 0) return -1;
+    e.flags &= static_cast<uint16_t>(~kChanged);
+    return 0;
+}
+
+// Finds the buffer holding block, or frees the least recently used one for it
+// (reading the block unless it is about to be overwritten whole).
+int find_buffer(BFILE* bf, uint32_t block, bool load, uint16_t* out) {
+    for (uint16_t i = 1; i <= bf->buffer_count; ++i) {
+        if ((bf->table[i].flags & kHolds) && bf->table[i].block == block) {
+            *out = i;
+            return 0;
+        }
+    }
+    uint16_t i = bf->lru;
+    if (i == 0) return fail(BERR_INTERNAL);
+    if (write_back(bf, i) != 0) return -1;
+    BufEntry& e = bf->table[i];
+    e.flags = 0;
+    e.block = block;
+    if (load) {
+        if (read_all(bf->fd, buffer_data(bf, i), bf->block_size, block_offset(bf, block)) != 0) return -1;
+    }
+    e.flags = kHolds;
+    *out = i;
+    return 0;
+}
+
+// Reads or writes part of a block, through the cache when there is one.
+int block_access(BFILE* bf, uint32_t block, std::size_t offset, unsigned char* in,
+                 const unsigned char* out, std::size_t length) {
+    bool writing = out != nullptr;
+    if (!usable(bf, writing ? kWrite : kRead)) return -1;
+    if (block == 0) return fail(EINVAL);
+    if (offset > bf->block_size || length > bf->block_size - offset) return fail(BERR_RANGE);
+    bool whole = writing && offset == 0 && length == bf->block_size;
+    if (block > bf->end_block || (block == bf->end_block && !whole)) return fail(BERR_BLOCK);
+    if (bf->buffer_count == 0) {
+        off_t at = block_offset(bf, block) + static_cast<off_t>(offset);
+        if (writing) {
+            if (write_all(bf->fd, out, length, at) != 0) return -1;
+        } else if (read_all(bf->fd, in, length, at) != 0) {
+            return -1;
+        }
+    } else {
+        uint16_t i = 0;
+        if (find_buffer(bf, block, !whole, &i) != 0) return -1;
+        unsigned char* data = buffer_data(bf, i) + offset;
+        if (writing) {
+            std::memcpy(data, out, length);
+            bf->table[i].flags = kHolds | kChanged;
+        } else {
+            std::memcpy(in, data, length);
+        }
+        touch(bf, i);
+    }
+    if (writing && block >= bf->end_block) bf->end_block = block + 1;
+    return 0;
+}
+
+int load_header(BFILE* bf) {
+    if (bf->table[0].flags & kHolds) return 0;
+    if (read_all(bf->fd, bf->cache, bf->header_size, 0) != 0) return -1;
+    bf->table[0].flags = kHolds;
+    return 0;
+}
+
+int header_access(BFILE* bf, std::size_t offset, unsigned char* in, const unsigned char* out,
+                  std::size_t length) {
+    bool writing = out != nullptr;
+    if (!usable(bf, writing ? kWrite : kRead)) return -1;
+    if (offset > bf->header_size || length > bf->header_size - offset)
+        return fail(writing ? BERR_RANGE : EINVAL);
+    bool whole = offset == 0 && length == bf->header_size;
+    if (bf->end_block == 0 && !(writing && whole)) return fail(BERR_BLOCK);
+    if (bf->buffer_count == 0) {
+        if (writing) {
+            if (write_all(bf->fd, out, length, static_cast<off_t>(offset)) != 0) return -1;
+        } else if (read_all(bf->fd, in, length, static_cast<off_t>(offset)) != 0) {
+            return -1;
+        }
+    } else {
+        if (!(writing && whole) && load_header(bf) != 0) return -1;
+        if (writing) {
+            std::memcpy(bf->cache + offset, out, length);
+            bf->table[0].flags = kHolds | kChanged;
+        } else {
+            std::memcpy(in, bf->cache + offset, length);
+        }
+    }
+    if (writing && bf->end_block == 0) bf->end_block = 1;
+    return 0;
+}
+
+int open_flags(const char* mode, int* access) {
+    struct Mode {
+        const char* name;
+        int flags;
+        int access;
+    };
+    static const Mode modes[] = {
+        {"r", O_RDONLY, kRead},
+        {"r+", O_RDWR, kRead | kWrite},
+        {"c", O_RDWR | O_CREAT | O_EXCL, kRead | kWrite},
+        {"w+", O_RDWR | O_CREAT | O_TRUNC, kRead | kWrite},
+    };
+    for (const Mode& m : modes) {
+        if (std::strcmp(mode, m.name) == 0) {
+            *access = m.access;
+            return m.flags;
+        }
+    }
+    return -1;
+}
+
+void release(BFILE* bf) {
+    free_cache(bf);
+    if (bf->fd >= 0) close(bf->fd);
+    *bf = BFILE{};
+}
+
+}  // namespace
+
+BFILE* bopen(const char* name, const char* mode, uint16_t header_size, uint16_t block_size,
+             uint16_t buffer_count) {
+    int access = 0;
+    int oflags = (name && mode) ? open_flags(mode, &access) : -1;
+    if (!name || !*name || oflags < 0 || block_size == 0) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    BFILE* bf = nullptr;
+    for (BFILE& slot : g_files) {
+        if (slot.flags == 0) {
+            bf = &slot;
+            break;
+        }
+    }
+    if (!bf) {
+        errno = BERR_NOSLOT;
+        return nullptr;
+    }
+    bf->fd = open(name, oflags | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (bf->fd < 0) {
+        int err = errno;
+        *bf = BFILE{};
+        errno = err;
+        return nullptr;
+    }
+    bf->flags = access;
+    bf->header_size = header_size;
+    bf->block_size = block_size;
+    bf->buffer_count = buffer_count;
+    if (alloc_cache(bf, nullptr) != 0 || compute_end_block(bf) != 0) {
+        int err = errno;
+        release(bf);
+        errno = err;
+        return nullptr;
+    }
+    return bf;
+}
+
+int bclose(BFILE* bf) {
+    if (!usable(bf, 0)) return -1;
+    int rc = (bf->flags & kWrite) ? bsync(bf) : 0;
+    int err = errno;
+    release(bf);
+    errno = err;
+    return rc;
+}
+
+int bgetb(BFILE* bf, uint32_t block, void* buf) {
+    if (!usable(bf, kRead)) return -1;
+    return block_access(bf, block, 0, static_cast<unsigned char*>(buf), nullptr, bf->block_size);
+}
+
+int bputb(BFILE* bf, uint32_t block, const void* buf) {
+    if (!usable(bf, kWrite)) return -1;
+    return block_access(bf, block, 0, nullptr, static_cast<const unsigned char*>(buf), bf->block_size);
+}
+
+int bgetbf(BFILE* bf, uint32_t block, std::size_t offset, void* buf, std::size_t length) {
+    return block_access(bf, block, offset, static_cast<unsigned char*>(buf), nullptr, length);
+}
+
+int bputbf(BFILE* bf, uint32_t block, std::size_t offset, const void* buf, std::size_t length) {
+    return block_access(bf, block, offset, nullptr, static_cast<const unsigned char*>(buf), length);
+}
+
+int bgeth(BFILE* bf, void* buf) {
+    if (!usable(bf, kRead)) return -1;
+    return header_access(bf, 0, static_cast<unsigned char*>(buf), nullptr, bf->header_size);
+}
+
+int bputh(BFILE* bf, const void* buf) {
+    if (!usable(bf, kWrite)) return -1;
+    return header_access(bf, 0, nullptr, static_cast<const unsigned char*>(buf), bf->header_size);
+}
+
+int bgethf(BFILE* bf, std::size_t offset, void* buf, std::size_t length) {
+    return header_access(bf, offset, static_cast<unsigned char*>(buf), nullptr, length);
+}
+
+int bputhf(BFILE* bf, std::size_t offset, const void* buf, std::size_t length) {
+    return header_access(bf, offset, nullptr, static_cast<const unsigned char*>(buf), length);
+}
+
+namespace {
+
+int free_list_usable(BFILE* bf) {
+    if (!usable(bf, kWrite)) return -1;
+    if (bf->header_size < 4 || bf->block_size < 4) return fail(BERR_FREELIST);
+    return 0;
+}
+
+}  // namespace
+
+int bflpop(BFILE* bf, uint32_t* block) {
+    if (free_list_usable(bf) != 0) return -1;
+    if (!block) return fail(EINVAL);
+    if (bf->end_block == 0) return fail(BERR_BLOCK);
+    unsigned char raw[4];
+    if (bgethf(bf, 0, raw, 4) != 0) return -1;
+    uint32_t head = store_le::get32(raw);
+    if (head >= bf->end_block) return fail(BERR_BLOCK);
+    if (head == 0) {
+        *block = bf->end_block;
+        return 0;
+    }
+    if (bgetbf(bf, head, 0, raw, 4) != 0) return -1;
+    uint32_t next = store_le::get32(raw);
+    if (next >= bf->end_block || next == head) return fail(BERR_BLOCK);
+    if (bputhf(bf, 0, raw, 4) != 0) return -1;
+    *block = head;
+    return 0;
+}
+
+int bflpush(BFILE* bf, const uint32_t* block) {
+    if (free_list_usable(bf) != 0) return -1;
+    if (!block) return fail(EINVAL);
+    uint32_t n = *block;
+    if (n == 0 || n > bf->end_block) return fail(BERR_BLOCK);
+    if (n == bf->end_block) return 0;
+    unsigned char raw[4];
+    if (bgethf(bf, 0, raw, 4) != 0) return -1;
+    std::vector<unsigned char> zeros(bf->block_size, 0);
+    std::memcpy(zeros.data(), raw, 4);
+    if (bputb(bf, n, zeros.data()) != 0) return -1;
+    store_le::put32(raw, n);
+    return bputhf(bf, 0, raw, 4);
+}
+
+int bsync(BFILE* bf) {
+    if (!usable(bf, 0)) return -1;
+    if (bf->buffer_count == 0) return 0;
+    for (uint16_t i = 1; i <= bf->buffer_count; ++i)
+        if (write_back(bf, i) != 0) return -1;
+    return write_header_back(bf);
+}
+
+int bflush(BFILE* bf) {
+    if (!usable(bf, 0)) return -1;
+    if (!(bf->flags & kWrite) || bf->buffer_count == 0) return 0;
+    if (bsync(bf) != 0) return -1;
+    init_cache(bf);
+    return 0;
+}
+
+int bsetvbuf(BFILE* bf, void* memory, uint16_t block_size, uint16_t buffer_count) {
+    if (!usable(bf, 0)) return -1;
+    if (block_size == 0) return fail(EINVAL);
+    if ((bf->flags & kWrite) && bsync(bf) != 0) return -1;
+    free_cache(bf);
+    bf->block_size = block_size;
+    bf->buffer_count = buffer_count;
+    if (alloc_cache(bf, memory) != 0) {
+        // Fall back to no cache; without even that the slot cannot be kept.
+        bf->buffer_count = 0;
+        if (alloc_cache(bf, nullptr) != 0) release(bf);
+        errno = ENOMEM;
+        return -1;
+    }
+    return compute_end_block(bf);
+}
+
+int lockb(BFILE* bf, int level, long, long) {
+    if (!usable(bf, 0)) return -1;
+    switch (level) {
+    case 0:
+        return bflush(bf);
+    case 1:
+    case 3:
+        if (!(bf->flags & kRead)) return fail(BERR_ACCESS);
+        break;
+    case 2:
+    case 4:
+        if (!(bf->flags & kWrite)) return fail(BERR_ACCESS);
+        break;
+    default:
+        return fail(EINVAL);
+    }
+    return compute_end_block(bf);
+}
+
+uint32_t b_endblock(const BFILE* bf) {
+    return bf->end_block;
+}
+
+bool b_writable(const BFILE* bf) {
+    return (bf->flags & kWrite) != 0;
+}
+
+void b_drop_header(BFILE* bf) {
+    if (bf->table && !(bf->table[0].flags & kChanged)) bf->table[0].flags = 0;
+}
+
+void b_fail_write_after(long n) {
+    g_fail_countdown = n;
+}

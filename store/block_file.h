@@ -1,0 +1,49 @@
+// Block file: a disk file seen as a header followed by numbered fixed-size
+// blocks (block n at header size + (n - 1) * block size; block 0 names the
+// header), with an optional least-recently-used cache, a free list of
+// reusable blocks whose head lies in header bytes 0-3, and lock levels that
+// decide when the cache is written back.
+//
+// Every operation returns 0 (or a handle) on success and -1 (or NULL) on
+// failure with errno set to a system number or to one of BERR_* (errors.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct BFILE;
+
+// mode: "r", "r+", "c" (create, fails if the file exists), "w+" (create or truncate).
+BFILE* bopen(const char* name, const char* mode, uint16_t header_size, uint16_t block_size,
+             uint16_t buffer_count);
+int bclose(BFILE* bf);
+
+int bgetb(BFILE* bf, uint32_t block, void* buf);
+int bputb(BFILE* bf, uint32_t block, const void* buf);
+int bgetbf(BFILE* bf, uint32_t block, std::size_t offset, void* buf, std::size_t length);
+int bputbf(BFILE* bf, uint32_t block, std::size_t offset, const void* buf, std::size_t length);
+
+int bgeth(BFILE* bf, void* buf);
+int bputh(BFILE* bf, const void* buf);
+int bgethf(BFILE* bf, std::size_t offset, void* buf, std::size_t length);
+int bputhf(BFILE* bf, std::size_t offset, const void* buf, std::size_t length);
+
+int bflpop(BFILE* bf, uint32_t* block);
+int bflpush(BFILE* bf, const uint32_t* block);
+
+int bflush(BFILE* bf);
+int bsync(BFILE* bf);
+// memory, when not NULL, must hold header size + buffer_count * block_size bytes
+// and stay valid until the next bsetvbuf or bclose.
+int bsetvbuf(BFILE* bf, void* memory, uint16_t block_size, uint16_t buffer_count);
+int lockb(BFILE* bf, int level, long unused1, long unused2);
+
+// Internals shared with the layers above.
+uint32_t b_endblock(const BFILE* bf);  // the number the next appended block gets
+bool b_writable(const BFILE* bf);
+void b_drop_header(BFILE* bf);  // forget an unchanged cached header: the next read goes to disk
+
+// Testing aid: the n-th write to any block file from now on (0 = the next
+// one) fails with EIO, once; a negative n switches this off. Lets tests
+// interrupt an update at every point without a real disk fault.
+void b_fail_write_after(long n);

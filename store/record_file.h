@@ -1,0 +1,37 @@
+// Record file: a block file with a 20-byte header holding a doubly linked
+// list of fixed-size records, a record count, a cursor and an update flag
+// that makes an interrupted insertion or deletion detectable.
+//
+// Header: 0 first free block (32), 4 record size (16), 6 flags (16, bit 0 =
+// update in progress), 8 first record (32), 12 last record (32), 16 count
+// (32). Each record block: next (32), previous (32), then the record data.
+// A record's position is its block number.
+//
+// Results are 0 (or a handle) on success, -1 (or NULL) with errno set.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct LSFILE;
+
+constexpr uint16_t kRecordHeaderSize = 20;
+constexpr int kRecordBuffers = 10;
+
+int lscreate(const char* name, uint16_t record_size);
+LSFILE* lsopen(const char* name, const char* mode);  // "r" or "r+"
+int lsclose(LSFILE* ls);
+int lslock(LSFILE* ls, int level);  // 0 unlock, 1/3 read, 2/4 write
+int lsinsert(LSFILE* ls, const void* record);
+int lsdelcur(LSFILE* ls);
+int lsnext(LSFILE* ls);
+int lsprev(LSFILE* ls);
+int lssetcur(LSFILE* ls, const uint32_t* position);
+int lsgetcur(LSFILE* ls, uint32_t* position);
+int lsgetr(LSFILE* ls, void* buf);
+int lsgetrf(LSFILE* ls, std::size_t offset, void* buf, std::size_t length);
+
+// Internals for the record layer: the header's record count and record size
+// as last read (meaningful while locked).
+uint32_t ls_count(const LSFILE* ls);
+uint16_t ls_recsize(const LSFILE* ls);
