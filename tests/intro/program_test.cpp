@@ -1,0 +1,241 @@
+// The intro program run as a player would: through a pipe, and in
+// pseudo-terminals that answer (or do not answer) the device-attributes
+// query like a real terminal.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string kLoading = "Loading, Please Stand By...";
+
+struct ProgramRun {
+    std::string output;
+    int status = -1;
+};
+
+// Environment for the child: the test's own, less TERM, TMUX and COLORTERM,
+// plus the given entries.
+std::vector<std::string> child_env(const std::vector<std::string>& extra) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string s = *e;
+        if (s.rfind("TERM=", 0) == 0 || s.rfind("TMUX=", 0) == 0 || s.rfind("COLORTERM=", 0) == 0 ||
+            s.rfind("KITTY_WINDOW_ID=", 0) == 0 || s.rfind("TERM_PROGRAM=", 0) == 0) {
+            continue;
+        }
+        env.push_back(s);
+    }
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+[[noreturn]] void exec_intro(const std::vector<std::string>& env) {
+    std::vector<char*> envp;
+    for (const std::string& s : env) envp.push_back(const_cast<char*>(s.c_str()));
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(INTRO_BINARY), nullptr};
+    execve(INTRO_BINARY, argv, envp.data());
+    _exit(127);
+}
+
+int wait_child(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// Standard output a pipe.
+ProgramRun run_piped(const std::vector<std::string>& env_extra) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    const std::vector<std::string> env = child_env(env_extra);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        exec_intro(env);
+    }
+    close(fds[1]);
+    ProgramRun r;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) r.output.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    r.status = wait_child(pid);
+    return r;
+}
+
+struct PtyOptions {
+    std::vector<std::string> env;
+    const char* attributes_answer = nullptr;  // nullptr: the terminal stays silent
+};
+
+// In a pseudo-terminal of 80 x 25: answers the attributes query, presses a
+// key (again and again, until the program takes it: keys pressed before the
+// title is up are discarded) and reads everything until the program ends.
+ProgramRun run_in_pty(const PtyOptions& opt) {
+    const std::vector<std::string> env = child_env(opt.env);
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+    if (pid == 0) exec_intro(env);
+    ProgramRun r;
+    if (pid < 0) return r;
+    bool answered = false;
+    for (int rounds = 0; rounds < 600; ++rounds) {  // at most a minute
+        pollfd p{master, POLLIN, 0};
+        int ready = poll(&p, 1, 100);
+        if (ready > 0) {
+            char buf[8192];
+            ssize_t n = read(master, buf, sizeof buf);
+            if (n <= 0) break;  // the program has ended
+            r.output.append(buf, static_cast<std::size_t>(n));
+            if (!answered && opt.attributes_answer && r.output.find("\033[c") != std::string::npos) {
+                (void)!write(master, opt.attributes_answer, std::string(opt.attributes_answer).size());
+                answered = true;
+            }
+            continue;
+        }
+        if (r.output.find("\033[?1049h") != std::string::npos) (void)!write(master, "x", 1);
+    }
+    close(master);
+    r.status = wait_child(pid);
+    return r;
+}
+
+bool exited_with(const ProgramRun& r, int code) { return WIFEXITED(r.status) && WEXITSTATUS(r.status) == code; }
+
+TEST(Program, NotATerminalPrintsOnlyTheMessage) {
+    ProgramRun r = run_piped({"TERM=xterm-256color"});
+    EXPECT_TRUE(exited_with(r, 0));
+    EXPECT_EQ(r.output, kLoading);
+}
+
+TEST(Program, DumbOrUnsetTerminalPrintsOnlyTheMessage) {
+    for (const std::vector<std::string>& env :
+         {std::vector<std::string>{"TERM=dumb"}, std::vector<std::string>{}}) {
+        PtyOptions opt;
+        opt.env = env;
+        ProgramRun r = run_in_pty(opt);
+        EXPECT_TRUE(exited_with(r, 0)) << (env.empty() ? "TERM unset" : env[0]);
+        EXPECT_EQ(r.output, kLoading) << (env.empty() ? "TERM unset" : env[0]);
+    }
+}
+
+// What the screen shows at the end: everything after the last clear.
+std::string after_last_clear(const std::string& out) {
+    std::size_t pos = out.rfind("\033[2J");
+    return pos == std::string::npos ? out : out.substr(pos + 4);
+}
+
+TEST(Program, ColourTerminalShowsSymbolsThenTheMessage) {
+    PtyOptions opt;
+    opt.env = {"TERM=xterm-256color"};
+    opt.attributes_answer = "\033[?62;22c";
+    ProgramRun r = run_in_pty(opt);
+    EXPECT_TRUE(exited_with(r, 0)) << r.status;
+    EXPECT_NE(r.output.find("\033[?1049h"), std::string::npos) << "the title takes the screen";
+    EXPECT_NE(r.output.find("\xe2\x96"), std::string::npos) << "block symbols are drawn";
+    EXPECT_EQ(r.output.find("\033P"), std::string::npos) << "no sixels without sixel support";
+    EXPECT_NE(r.output.find("\033[?1049l"), std::string::npos) << "and gives it back";
+    EXPECT_EQ(after_last_clear(r.output), kLoading);
+    EXPECT_LT(r.output.find("\033[?1049l"), r.output.rfind(kLoading));
+}
+
+TEST(Program, SixelTerminalGetsSixels) {
+    PtyOptions opt;
+    opt.env = {"TERM=xterm-256color"};
+    opt.attributes_answer = "\033[?62;4;22c";
+    ProgramRun r = run_in_pty(opt);
+    EXPECT_TRUE(exited_with(r, 0)) << r.status;
+    EXPECT_NE(r.output.find("\033P"), std::string::npos) << "a sixel image";
+    EXPECT_EQ(after_last_clear(r.output), kLoading);
+}
+
+TEST(Program, InsideTmuxAlwaysSymbols) {
+    PtyOptions opt;
+    opt.env = {"TERM=xterm-256color", "TMUX=/tmp/tmux-0/default,1,0"};
+    opt.attributes_answer = "\033[?62;4;22c";
+    ProgramRun r = run_in_pty(opt);
+    EXPECT_TRUE(exited_with(r, 0)) << r.status;
+    EXPECT_EQ(r.output.find("\033[c"), std::string::npos) << "no query inside tmux";
+    EXPECT_EQ(r.output.find("\033P"), std::string::npos);
+    EXPECT_EQ(after_last_clear(r.output), kLoading);
+}
+
+TEST(Program, MonochromeTerminalStillShowsTheTitle) {
+    PtyOptions opt;
+    opt.env = {"TERM=vt100"};
+    opt.attributes_answer = "\033[?1;2c";
+    ProgramRun r = run_in_pty(opt);
+    EXPECT_TRUE(exited_with(r, 0)) << r.status;
+    EXPECT_NE(r.output.find("\033[?1049h"), std::string::npos);
+    EXPECT_EQ(r.output.find("\033[34m"), std::string::npos) << "no colours on a monochrome terminal";
+    EXPECT_EQ(after_last_clear(r.output), kLoading);
+}
+
+TEST(Program, SilentTerminalFallsBackToSymbols) {
+    PtyOptions opt;
+    opt.env = {"TERM=xterm-256color"};
+    ProgramRun r = run_in_pty(opt);
+    EXPECT_TRUE(exited_with(r, 0)) << r.status;
+    EXPECT_NE(r.output.find("\xe2\x96"), std::string::npos);
+    EXPECT_EQ(after_last_clear(r.output), kLoading);
+}
+
+TEST(Program, NoKeyboardIsAGraphicsSystemError) {
+    // Standard output is a terminal, but the program has no controlling
+    // terminal and standard input is not one: it cannot read a key.
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const std::vector<std::string> env = child_env({"TERM=xterm-256color"});
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        int devnull = open("/dev/null", O_RDONLY);
+        dup2(devnull, STDIN_FILENO);
+        dup2(slave, STDOUT_FILENO);
+        close(master);
+        close(slave);
+        close(out[0]);
+        close(out[1]);
+        exec_intro(env);
+    }
+    close(slave);
+    close(out[0]);
+    close(out[1]);
+    ProgramRun r;
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) break;
+        char buf[1024];
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        r.output.append(buf, static_cast<std::size_t>(n));
+    }
+    close(master);
+    r.status = wait_child(pid);
+    EXPECT_TRUE(exited_with(r, 1)) << r.status;
+    // The terminal turns "\n" into "\r\n".
+    EXPECT_EQ(r.output.rfind(" Graphics System Error: ", 0), 0u) << r.output;
+    EXPECT_EQ(r.output.find(kLoading), std::string::npos);
+    EXPECT_EQ(r.output.substr(r.output.size() - 2), "\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "intro/terminal.hpp"
+
+namespace intro {
+namespace {
+
+TEST(Detection, TerminalBecomesAnAdapter) {
+    struct Case {
+        const char* what;
+        TerminalFacts facts;
+        Adapter adapter;
+    };
+    const Case cases[] = {
+        {"not a terminal", {false, true, "xterm-256color", 256, false}, Adapter::none},
+        {"TERM unset", {true, false, "", -1, false}, Adapter::none},
+        {"TERM empty", {true, true, "", -1, false}, Adapter::none},
+        {"TERM dumb", {true, true, "dumb", -1, false}, Adapter::none},
+        {"no colours", {true, true, "vt100", -1, false}, Adapter::cga},
+        {"two colours", {true, true, "mono", 2, false}, Adapter::cga},
+        {"seven colours", {true, true, "odd", 7, false}, Adapter::cga},
+        {"eight colours", {true, true, "xterm", 8, false}, Adapter::vga},
+        {"256 colours", {true, true, "xterm-256color", 256, false}, Adapter::vga},
+        {"in tmux", {true, true, "tmux-256color", 256, true}, Adapter::vga},
+    };
+    for (const Case& c : cases) EXPECT_EQ(detect_adapter(c.facts), c.adapter) << c.what;
+}
+
+TEST(Detection, DeviceAttributesAnswer) {
+    struct Case {
+        const char* answer;
+        bool sixel;
+    };
+    const Case cases[] = {
+        {"\033[?62;4;22c", true},
+        {"\033[?4c", true},
+        {"\033[?63;1;2;4c", true},
+        {"\033[?64;1;2;6;9;15;18;21;22c", false},
+        {"\033[?1;2c", false},
+        {"\033[?14;24c", false},
+        {"\033[?62;4", false},  // cut short
+        {"", false},
+        {"4c", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(attributes_list(c.answer, 4), c.sixel) << std::string(c.answer + (c.answer[0] ? 1 : 0));
+    }
+}
+
+TEST(Detection, PixelOutputChoice) {
+    struct Case {
+        bool tmux, sixel, kitty, iterm2;
+        PixelOutput out;
+    };
+    const Case cases[] = {
+        {true, true, true, true, PixelOutput::symbols},
+        {false, true, true, false, PixelOutput::sixel},
+        {false, false, true, false, PixelOutput::kitty},
+        {false, false, false, true, PixelOutput::iterm2},
+        {false, false, false, false, PixelOutput::symbols},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(choose_pixel_output(c.tmux, c.sixel, c.kitty, c.iterm2), c.out);
+    }
+    EXPECT_EQ(symbol_colours(256), SymbolColours::sixteen);
+    EXPECT_EQ(symbol_colours(16), SymbolColours::sixteen);
+    EXPECT_EQ(symbol_colours(8), SymbolColours::eight);
+    EXPECT_EQ(symbol_colours(-1), SymbolColours::two);
+}
+
+TEST(Output, PaletteIndexToAnsiSwapsRedAndBlue) {
+    const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(palette_index_to_ansi(i), expected[i]) << i;
+}
+
+Graphics solid(int colour) {
+    Graphics g(Mode::ega_high);
+    g.set_viewport(0, 0, g.max_x(), g.max_y(), false);
+    for (int y = 0; y <= g.max_y(); ++y) {
+        for (int x = 0; x <= g.max_x(); ++x) g.put_pixel(x, y, colour);
+    }
+    return g;
+}
+
+std::string sgr(int ansi, bool background) {
+    int base = ansi < 8 ? (background ? 40 : 30) : (background ? 100 : 90);
+    return std::to_string(base + (ansi & 7)) + "m";
+}
+
+TEST(Output, SixteenColourTerminalGetsThePaletteIndexDirectly) {
+    OutputPlan plan;
+    plan.pixels = PixelOutput::symbols;
+    plan.colours = SymbolColours::sixteen;
+    plan.cols = 40;
+    plan.rows = 12;
+    for (int i = 1; i < 16; ++i) {
+        const std::string out = render_frame(solid(i), plan);
+        const int ansi = palette_index_to_ansi(i);
+        const bool has = out.find(sgr(ansi, false)) != std::string::npos ||
+                         out.find(sgr(ansi, true)) != std::string::npos ||
+                         out.find(";" + sgr(ansi, true)) != std::string::npos;
+        EXPECT_TRUE(has) << "index " << i << " should show as ANSI " << ansi;
+        // Dark colours stay dark: no bright code appears for them.
+        if (ansi < 8) {
+            EXPECT_EQ(out.find(sgr(ansi + 8, false)), std::string::npos) << i;
+            EXPECT_EQ(out.find(sgr(ansi + 8, true)), std::string::npos) << i;
+        }
+    }
+}
+
+TEST(Output, SymbolsAreFittedAndCentred) {
+    OutputPlan plan;
+    plan.cols = 100;
+    plan.rows = 25;
+    const std::string out = render_frame(solid(15), plan);
+    // 25 rows of half-height cells hold a 4:3 picture 66 or 67 cells wide,
+    // centred: it starts in column 17 or 18 (1-based) of every row.
+    for (int row : {1, 13, 25}) {
+        const std::string at = "\033[" + std::to_string(row) + ";";
+        const std::size_t pos = out.find(at);
+        ASSERT_NE(pos, std::string::npos) << "row " << row;
+        const int col = std::stoi(out.substr(pos + at.size()));
+        EXPECT_TRUE(col == 17 || col == 18) << "column " << col;
+    }
+    EXPECT_EQ(out.find("\033[26;"), std::string::npos) << "nothing below the last row";
+}
+
+TEST(Output, SixelsWhenChosen) {
+    OutputPlan plan;
+    plan.pixels = PixelOutput::sixel;
+    plan.cols = 80;
+    plan.rows = 25;
+    plan.cell_w = 8;
+    plan.cell_h = 16;
+    const std::string out = render_frame(solid(4), plan);
+    EXPECT_NE(out.find("\033P"), std::string::npos) << "a sixel image starts";
+    EXPECT_NE(out.find("\033\\"), std::string::npos) << "and ends";
+}
+
+}  // namespace
+}  // namespace intro
