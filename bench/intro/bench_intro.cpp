@@ -1,0 +1,126 @@
+// bench-intro: runs the title program in a pseudo-terminal and measures the
+// time from start until the complete title is on screen (the output stops
+// while the program waits for its key) and the program's peak memory, once
+// with Unicode symbols and once with sixels.
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRuns = 10;
+constexpr int kQuietMs = 300;  // no output for this long: the title is complete
+
+struct Sample {
+    double title_ms = 0;
+    long peak_kb = 0;
+    std::size_t bytes = 0;
+    bool ok = false;
+};
+
+struct Mode {
+    const char* name;
+    const char* attributes_answer;
+};
+
+[[noreturn]] void exec_intro() {
+    unsetenv("TMUX");
+    unsetenv("COLORTERM");
+    setenv("TERM", "xterm-256color", 1);
+    char* argv[] = {const_cast<char*>(INTRO_BINARY), nullptr};
+    execv(INTRO_BINARY, argv);
+    _exit(127);
+}
+
+Sample run_once(const Mode& mode) {
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    ws.ws_xpixel = 640;  // 8 x 16 pixel cells
+    ws.ws_ypixel = 400;
+    Sample s;
+    int master = -1;
+    const Clock::time_point start = Clock::now();
+    pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+    if (pid == 0) exec_intro();
+    if (pid < 0) return s;
+    std::string out;
+    Clock::time_point last_byte = start;
+    bool answered = false;
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        int ready = poll(&p, 1, kQuietMs);
+        if (ready <= 0) break;
+        char buf[65536];
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        last_byte = Clock::now();
+        out.append(buf, static_cast<std::size_t>(n));
+        if (!answered && out.find("\033[c") != std::string::npos) {
+            (void)!write(master, mode.attributes_answer, std::string(mode.attributes_answer).size());
+            answered = true;
+        }
+    }
+    s.title_ms = std::chrono::duration<double, std::milli>(last_byte - start).count();
+    s.bytes = out.size();
+    (void)!write(master, "x", 1);
+    char buf[4096];
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0 || read(master, buf, sizeof buf) <= 0) break;
+    }
+    close(master);
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    s.peak_kb = usage.ru_maxrss;
+    const bool sixel_seen = out.find("\033P") != std::string::npos;
+    const bool want_sixel = std::string(mode.name) == "sixel";
+    s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && sixel_seen == want_sixel;
+    return s;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+    const Mode modes[] = {{"symbols", "\033[?62;22c"}, {"sixel", "\033[?62;4;22c"}};
+    std::printf("intro in an 80 x 25 pseudo-terminal (8 x 16 pixel cells), %d runs each;\n", kRuns);
+    std::printf("goals: title complete under 100 ms, peak memory under 32 MB\n");
+    std::printf("%-8s %12s %12s %14s %10s %s\n", "output", "median ms", "worst ms", "peak memory", "bytes", "");
+    int failures = 0;
+    for (const Mode& m : modes) {
+        std::vector<double> times;
+        long peak = 0;
+        std::size_t bytes = 0;
+        int bad = 0;
+        for (int i = 0; i < kRuns; ++i) {
+            Sample s = run_once(m);
+            if (!s.ok) ++bad;
+            times.push_back(s.title_ms);
+            peak = std::max(peak, s.peak_kb);
+            bytes = s.bytes;
+        }
+        const double worst = *std::max_element(times.begin(), times.end());
+        std::printf("%-8s %12.1f %12.1f %11.1f MB %10zu %s\n", m.name, median(times), worst,
+                    static_cast<double>(peak) / 1024.0, bytes, bad ? "(runs failed)" : "");
+        failures += bad;
+    }
+    return failures == 0 ? 0 : 1;
+}
