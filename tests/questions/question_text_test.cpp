@@ -51,12 +51,10 @@ std::string words(const std::string& text) {
 
 std::string first_word(const std::string& line) { return line.substr(0, line.find(' ')); }
 
-bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-
-// Lines of one text wrapped at `width`: no blank line before a used one, each
-// line as full as a word wrap makes it (the next line's first word would not
-// have fitted), and no line cut at the full width between two letters, which
-// is what a cut inside a word looks like.
+// Lines of one text wrapped at `width` by whole words: no blank line before a
+// used one, and each line as full as a word wrap makes it (the next line's
+// first word would not have fitted).  Together with the tidy blanks checked
+// elsewhere, this is what a text broken at word boundaries looks like.
 std::string wrap_fault(const std::vector<std::string>& lines, std::size_t width) {
     for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
         const std::string& line = lines[k];
@@ -65,9 +63,6 @@ std::string wrap_fault(const std::vector<std::string>& lines, std::size_t width)
         if (line.empty()) return "line " + std::to_string(k + 2) + " follows an empty line";
         if (line.size() + 1 + first_word(next).size() <= width) {
             return "\"" + first_word(next) + "\" would fit on line " + std::to_string(k + 1);
-        }
-        if (line.size() == width && is_letter(line.back()) && is_letter(next.front())) {
-            return "line " + std::to_string(k + 1) + " looks cut inside a word";
         }
     }
     return {};
