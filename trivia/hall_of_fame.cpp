@@ -1,12 +1,171 @@
-// The halls of fame are kept here: each routine will list the hall of its
-// kind of game, let the winner enter it and show it.  Until the record files
-// of the halls are written, the end of a game shows no hall.
 #include "trivia/hall_of_fame.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "trivia/colors.h"
+#include "trivia/damaged.h"
+#include "trivia/files/layouts.h"
+#include "trivia/game_state.h"
+#include "trivia/record_codec.h"
+#include "trivia/record_files.h"
+#include "trivia/shell.h"
+#include "ui/toolkit.h"
 
 namespace trivia {
 
-void halloffame_numquest() {}
-void halloffame_misses() {}
-void halloffame_casino() {}
+namespace {
+
+constexpr int kEntries = 10;
+constexpr int kSlotField = 0, kScoreField = 2;
+
+struct HallFile {
+    int game_type;
+    RecordFileSpec spec;
+    int help;
+};
+
+HallFile hall_file(int type, const char* data, const char* slot_index, const char* score_index,
+                   const CBFIELD* table, int help) {
+    return {type,
+            {data, {slot_index, score_index}, kHallOfFameRecordSize,
+             kHallOfFameFields, table, "*** Error %d opening hall of fame file \n",
+             "*** Error %d creating hall of fame file \n"},
+            help};
+}
+
+const HallFile kHalls[] = {
+    hall_file(kNumQuestions, "tgvf1ho.dat", "tgvf1ho1.ndx", "tgvf1ho.ndx", hofldv.data(), 44),
+    hall_file(kNumMisses, "tgvf1hm.dat", "tgvf1hm1.ndx", "tgvf1hm.ndx", hmfldv.data(), 46),
+    hall_file(kCasino, "tgvf1hf.dat", "tgvf1hf1.ndx", "tgvf1hf.ndx", hcfldv.data(), 51),
+};
+
+const HallFile* hall_of(int game_type) {
+    for (const HallFile& h : kHalls)
+        if (h.game_type == game_type) return &h;
+    return nullptr;
+}
+
+// The entries in ascending score order (of equal scores, the lower record
+// position first), at most ten.
+std::vector<HallOfFameRecord> read_by_score(RecordTask& task) {
+    std::vector<HallOfFameRecord> out;
+    HallOfFameRecord rec{};
+    if (!task.first(kScoreField)) return out;
+    while (out.size() < kEntries && task.get(rec.data())) {
+        out.push_back(rec);
+        if (!task.next(kScoreField)) break;
+    }
+    return out;
+}
+
+// Inserts the seed entry of every slot "1" to "10" the file lacks: all ten
+// into a new file, and the one a replacement cut short took out.
+void insert_missing_seeds(RecordTask& task, const std::vector<HallOfFameRecord>& present) {
+    for (int i = 1; i <= kEntries; ++i) {
+        const HallOfFameRecord seed = seed_hall_of_fame(i);
+        const bool found = std::any_of(present.begin(), present.end(), [&](const auto& rec) {
+            return hof_slot(rec) == hof_slot(seed);
+        });
+        if (!found && !task.insert(seed.data())) return;
+    }
+}
+
+bool prepare_entries(RecordTask& task, std::vector<HallOfFameRecord>* entries) {
+    if (!task.ready()) return false;
+    *entries = read_by_score(task);
+    if (entries->size() < kEntries) {
+        insert_missing_seeds(task, *entries);
+        *entries = read_by_score(task);
+    }
+    return entries->size() == kEntries;
+}
+
+// ---- window ------------------------------------------------------------------------
+
+constexpr int kTop = 3, kLeft = 16, kBottom = 16, kRight = 63;
+constexpr int kLowestRow = 11, kNameCol = 1, kScoreCol = 31, kLineLength = 49;
+
+void show_hall(const HallFile& hall, const std::vector<HallEntry>& highest_first) {
+    const int previous_help = whelpcur();
+    const int border_attr = colors.pair(240), text_attr = colors.pair(244);
+    wopen(kTop, kLeft, kBottom, kRight, colors.border(21), border_attr, colors.pair(242));
+    add_shadow();
+    whelpcat(hall.help);
+    wtitle("[ Hall of Fame ]", 2, border_attr);
+    wmessage("[ Press any key to continue... ]", 1, 2, border_attr);
+    whline(1, 0, kLineLength, colors.border(21), border_attr);
+    wprints(0, kNameCol, text_attr, "Player                       Score");
+    // The lowest entry on row 11, the highest on row 2.
+    const int count = static_cast<int>(highest_first.size());
+    for (int k = 0; k < count; ++k) {
+        const HallEntry& e = highest_first[k];
+        const int row = kLowestRow - (count - 1 - k);
+        char score[16];
+        std::snprintf(score, sizeof score, "%ld", static_cast<long>(e.score));
+        wprints(row, kNameCol, text_attr, e.name.c_str());
+        wprints(row, kScoreCol, text_attr, score);
+    }
+    hidecur();
+    kbclear();
+    waitkey();
+    wclose();
+    whelpcat(previous_help);
+}
+
+void run_hall_of_fame(int game_type) {
+    const HallFile* hall = hall_of(game_type);
+    const ScoreEntry* winner = g.my_pointers[0];
+    if (!hall || !winner) return;
+    if (g.guse_hof != 1 || winner->score < g.gmin_score_hof) return;
+    std::vector<HallEntry> entries;
+    switch (update_hall_of_fame(game_type, winner->name, winner->score, &entries)) {
+    case HallOutcome::kDamaged:
+        warn_damaged_file(hall->spec.data_file, "The hall of fame is left as it is.");
+        return;
+    case HallOutcome::kFailed: {
+        const char* lines[] = {"The hall of fame could not be written to", hall->spec.data_file};
+        show_file_warning(lines, 2);
+        break;
+    }
+    case HallOutcome::kEntered:
+    case HallOutcome::kNotEntered: break;
+    }
+    show_hall(*hall, entries);
+}
+
+}  // namespace
+
+const char* hall_of_fame_file_name(int game_type) {
+    const HallFile* hall = hall_of(game_type);
+    return hall ? hall->spec.data_file : nullptr;
+}
+
+HallOutcome update_hall_of_fame(int game_type, const char* name, int32_t score,
+                                std::vector<HallEntry>* entries) {
+    const HallFile* hall = hall_of(game_type);
+    if (!hall) return HallOutcome::kNotEntered;
+    RecordTask task(hall->spec);
+    std::vector<HallOfFameRecord> ascending;
+    if (!prepare_entries(task, &ascending)) return HallOutcome::kDamaged;
+
+    HallOutcome outcome = HallOutcome::kNotEntered;
+    HallOfFameRecord lowest{};
+    if (task.first(kScoreField) && task.get(lowest.data()) && score > hof_score(lowest)) {
+        set_hof_entry(lowest, name, score);
+        outcome = task.put(lowest.data()) ? HallOutcome::kEntered : HallOutcome::kFailed;
+        ascending = read_by_score(task);
+    }
+    if (!task.finish()) outcome = HallOutcome::kFailed;
+
+    entries->clear();
+    for (auto it = ascending.rbegin(); it != ascending.rend(); ++it)
+        entries->push_back({hof_name(*it), hof_score(*it)});
+    return outcome;
+}
+
+void halloffame_numquest() { run_hall_of_fame(kNumQuestions); }
+void halloffame_misses() { run_hall_of_fame(kNumMisses); }
+void halloffame_casino() { run_hall_of_fame(kCasino); }
 
 }  // namespace trivia

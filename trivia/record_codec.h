@@ -14,6 +14,7 @@
 #include <string>
 
 #include "trivia/colors.h"
+#include "trivia/files/layouts.h"  // record sizes and field counts
 #include "trivia/game_state.h"
 
 namespace trivia {
@@ -32,8 +33,6 @@ std::string get_text(const uint8_t* field, size_t width);
 void copy_text(char* out, size_t size, const uint8_t* field, size_t width);
 
 // ---- defaults record (59 bytes, 15 fields) ----------------------------------
-constexpr size_t kDefaultsRecordSize = 59;
-constexpr int kDefaultsFieldCount = 15;
 using DefaultsRecord = std::array<uint8_t, kDefaultsRecordSize>;
 
 DefaultsRecord factory_defaults_record();
@@ -46,18 +45,14 @@ void load_defaults_record(const DefaultsRecord& rec, GameState& gs);
 int16_t defaults_reserved_flag(const DefaultsRecord& rec);
 
 // ---- colour record (332 bytes, 166 fields) ----------------------------------
-constexpr size_t kColourRecordSize = 332;
-constexpr int kColourFieldCount = 166;
-using ColourRecord = std::array<uint8_t, kColourRecordSize>;
+using ColourRecord = std::array<uint8_t, kColorsRecordSize>;
 
 ColourRecord make_colour_record(const ColourScheme& scheme);
 void load_colour_record(const ColourRecord& rec, ColourScheme& scheme);
 
 // ---- saved game (843 bytes, 117 fields) -------------------------------------
-constexpr size_t kSavedGameSize = 843;
-constexpr int kSavedGameFieldCount = 117;
 constexpr size_t kDescriptionWidth = 26;  // 25 characters and the zero
-using SavedGameRecord = std::array<uint8_t, kSavedGameSize>;
+using SavedGameRecord = std::array<uint8_t, kSavedGameRecordSize>;
 
 std::string saved_description(const SavedGameRecord& rec);
 void set_saved_description(SavedGameRecord& rec, const char* text);
@@ -79,10 +74,8 @@ bool saved_game_playable(const SavedGameRecord& rec);
 SavedGameRecord seed_saved_game(int i, int16_t game_type, const int16_t (&order)[kQuestionCount]);
 
 // ---- hall-of-fame entry (33 bytes, 3 fields) --------------------------------
-constexpr size_t kHallOfFameSize = 33;
-constexpr int kHallOfFameFieldCount = 3;
 constexpr size_t kHofSlotWidth = 3;
-using HallOfFameRecord = std::array<uint8_t, kHallOfFameSize>;
+using HallOfFameRecord = std::array<uint8_t, kHallOfFameRecordSize>;
 
 std::string hof_slot(const HallOfFameRecord& rec);
 std::string hof_name(const HallOfFameRecord& rec);

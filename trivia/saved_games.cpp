@@ -1,14 +1,220 @@
-// The saved games are kept here: the save writes the game state into one of
-// the ten slots of the saved-game file of its kind and ends the program, the
-// restore reads one back.  Until the saved-game files are written, a save
-// saves nothing (the turn goes on) and a restore restores nothing (a new game
-// starts).
 #include "trivia/saved_games.h"
+
+#include <array>
+#include <cstring>
+
+#include "trivia/colors.h"
+#include "trivia/damaged.h"
+#include "trivia/files/layouts.h"
+#include "trivia/game_state.h"
+#include "trivia/record_files.h"
+#include "trivia/shell.h"
+#include "ui/toolkit.h"
 
 namespace trivia {
 
-void save_game() {}
+namespace {
 
-bool restore_saved_game(int* /*question_position*/, int* /*start_player*/) { return false; }
+constexpr int kSlots = 10;
+constexpr int kRestoreHelp = 27, kSaveHelp = 29, kDescriptionHelp = 116;
+constexpr int kDescriptionField = 0;
+
+struct SavedGameFile {
+    int game_type;
+    RecordFileSpec spec;
+};
+
+SavedGameFile saved_file(int type, const char* data, const char* index, const CBFIELD* table) {
+    return {type,
+            {data, {index, nullptr}, kSavedGameRecordSize, kSavedGameFields,
+             table, "*** Error %d opening restore file \n", "*** Error %d creating restore file \n"}};
+}
+
+const SavedGameFile kFiles[] = {
+    saved_file(kNumQuestions, "tgvf1sn.dat", "tgvf1sn.ndx", nqfldv.data()),
+    saved_file(kNumMisses, "tgvf1sm.dat", "tgvf1sm.ndx", nmfldv.data()),
+    saved_file(kCasino, "tgvf1sc.dat", "tgvf1sc.ndx", cgfldv.data()),
+};
+
+const SavedGameFile* file_of(int game_type) {
+    for (const SavedGameFile& f : kFiles)
+        if (f.game_type == game_type) return &f;
+    return nullptr;
+}
+
+using DescriptionKey = std::array<uint8_t, kDescriptionWidth>;
+
+DescriptionKey key_of(const std::string& description) {
+    DescriptionKey key{};
+    put_text(key.data(), key.size(), description.c_str());
+    return key;
+}
+
+// The descriptions in key order, at most ten; stops early at a file that
+// holds fewer records.
+std::vector<std::string> read_descriptions(RecordTask& task) {
+    std::vector<std::string> out;
+    SavedGameRecord rec{};
+    if (!task.first(kDescriptionField)) return out;
+    while (out.size() < kSlots && task.get(rec.data())) {
+        out.push_back(saved_description(rec));
+        if (!task.next(kDescriptionField)) break;
+    }
+    return out;
+}
+
+// Inserts seed records until the file holds ten: all ten into a new file,
+// and into a file that lost a slot the seeds whose descriptions it lacks.
+void insert_missing_seeds(RecordTask& task, int game_type, const std::vector<std::string>& present) {
+    size_t held = present.size();
+    for (int i = 1; i <= kSlots && held < kSlots; ++i) {
+        const SavedGameRecord seed = seed_saved_game(i, static_cast<int16_t>(game_type), q.index);
+        bool found = false;
+        for (const std::string& d : present) found = found || d == saved_description(seed);
+        if (found) continue;
+        if (!task.insert(seed.data())) return;
+        ++held;
+    }
+}
+
+// The ten slots of the open file, seeded as needed.  False when the file is
+// damaged or its slots cannot be made up.
+bool prepare_slots(RecordTask& task, int game_type, std::vector<std::string>* slots) {
+    if (!task.ready()) return false;
+    *slots = read_descriptions(task);
+    if (slots->size() < kSlots) {
+        insert_missing_seeds(task, game_type, *slots);
+        *slots = read_descriptions(task);
+    }
+    return slots->size() == kSlots;
+}
+
+// Makes the first record with this description current and reads it.
+bool read_slot(RecordTask& task, const std::string& description, SavedGameRecord* rec) {
+    const DescriptionKey key = key_of(description);
+    return task.find(kDescriptionField, key.data()) && task.get(rec->data());
+}
+
+// ---- dialogs -------------------------------------------------------------------
+
+// The list of slots: row i shows the (i+1)-th description, hot key "1" to
+// "9" and "0" for the tenth.  Returns the tag (1-10), -1 when left with Esc.
+int run_slot_menu(const std::vector<std::string>& slots, int help) {
+    wmenubeg(2, 25, 13, 55, colors.border(1), colors.pair(7), colors.pair(9), pre_menu1);
+    for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
+        const int hot = i < 9 ? '1' + i : '0';
+        wmenuitem(i, 0, slots[i].c_str(), hot, i + 1, 0, nullptr, 0, help);
+    }
+    wmenuend(1, 2, 30, 0, colors.pair(1), colors.pair(3), 0, colors.pair(5));
+    return wmenuget();
+}
+
+constexpr const char* kDescriptionTemplate = "*************************";
+
+std::string trim_right(const char* text) {
+    std::string s(text);
+    const size_t end = s.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+// The save form: one field with the slot's description as its start value.
+bool run_description_form(std::string& description) {
+    const int previous_help = whelpcur();
+    wopen(10, 10, 12, 70, colors.border(5), colors.pair(52), colors.pair(54));
+    add_shadow();
+    wtitle("[ Save Game ]", 2, colors.pair(52));
+    winpbeg(colors.pair(50), colors.pair(56));
+    wprints(0, 1, colors.pair(58), "Enter Save Description:");
+    char buffer[kDescriptionWidth] = {};
+    std::strncpy(buffer, description.c_str(), sizeof buffer - 1);
+    winpdef(0, 24, buffer, kDescriptionTemplate, 0, 1, nullptr, kDescriptionHelp);
+    const bool stored = winpread() == 0;
+    wclose();
+    whelpcat(previous_help);
+    if (stored) description = trim_right(buffer);
+    return stored;
+}
+
+}  // namespace
+
+const char* saved_game_file_name(int game_type) {
+    const SavedGameFile* file = file_of(game_type);
+    return file ? file->spec.data_file : nullptr;
+}
+
+SaveOutcome write_saved_game(const ChooseSlot& choose, const EditDescription& edit) {
+    const SavedGameFile* file = file_of(g.game_type);
+    if (!file) return SaveOutcome::kCancelled;
+    RecordTask task(file->spec);
+    std::vector<std::string> slots;
+    if (!prepare_slots(task, g.game_type, &slots)) return SaveOutcome::kDamaged;
+    const int tag = choose(slots);
+    if (tag < 1 || tag > kSlots) return SaveOutcome::kCancelled;
+
+    SavedGameRecord rec{};
+    if (!read_slot(task, slots[tag - 1], &rec)) return SaveOutcome::kFailed;
+    std::string description = saved_description(rec);
+    if (!edit(description)) return SaveOutcome::kCancelled;
+    set_saved_description(rec, description.c_str());
+    fill_saved_game(rec, g, q);
+    if (!task.put(rec.data())) return SaveOutcome::kFailed;
+    return task.finish() ? SaveOutcome::kSaved : SaveOutcome::kFailed;
+}
+
+RestoreOutcome read_saved_game(int game_type, const ChooseSlot& choose, SavedGameRecord* record) {
+    const SavedGameFile* file = file_of(game_type);
+    if (!file) return RestoreOutcome::kCancelled;
+    RecordTask task(file->spec);
+    std::vector<std::string> slots;
+    if (!prepare_slots(task, game_type, &slots)) return RestoreOutcome::kDamaged;
+    const int tag = choose(slots);
+    if (tag < 1 || tag > kSlots) return RestoreOutcome::kCancelled;
+    if (!read_slot(task, slots[tag - 1], record) || !saved_game_playable(*record))
+        return RestoreOutcome::kUnplayable;
+    return RestoreOutcome::kRestored;
+}
+
+void save_game() {
+    const char* name = saved_game_file_name(g.game_type);
+    if (!name) normal_exit();  // no saved-game file for this kind of game
+    const auto choose = [](const std::vector<std::string>& slots) {
+        return run_slot_menu(slots, kSaveHelp);
+    };
+    switch (write_saved_game(choose, run_description_form)) {
+    case SaveOutcome::kSaved: normal_exit();
+    case SaveOutcome::kCancelled: return;
+    case SaveOutcome::kDamaged: warn_damaged_file(name, "The game was not saved."); return;
+    case SaveOutcome::kFailed: {
+        const char* lines[] = {"The game could not be saved to", name};
+        show_file_warning(lines, 2);
+        return;
+    }
+    }
+}
+
+bool restore_saved_game(int* question_position, int* start_player) {
+    const char* name = saved_game_file_name(g.game_type);
+    if (!name) return false;
+    const auto choose = [](const std::vector<std::string>& slots) {
+        return run_slot_menu(slots, kRestoreHelp);
+    };
+    SavedGameRecord rec{};
+    switch (read_saved_game(g.game_type, choose, &rec)) {
+    case RestoreOutcome::kRestored: break;
+    case RestoreOutcome::kCancelled: return false;
+    case RestoreOutcome::kDamaged:
+        warn_damaged_file(name, "No saved game can be restored: a new game starts.");
+        return false;
+    case RestoreOutcome::kUnplayable: {
+        const char* lines[] = {"The saved game chosen cannot be played.", "A new game starts."};
+        show_file_warning(lines, 2);
+        return false;
+    }
+    }
+    *question_position = saved_question_position(rec);
+    *start_player = saved_player_up(rec);
+    load_saved_game(rec, g, q);
+    return true;
+}
 
 }  // namespace trivia

@@ -1,54 +1,145 @@
 #include "trivia/settings.h"
 
-#include <cstring>
+#include <memory>
 
 #include "trivia/colors.h"
+#include "trivia/damaged.h"
+#include "trivia/files/layouts.h"
 #include "trivia/game_state.h"
+#include "trivia/record_codec.h"
+#include "trivia/record_files.h"
 
 namespace trivia {
 
 namespace {
 
-// The defaults the game ships with.
-struct Defaults {
-    int16_t game_type = kNumMisses;
-    int16_t sound = 1, hints = 1, show_anyway = 0, use_hof = 1, use_timer = 1;
-    int32_t min_score_hof = 0;
-    const char* player1 = "Player #1";
-    int16_t handicap1 = 0;
-    int16_t questions = 100, bonus = 50, bonus_freq = 5, misses = 3;
-    int32_t starting_points = 0;
+// Record buffers of the two files, and the open file while a load or a
+// store runs (the factory-record routines insert into it).
+DefaultsRecord de{};
+ColourRecord dc{};
+RecordTask* cbpdf = nullptr;
+RecordTask* cbpdc = nullptr;
+int16_t reserved_flag = 1;
+
+// One settings file: its files and messages for loading and for storing,
+// its buffer, the routine that inserts the factory record, and what a
+// damaged file means to the player.
+struct SettingsFile {
+    RecordFileSpec load;
+    RecordFileSpec store;
+    uint8_t* buffer;
+    RecordTask** handle;
+    void (*create)();
+    const char* remade;  // shown when a damaged file is made again
 };
 
-void apply_defaults(const Defaults& d) {
-    g.game_type = d.game_type;
-    g.gsound_yn = d.sound;
-    g.gallow_hints = d.hints;
-    g.show_anyway = d.show_anyway;
-    g.guse_hof = d.use_hof;
-    g.guse_timer = d.use_timer;
-    g.gmin_score_hof = d.min_score_hof;
-    g.num_of_players = 1;
+const SettingsFile& defaults_file() {
+    static const SettingsFile file{
+        {"tgvf1.def", {"tgvf1.den", nullptr}, kDefaultsRecordSize, kDefaultsFields, defldv.data(),
+         "*** Error %d opening default file \n", "*** Error %d creating default file \n"},
+        {"tgvf1.def", {"tgvf1.den", nullptr}, kDefaultsRecordSize, kDefaultsFields, defldv.data(),
+         "*** Error %d opening Default file \n", "*** Error %d creating default file \n"},
+        de.data(), &cbpdf, create_default_file,
+        "It is made again with the factory game defaults."};
+    return file;
+}
 
-    PlayerRecord& p = g.player_name[1];
-    std::strncpy(p.name, d.player1, sizeof p.name - 1);
-    p.handicap = d.handicap1;
-    g.player_handicap1s = d.handicap1;
-    g.numb_quest = p.remaining = d.questions;
-    g.num_bonus = p.bonus_left = d.bonus;
-    g.bonus_freq = p.bonus_countdown = d.bonus_freq;
-    g.num_miss = p.misses_left = d.misses;
-    g.starting_points = static_cast<int16_t>(d.starting_points);
-    p.score = g.starting_points;
-    p.status = 1;
-    p.num_correct = 0;
-    p.num_missed = 0;
+const SettingsFile& colour_file() {
+    static const SettingsFile file{
+        {"tgvf1.col", {"tgvf1.con", nullptr}, kColorsRecordSize, kColorsFields, dcfldv.data(),
+         "*** Error %d opening color file \n", "*** Error %d creating color file \n"},
+        {"tgvf1.col", {"tgvf1.con", nullptr}, kColorsRecordSize, kColorsFields, dcfldv.data(),
+         "*** Error %d opening default color file \n", "*** Error %d creating color file \n"},
+        dc.data(), &cbpdc, create_def_color_file,
+        "It is made again with the factory colors."};
+    return file;
+}
+
+// Opens the file, inserts the factory record when it holds none and reads
+// its record into the buffer.  False when the file is damaged (it is then
+// closed untouched).
+std::unique_ptr<RecordTask> open_and_read(const SettingsFile& file, const RecordFileSpec& spec) {
+    auto task = std::make_unique<RecordTask>(spec);
+    if (!task->ready()) return nullptr;
+    if (task->count() == 0) {
+        *file.handle = task.get();
+        file.create();
+        *file.handle = nullptr;
+    }
+    if (!task->first(0) || !task->get(file.buffer)) return nullptr;
+    return task;
+}
+
+// As open_and_read; a damaged file is reported, deleted and made again
+// with the factory record.  Null only when even the new file fails.
+std::unique_ptr<RecordTask> open_settings(const SettingsFile& file, const RecordFileSpec& spec) {
+    if (auto task = open_and_read(file, spec)) return task;
+    warn_damaged_file(spec.data_file, file.remade);
+    delete_record_files(spec);
+    return open_and_read(file, spec);
+}
+
+void load_defaults_from(const DefaultsRecord& rec) {
+    load_defaults_record(rec, g);
+    reserved_flag = trivia::defaults_reserved_flag(rec);
+}
+
+// Writes `record` over the one record of the file and loads it again.
+bool store_settings(const SettingsFile& file, const uint8_t* record, void (*reload)()) {
+    bool stored = false;
+    if (auto task = open_settings(file, file.store)) stored = task->put(record) && task->finish();
+    if (!stored) {
+        const char* lines[] = {"The changes could not be written to", file.store.data_file};
+        show_file_warning(lines, 2);
+    }
+    reload();
+    return stored;
 }
 
 }  // namespace
 
-void set_defaults() { apply_defaults(Defaults{}); }
+void create_default_file() {
+    de = factory_defaults_record();
+    if (cbpdf) cbpdf->insert(de.data());
+}
 
-void set_def_colors() { colors = factory_colors(); }
+void create_def_color_file() {
+    dc = make_colour_record(factory_colors());
+    if (cbpdc) cbpdc->insert(dc.data());
+}
+
+void set_defaults() {
+    const SettingsFile& file = defaults_file();
+    if (!open_settings(file, file.load)) de = factory_defaults_record();
+    load_defaults_from(de);
+}
+
+void set_def_colors() {
+    const SettingsFile& file = colour_file();
+    if (!open_settings(file, file.load)) dc = make_colour_record(factory_colors());
+    load_colour_record(dc, colors);
+}
+
+void restore_factory_defaults() {
+    delete_record_files(defaults_file().load);
+    set_defaults();
+}
+
+void restore_factory_colors() {
+    delete_record_files(colour_file().load);
+    set_def_colors();
+}
+
+bool store_defaults() {
+    const DefaultsRecord rec = make_defaults_record(g, reserved_flag);
+    return store_settings(defaults_file(), rec.data(), set_defaults);
+}
+
+bool store_colors() {
+    const ColourRecord rec = make_colour_record(colors);
+    return store_settings(colour_file(), rec.data(), set_def_colors);
+}
+
+int16_t defaults_reserved_flag() { return reserved_flag; }
 
 }  // namespace trivia

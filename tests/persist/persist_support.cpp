@@ -1,0 +1,264 @@
+#include "tests/persist/persist_support.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+#include "store/checker.h"
+#include "store/record_store.h"
+#include "trivia/colors.h"
+#include "trivia/files/layouts.h"
+#include "trivia/record_codec.h"
+#include "trivia/shell.h"
+#include "ui/toolkit.h"
+
+namespace persisttest {
+
+using namespace trivia;
+
+// ---- directory and toolkit --------------------------------------------------------
+
+TempDir::TempDir() {
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) throw std::runtime_error("getcwd");
+    previous_ = cwd;
+    std::string templ = (std::filesystem::temp_directory_path() / "persist-XXXXXX").string();
+    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
+    path_ = templ;
+    if (chdir(path_.c_str()) != 0) throw std::runtime_error("chdir");
+}
+
+TempDir::~TempDir() {
+    if (chdir(previous_.c_str()) != 0) std::perror("chdir");
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+PersistTest::PersistTest() {
+    ui_init(&fb_);
+    shell.backend = &fb_;
+    colors = factory_colors();
+    g = GameState{};
+    q = QuestionRecord{};
+    for (int k = 0; k < kQuestionCount; ++k) q.index[k] = static_cast<int16_t>((k * 7) % kQuestionCount);
+}
+
+PersistTest::~PersistTest() {
+    ui_shutdown();
+    shell.backend = nullptr;
+}
+
+std::string screen_row(int row, int first, int last) {
+    std::string out;
+    for (int col = first; col <= last; ++col) out += static_cast<char>(ui_screen().at(row, col).ch);
+    return out;
+}
+
+bool screen_shows(const std::string& text) {
+    for (int row = 0; row < ui::kRows; ++row)
+        if (screen_row(row).find(text) != std::string::npos) return true;
+    return false;
+}
+
+std::string screen_dump() {
+    std::string out;
+    for (int row = 0; row < ui::kRows; ++row) out += screen_row(row) + "\n";
+    return out;
+}
+
+// ---- game states -----------------------------------------------------------------------
+
+namespace {
+
+template <size_t N>
+void random_text(std::mt19937& rng, char (&out)[N]) {
+    std::uniform_int_distribution<int> len(0, static_cast<int>(N) - 1), ch('!', '~');
+    const int n = len(rng);
+    std::memset(out, 0, N);
+    for (int k = 0; k < n; ++k) out[k] = static_cast<char>(ch(rng));
+}
+
+int16_t random16(std::mt19937& rng) {
+    return static_cast<int16_t>(std::uniform_int_distribution<int>(-32768, 32767)(rng));
+}
+
+}  // namespace
+
+void fill_random_game(uint32_t seed, GameState& gs, QuestionRecord& qr) {
+    std::mt19937 rng(seed);
+    gs.game_type = static_cast<int16_t>(1 + rng() % 3);
+    gs.num_of_players = static_cast<int16_t>(1 + rng() % kMaxPlayers);
+    gs.player_up = static_cast<int16_t>(1 + rng() % gs.num_of_players);
+    random_text(rng, gs.num_players);
+    random_text(rng, gs.number_of_quest);
+    random_text(rng, gs.number_of_bonus_quest);
+    random_text(rng, gs.freq_bonus_quest);
+    random_text(rng, gs.maximum_misses);
+    random_text(rng, gs.starting_score);
+    gs.numb_quest = random16(rng);
+    gs.num_bonus = random16(rng);
+    gs.bonus_freq = random16(rng);
+    gs.num_miss = random16(rng);
+    gs.starting_points = random16(rng);
+    for (int k = 1; k <= kMaxPlayers; ++k) {
+        PlayerRecord& p = gs.player_name[k];
+        random_text(rng, p.name);
+        for (int16_t* v : {&p.handicap, &p.status, &p.num_correct, &p.misses_left, &p.num_missed,
+                           &p.remaining, &p.bonus_countdown, &p.bonus_left})
+            *v = random16(rng);
+        p.score = static_cast<int32_t>(rng());
+    }
+    qr.question_pointer = static_cast<int16_t>(rng() % kQuestionCount);
+    for (int k = 0; k < kQuestionCount; ++k) qr.index[k] = static_cast<int16_t>(k);
+    std::shuffle(std::begin(qr.index), std::end(qr.index), rng);
+}
+
+void expect_same_saved_state(const GameState& a, const QuestionRecord& qa, const GameState& b,
+                             const QuestionRecord& qb) {
+    EXPECT_EQ(a.game_type, b.game_type);
+    EXPECT_EQ(a.num_of_players, b.num_of_players);
+    EXPECT_STREQ(a.num_players, b.num_players);
+    EXPECT_EQ(a.numb_quest, b.numb_quest);
+    EXPECT_STREQ(a.number_of_quest, b.number_of_quest);
+    EXPECT_EQ(a.num_bonus, b.num_bonus);
+    EXPECT_STREQ(a.number_of_bonus_quest, b.number_of_bonus_quest);
+    EXPECT_EQ(a.bonus_freq, b.bonus_freq);
+    EXPECT_STREQ(a.freq_bonus_quest, b.freq_bonus_quest);
+    EXPECT_EQ(a.num_miss, b.num_miss);
+    EXPECT_STREQ(a.maximum_misses, b.maximum_misses);
+    EXPECT_EQ(a.starting_points, b.starting_points);
+    EXPECT_STREQ(a.starting_score, b.starting_score);
+    for (int k = 1; k <= kMaxPlayers; ++k) {
+        const PlayerRecord& p = a.player_name[k];
+        const PlayerRecord& r = b.player_name[k];
+        SCOPED_TRACE("player " + std::to_string(k));
+        EXPECT_STREQ(p.name, r.name);
+        EXPECT_EQ(p.handicap, r.handicap);
+        EXPECT_EQ(p.status, r.status);
+        EXPECT_EQ(p.num_correct, r.num_correct);
+        EXPECT_EQ(p.misses_left, r.misses_left);
+        EXPECT_EQ(p.num_missed, r.num_missed);
+        EXPECT_EQ(p.remaining, r.remaining);
+        EXPECT_EQ(p.bonus_countdown, r.bonus_countdown);
+        EXPECT_EQ(p.bonus_left, r.bonus_left);
+        EXPECT_EQ(p.score, r.score);
+    }
+    EXPECT_EQ(0, std::memcmp(qa.index, qb.index, sizeof qa.index)) << "question order";
+}
+
+void expect_factory_defaults(const GameState& gs) {
+    EXPECT_EQ(kNumMisses, gs.game_type);
+    EXPECT_EQ(1, gs.gsound_yn);
+    EXPECT_EQ(1, gs.gallow_hints);
+    EXPECT_EQ(0, gs.show_anyway);
+    EXPECT_EQ(1, gs.guse_hof);
+    EXPECT_EQ(1, gs.guse_timer);
+    EXPECT_EQ(0, gs.gmin_score_hof);
+    EXPECT_EQ(1, gs.num_of_players);
+    EXPECT_EQ(100, gs.numb_quest);
+    EXPECT_EQ(50, gs.num_bonus);
+    EXPECT_EQ(5, gs.bonus_freq);
+    EXPECT_EQ(3, gs.num_miss);
+    EXPECT_EQ(0, gs.starting_points);
+    const PlayerRecord& p = gs.player_name[1];
+    EXPECT_STREQ("Player #1", p.name);
+    EXPECT_EQ(0, p.handicap);
+    EXPECT_EQ(1, p.status);
+    EXPECT_EQ(0, p.num_correct);
+    EXPECT_EQ(0, p.num_missed);
+    EXPECT_EQ(100, p.remaining);
+    EXPECT_EQ(50, p.bonus_left);
+    EXPECT_EQ(5, p.bonus_countdown);
+    EXPECT_EQ(3, p.misses_left);
+    EXPECT_EQ(0, p.score);
+}
+
+// ---- files -----------------------------------------------------------------------------
+
+namespace {
+
+const StoreLayout& layout_of(const std::string& data_file) {
+    const StoreLayout* l = find_store_layout(data_file.c_str());
+    if (!l) throw std::invalid_argument("no layout for " + data_file);
+    return *l;
+}
+
+// Sets bit 0 of the 16-bit flags word at `offset` of a file's header.
+void set_flag_at(const std::string& name, long offset) {
+    FILE* f = std::fopen(name.c_str(), "r+b");
+    if (!f) throw std::runtime_error("cannot open " + name);
+    std::fseek(f, offset, SEEK_SET);
+    int low = std::fgetc(f);
+    std::fseek(f, offset, SEEK_SET);
+    std::fputc(low | 1, f);
+    std::fclose(f);
+}
+
+CBFILE* open_locked(const StoreLayout& l) {
+    CBFILE* cb = cbopen(l.record_file, "r+", l.field_count, l.fields);
+    if (!cb) throw std::runtime_error(std::string("cbopen ") + l.record_file + " errno " + std::to_string(errno));
+    if (cblock(cb, 2) != 0) {
+        cbclose(cb);
+        throw std::runtime_error(std::string("cblock ") + l.record_file + " errno " + std::to_string(errno));
+    }
+    return cb;
+}
+
+}  // namespace
+
+std::vector<uint8_t> read_file(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool file_exists(const std::string& name) {
+    struct stat st {};
+    return stat(name.c_str(), &st) == 0;
+}
+
+void set_record_file_update_flag(const std::string& name) { set_flag_at(name, 6); }
+void set_index_file_update_flag(const std::string& name) { set_flag_at(name, 8); }
+
+std::string check_store(const std::string& data_file) {
+    const StoreLayout& l = layout_of(data_file);
+    CheckReport report;
+    ::check_store(data_file, l.record_size, l.field_count, l.fields, report);
+    std::string out;
+    for (const std::string& p : report.problems) out += p + "\n";
+    return out;
+}
+
+std::vector<std::vector<uint8_t>> records_by_key(const std::string& data_file, int field) {
+    const StoreLayout& l = layout_of(data_file);
+    CBFILE* cb = open_locked(l);
+    std::vector<std::vector<uint8_t>> out;
+    std::vector<uint8_t> rec(l.record_size);
+    if (cbkeyfirst(cb, field) == 0) {
+        while (cbgetr(cb, rec.data()) == 0) {
+            out.push_back(rec);
+            if (cbkeynext(cb, field) != 0) break;
+        }
+    }
+    cblock(cb, 0);
+    cbclose(cb);
+    return out;
+}
+
+void delete_first_record(const std::string& data_file, int field) {
+    const StoreLayout& l = layout_of(data_file);
+    CBFILE* cb = open_locked(l);
+    const bool ok = cbkeyfirst(cb, field) == 0 && cbdelcur(cb) == 0;
+    cblock(cb, 0);
+    cbclose(cb);
+    if (!ok) throw std::runtime_error("cannot delete from " + data_file);
+}
+
+}  // namespace persisttest

@@ -1,0 +1,74 @@
+// Test support for persistence: a fresh working directory per test, the
+// toolkit on a scripted backend, game states to save, comparisons of what
+// a saved game holds, and helpers that look at or damage the files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/fake_backend.h"
+#include "trivia/game_state.h"
+
+namespace persisttest {
+
+// Makes a fresh temporary directory the working directory; puts the
+// previous one back and removes the directory on destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
+// A test in its own directory with the toolkit on a scripted backend, the
+// factory colours, a clear game state and a known question order.
+class PersistTest : public ::testing::Test {
+protected:
+    PersistTest();
+    ~PersistTest() override;
+
+    TempDir dir_;
+    fake::FakeBackend fb_;
+};
+
+// The text of a screen row, columns first..last.
+std::string screen_row(int row, int first = 0, int last = 79);
+// True when some row of the screen holds `text`.
+bool screen_shows(const std::string& text);
+// Every row of the screen, for failure messages.
+std::string screen_dump();
+
+// A game state where every saved field holds a value drawn from `seed`.
+void fill_random_game(uint32_t seed, trivia::GameState& gs, trivia::QuestionRecord& qr);
+// Checks every field a saved game holds.
+void expect_same_saved_state(const trivia::GameState& a, const trivia::QuestionRecord& qa,
+                             const trivia::GameState& b, const trivia::QuestionRecord& qb);
+// Checks the variables the factory defaults record sets.
+void expect_factory_defaults(const trivia::GameState& gs);
+
+// ---- files --------------------------------------------------------------------
+
+std::vector<uint8_t> read_file(const std::string& name);
+bool file_exists(const std::string& name);
+// Sets the "update in progress" flag of a record file or an index file, as
+// an insertion or deletion cut short leaves it.
+void set_record_file_update_flag(const std::string& name);
+void set_index_file_update_flag(const std::string& name);
+// Runs the store's checker on a record file and its index files; returns
+// its report, empty when the files are sound.
+std::string check_store(const std::string& data_file);
+// Records of a store in the order of key `field`, read through the store.
+std::vector<std::vector<uint8_t>> records_by_key(const std::string& data_file, int field);
+// Deletes the first record in the order of key `field` (through the store).
+void delete_first_record(const std::string& data_file, int field);
+
+}  // namespace persisttest

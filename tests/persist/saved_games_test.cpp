@@ -1,0 +1,240 @@
+// Saved games: the ten seed slots, the save from the turn announcement and
+// the restore of the opening menu, Esc in the slot lists, and files that are
+// damaged or lost a slot.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/persist/persist_support.h"
+#include "tests/persist/shell_double.h"
+#include "trivia/record_codec.h"
+#include "trivia/saved_games.h"
+#include "ui/toolkit.h"
+
+namespace trivia {
+namespace {
+
+using persisttest::check_store;
+using persisttest::records_by_key;
+using persisttest::screen_row;
+using persisttest::screen_shows;
+
+constexpr const char* kMissesFile = "tgvf1sm.dat";
+
+class SavedGamesTest : public persisttest::PersistTest {
+protected:
+    // The descriptions the slot menu shows, rows 3 to 12 of the screen.
+    std::vector<std::string> menu_rows() {
+        std::vector<std::string> rows;
+        for (int row = 3; row <= 12; ++row) {
+            std::string text = screen_row(row, 26, 54);
+            text.erase(text.find_last_not_of(' ') + 1);
+            rows.push_back(text.substr(text.find_first_not_of(' ') == std::string::npos
+                                           ? 0
+                                           : text.find_first_not_of(' ')));
+        }
+        return rows;
+    }
+
+    // Runs the save; true when it ended the program (a completed save).
+    bool run_save() {
+        try {
+            save_game();
+        } catch (const persisttest::ProgramExit&) {
+            return true;
+        }
+        return false;
+    }
+
+    std::vector<std::string> descriptions(const char* file) {
+        std::vector<std::string> out;
+        for (const auto& bytes : records_by_key(file, 0)) {
+            SavedGameRecord rec{};
+            std::copy(bytes.begin(), bytes.end(), rec.begin());
+            out.push_back(saved_description(rec));
+        }
+        return out;
+    }
+};
+
+const std::vector<std::string> kSeedOrder = {
+    "Saved Game #1", "Saved Game #10", "Saved Game #2", "Saved Game #3", "Saved Game #4",
+    "Saved Game #5", "Saved Game #6",  "Saved Game #7", "Saved Game #8", "Saved Game #9",
+};
+
+TEST_F(SavedGamesTest, ANewFileListsItsSeedsAndHotKey2RestoresSeed10) {
+    g.game_type = kCasino;
+    std::vector<std::string> shown;
+    fb_.then([&] { shown = menu_rows(); }).type("2");
+    int position = -1, start = -1;
+    ASSERT_TRUE(restore_saved_game(&position, &start));
+    EXPECT_EQ(kSeedOrder, shown) << persisttest::screen_dump();
+    EXPECT_EQ(0, position);
+    EXPECT_EQ(1, start);
+    EXPECT_EQ(kCasino, g.game_type);
+    EXPECT_EQ(1, g.num_of_players);
+    EXPECT_EQ(1000, g.player_name[1].score);
+    EXPECT_STREQ("Player #10", g.player_name[10].name);
+    EXPECT_EQ(kSeedOrder, descriptions("tgvf1sc.dat"));
+    EXPECT_EQ("", check_store("tgvf1sc.dat"));
+    EXPECT_FALSE(persisttest::file_exists("tgvf1sn.dat"));  // only the file of this kind
+}
+
+TEST_F(SavedGamesTest, ASavedGameComesBackWholeInTheSlotChosen) {
+    GameState saved;
+    QuestionRecord qsaved;
+    persisttest::fill_random_game(42, saved, qsaved);
+    saved.game_type = kNumMisses;
+    g = saved;
+    q = qsaved;
+
+    // Slot 3 ("Saved Game #2"), description replaced by "Zed's game".
+    fb_.type("3");
+    fb_.then([&] { EXPECT_TRUE(screen_shows("Enter Save Description:Saved Game #2")) << persisttest::screen_dump(); });
+    for (int k = 0; k < 25; ++k) fb_.key(keys::Del);
+    fb_.type("Zed's game").key(keys::Enter);
+    ASSERT_TRUE(run_save());
+    EXPECT_EQ(0u, fb_.remaining());
+    EXPECT_EQ("", check_store(kMissesFile));
+
+    std::vector<std::string> expected = kSeedOrder;
+    expected.erase(expected.begin() + 2);
+    expected.push_back("Zed's game");  // sorts after every "Saved Game"
+    EXPECT_EQ(expected, descriptions(kMissesFile));
+
+    // A new start: everything is different until the game is restored.
+    g = GameState{};
+    g.game_type = kNumMisses;
+    q = QuestionRecord{};
+    fb_.type("0");  // the tenth row
+    int position = -1, start = -1;
+    ASSERT_TRUE(restore_saved_game(&position, &start));
+    EXPECT_EQ(qsaved.question_pointer, position);
+    EXPECT_EQ(saved.player_up, start);
+    persisttest::expect_same_saved_state(saved, qsaved, g, q);
+}
+
+TEST_F(SavedGamesTest, KeepingTheDescriptionKeepsTheSlotInPlace) {
+    g.game_type = kNumQuestions;
+    g.num_of_players = 1;
+    g.player_up = 1;
+    q.question_pointer = 17;
+    fb_.type("1").key(keys::Enter);
+    ASSERT_TRUE(run_save());
+    EXPECT_EQ(kSeedOrder, descriptions("tgvf1sn.dat"));
+    SavedGameRecord rec{};
+    const auto first = records_by_key("tgvf1sn.dat", 0).front();
+    std::copy(first.begin(), first.end(), rec.begin());
+    EXPECT_EQ(17, saved_question_position(rec));
+}
+
+TEST_F(SavedGamesTest, EscCancelsBothListsAndChangesNothing) {
+    g.game_type = kNumMisses;
+    fb_.key(keys::Enter);  // lists once to make the file
+    int position = 0, start = 0;
+    ASSERT_TRUE(restore_saved_game(&position, &start));
+    const auto before = persisttest::read_file(kMissesFile);
+    const auto index_before = persisttest::read_file("tgvf1sm.ndx");
+
+    g.game_type = kNumMisses;
+    fb_.key(keys::Esc);
+    EXPECT_FALSE(run_save()) << "Esc in the save list goes back to the turn";
+    fb_.key(keys::Esc);
+    position = 99;
+    start = 99;
+    EXPECT_FALSE(restore_saved_game(&position, &start)) << "Esc in the restore list starts a new game";
+    EXPECT_EQ(99, position);
+    EXPECT_EQ(0u, fb_.remaining());
+    EXPECT_EQ(before, persisttest::read_file(kMissesFile));
+    EXPECT_EQ(index_before, persisttest::read_file("tgvf1sm.ndx"));
+}
+
+TEST_F(SavedGamesTest, AFileThatLostASlotGetsItBackAsASeed) {
+    g.game_type = kNumMisses;
+    fb_.key(keys::Enter);
+    int position = 0, start = 0;
+    ASSERT_TRUE(restore_saved_game(&position, &start));
+    // A save cut short between taking "Saved Game #1" out and putting the
+    // new record in.
+    persisttest::delete_first_record(kMissesFile, 0);
+    ASSERT_EQ(9u, descriptions(kMissesFile).size());
+
+    std::vector<std::string> shown;
+    fb_.then([&] { shown = menu_rows(); }).key(keys::Esc);
+    EXPECT_FALSE(restore_saved_game(&position, &start));
+    EXPECT_EQ(kSeedOrder, shown);
+    EXPECT_EQ(kSeedOrder, descriptions(kMissesFile));
+    EXPECT_EQ("", check_store(kMissesFile));
+}
+
+// A damaged file is named in a warning and never written: the restore starts
+// a new game and the save goes back to the turn.
+struct Damage {
+    const char* what;
+    void (*apply)();
+};
+
+const Damage kDamages[] = {
+    {"record_file_mid_update", [] { persisttest::set_record_file_update_flag("tgvf1sm.dat"); }},
+    {"index_mid_update", [] { persisttest::set_index_file_update_flag("tgvf1sm.ndx"); }},
+    {"index_missing", [] { std::remove("tgvf1sm.ndx"); }},
+};
+
+class DamagedSavedGamesTest : public SavedGamesTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedSavedGamesTest, IsNamedAndNeverWritten) {
+    g.game_type = kNumMisses;
+    fb_.key(keys::Enter);
+    int position = 0, start = 0;
+    ASSERT_TRUE(restore_saved_game(&position, &start));
+    GetParam().apply();
+    const auto before = persisttest::read_file(kMissesFile);
+
+    bool restore_warned = false, save_warned = false;
+    fb_.then([&] { restore_warned = screen_shows("The file tgvf1sm.dat is damaged."); }).key(keys::Enter);
+    position = 99;
+    EXPECT_FALSE(restore_saved_game(&position, &start));
+    EXPECT_EQ(99, position);
+    fb_.then([&] { save_warned = screen_shows("The game was not saved."); }).key(keys::Enter);
+    EXPECT_FALSE(run_save());
+    EXPECT_TRUE(restore_warned);
+    EXPECT_TRUE(save_warned);
+    EXPECT_EQ(0u, fb_.remaining());
+    EXPECT_EQ(before, persisttest::read_file(kMissesFile));
+}
+
+std::string damage_name(const ::testing::TestParamInfo<Damage>& param) { return param.param.what; }
+
+INSTANTIATE_TEST_SUITE_P(SavedGames, DamagedSavedGamesTest, ::testing::ValuesIn(kDamages), damage_name);
+
+TEST_F(SavedGamesTest, ARecordThatCannotBePlayedStartsANewGame) {
+    g.game_type = kNumQuestions;
+    g.num_of_players = 2;
+    g.player_up = 2;
+    for (int k = 0; k < kQuestionCount; ++k) q.index[k] = static_cast<int16_t>(k);
+    q.index[5] = 4;  // a question order that names question 4 twice
+    fb_.type("1").key(keys::Enter);
+    ASSERT_TRUE(run_save());
+
+    bool warned = false;
+    fb_.type("1").then([&] { warned = screen_shows("cannot be played"); }).key(keys::Enter);
+    g = GameState{};
+    g.game_type = kNumQuestions;
+    int position = 99, start = 99;
+    EXPECT_FALSE(restore_saved_game(&position, &start));
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(99, start);
+    EXPECT_EQ(0, g.num_of_players);  // nothing of the record was loaded
+}
+
+TEST_F(SavedGamesTest, AnUnknownKindOfGameEndsWithoutSaving) {
+    g.game_type = 0;
+    EXPECT_TRUE(run_save());
+    int position = 0, start = 0;
+    EXPECT_FALSE(restore_saved_game(&position, &start));
+    for (const char* name : {"tgvf1sn.dat", "tgvf1sm.dat", "tgvf1sc.dat"})
+        EXPECT_FALSE(persisttest::file_exists(name));
+}
+
+}  // namespace
+}  // namespace trivia

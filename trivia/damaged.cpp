@@ -1,0 +1,43 @@
+#include "trivia/damaged.h"
+
+#include <string>
+
+#include "trivia/colors.h"
+#include "trivia/shell.h"
+#include "ui/toolkit.h"
+
+namespace trivia {
+
+namespace {
+
+constexpr int kTop = 8, kLeft = 8, kRight = 71;
+constexpr int kWarningHelp = 94;
+constexpr int kMaxLines = 3;
+
+}  // namespace
+
+void show_file_warning(const char* const lines[], int count) {
+    if (count > kMaxLines) count = kMaxLines;
+    const int previous_help = whelpcur();
+    const int attr = colors.pair(74);
+    wopen(kTop, kLeft, kTop + count + 3, kRight, colors.border(6), colors.pair(70),
+          colors.pair(72));
+    add_shadow();
+    whelpcat(kWarningHelp);
+    wtitle("[ Warning ]", 2, colors.pair(70));
+    for (int row = 0; row < count; ++row) wcenters(row, attr, lines[row]);
+    wcenters(count + 1, attr, "Press any key to continue...");
+    hidecur();
+    kbclear();
+    waitkey();
+    wclose();
+    whelpcat(previous_help);
+}
+
+void warn_damaged_file(const char* file_name, const char* consequence) {
+    const std::string first = std::string("The file ") + file_name + " is damaged.";
+    const char* lines[] = {first.c_str(), consequence};
+    show_file_warning(lines, 2);
+}
+
+}  // namespace trivia
