@@ -1,0 +1,438 @@
+// The checker of record files, index files and whole stores.
+#include "store/checker.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+
+#include "store/endian.h"
+#include "store/record_file.h"
+
+namespace {
+
+using store_le::get16;
+using store_le::get32;
+
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
+constexpr uint32_t kMaxHeight = 64;
+
+std::string base_name(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Collects problems and notes prefixed with the file they concern.
+class Reporter {
+public:
+    Reporter(CheckReport& report, const std::string& path) : report_(report), name_(base_name(path)) {}
+    template <class... Args>
+    void problem(Args&&... args) {
+        report_.problems.push_back(name_ + ": " + join(std::forward<Args>(args)...));
+    }
+    template <class... Args>
+    void note(Args&&... args) {
+        report_.notes.push_back(name_ + ": " + join(std::forward<Args>(args)...));
+    }
+
+private:
+    template <class... Args>
+    static std::string join(Args&&... args) {
+        std::ostringstream out;
+        (out << ... << args);
+        return out.str();
+    }
+    CheckReport& report_;
+    std::string name_;
+};
+
+bool read_file(const std::string& path, std::vector<unsigned char>& bytes, Reporter& rep) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        rep.problem("cannot be opened");
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<unsigned long long>(size) > kMaxFileBytes) {
+        rep.problem("cannot be read (size ", size, ")");
+        return false;
+    }
+    in.seekg(0);
+    bytes.resize(static_cast<std::size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        rep.problem("cannot be read");
+        return false;
+    }
+    return true;
+}
+
+// Which blocks are in use, so that loops and blocks used twice are seen.
+enum class Use : unsigned char { none, record, node, free };
+
+// Walks the free list; marks its blocks; reports loops, bad links, blocks in
+// use, and free blocks that are not zero past their link.
+void check_free_list(uint32_t head, uint32_t blocks, std::vector<Use>& use,
+                     const std::function<const unsigned char*(uint32_t)>& block, std::size_t block_size,
+                     Reporter& rep) {
+    uint32_t n = head, count = 0;
+    while (n != 0) {
+        if (n > blocks) {
+            rep.problem("free list points at block ", n, ", past the end (", blocks, " blocks)");
+            return;
+        }
+        if (use[n] == Use::free) {
+            rep.problem("free list loops at block ", n);
+            return;
+        }
+        if (use[n] != Use::none) {
+            rep.problem("free list holds block ", n, ", which is in use");
+            return;
+        }
+        use[n] = Use::free;
+        ++count;
+        const unsigned char* p = block(n);
+        if (std::any_of(p + 4, p + block_size, [](unsigned char c) { return c != 0; }))
+            rep.problem("free block ", n, " is not zero past its link");
+        n = get32(p);
+    }
+    rep.note(count, " free block", count == 1 ? "" : "s");
+}
+
+void check_all_accounted(const std::vector<Use>& use, uint32_t blocks, Reporter& rep) {
+    uint32_t lost = 0, first_lost = 0;
+    for (uint32_t i = 1; i <= blocks; ++i) {
+        if (use[i] == Use::none) {
+            if (!first_lost) first_lost = i;
+            ++lost;
+        }
+    }
+    if (lost) rep.problem(lost, " block(s) neither in use nor on the free list (first: block ", first_lost, ")");
+}
+
+// ---- record file -------------------------------------------------------------
+
+void walk_records(RecordImage& im, std::vector<Use>& use, Reporter& rep) {
+    uint32_t pos = im.first, prev = 0;
+    while (pos != 0) {
+        if (pos > im.blocks) {
+            rep.problem("record list points at block ", pos, ", past the end (", im.blocks, " blocks)");
+            return;
+        }
+        if (use[pos] != Use::none) {
+            rep.problem("record list loops at block ", pos);
+            return;
+        }
+        const unsigned char* b = im.record(pos) - 8;
+        if (get32(b + 4) != prev)
+            rep.problem("record ", pos, " has previous ", get32(b + 4), ", expected ", prev);
+        use[pos] = Use::record;
+        im.order.push_back(pos);
+        prev = pos;
+        pos = get32(b);
+    }
+    if (im.last != prev) rep.problem("header's last record is ", im.last, ", the list ends at ", prev);
+}
+
+void walk_records_back(const RecordImage& im, Reporter& rep) {
+    std::vector<uint32_t> back;
+    uint32_t pos = im.last;
+    while (pos != 0 && pos <= im.blocks && back.size() <= im.blocks) {
+        back.push_back(pos);
+        pos = get32(im.record(pos) - 8 + 4);
+    }
+    if (pos != 0 || !std::equal(back.rbegin(), back.rend(), im.order.begin(), im.order.end()))
+        rep.problem("the list walked backwards differs from the list walked forwards");
+}
+
+}  // namespace
+
+const unsigned char* RecordImage::record(uint32_t position) const {
+    std::size_t block = static_cast<std::size_t>(record_size) + 8;
+    return bytes.data() + kRecordHeaderSize + (position - 1) * block + 8;
+}
+
+bool check_record_file(const std::string& path, uint16_t expected_size, RecordImage& im, CheckReport& report) {
+    Reporter rep(report, path);
+    im = RecordImage{};
+    if (!read_file(path, im.bytes, rep)) return false;
+    if (im.bytes.size() < kRecordHeaderSize) {
+        rep.problem("is ", im.bytes.size(), " bytes long, shorter than the 20-byte header");
+        return false;
+    }
+    const unsigned char* h = im.bytes.data();
+    im.free_head = get32(h);
+    im.record_size = get16(h + 4);
+    im.flags = get16(h + 6);
+    im.first = get32(h + 8);
+    im.last = get32(h + 12);
+    im.count = get32(h + 16);
+    if (im.record_size < 4) {
+        rep.problem("header gives an impossible record size of ", im.record_size);
+        return false;
+    }
+    if (expected_size && im.record_size != expected_size) {
+        rep.problem("record size is ", im.record_size, ", this store has ", expected_size, "-byte records");
+        return false;
+    }
+    std::size_t block = static_cast<std::size_t>(im.record_size) + 8;
+    std::size_t body = im.bytes.size() - kRecordHeaderSize;
+    im.blocks = static_cast<uint32_t>(body / block);
+    if (body % block) rep.problem("file ends in a partial block (", body % block, " bytes)");
+    if (im.flags & 1) rep.problem("update flag set: the last insertion or deletion was interrupted");
+    if (im.flags & ~1) rep.problem("unknown header flags 0x", std::hex, im.flags, std::dec);
+    im.readable = true;
+    rep.note("record file, ", im.record_size, "-byte records, ", im.count, " records, ", im.blocks, " blocks");
+
+    std::vector<Use> use(im.blocks + 1u, Use::none);
+    walk_records(im, use, rep);
+    walk_records_back(im, rep);
+    if (im.count != im.order.size())
+        rep.problem("header counts ", im.count, " records, the list holds ", im.order.size());
+    if ((im.first == 0) != (im.last == 0)) rep.problem("first and last record disagree about an empty list");
+    auto block_at = [&](uint32_t n) { return im.bytes.data() + kRecordHeaderSize + (n - 1) * block; };
+    check_free_list(im.free_head, im.blocks, use, block_at, block, rep);
+    check_all_accounted(use, im.blocks, rep);
+    return true;
+}
+
+// ---- index file ----------------------------------------------------------------
+
+namespace {
+
+struct TreeWalk {
+    IndexImage& im;
+    const std::vector<unsigned char>& bytes;
+    int part_count;
+    const BTKEYPART* parts;
+    Reporter& rep;
+    std::vector<Use>& use;
+    std::vector<std::vector<uint32_t>> levels;  // nodes of each level, left to right
+    std::size_t node_size;
+    uint32_t min_keys;
+
+    const unsigned char* node(uint32_t n) const {
+        return bytes.data() + kIndexHeaderSize + (n - 1) * node_size;
+    }
+    const unsigned char* key(const unsigned char* nd, uint32_t i) const { return nd + 10 + (i - 1) * im.key_size; }
+    uint32_t child(const unsigned char* nd, uint32_t i) const {
+        return get32(nd + 10 + (im.order - 1u) * im.key_size + 4 * i);
+    }
+    int cmp(const unsigned char* a, const unsigned char* b) const {
+        return bt_compare_keys(part_count, parts, a, b);
+    }
+
+    bool slots_zero(const unsigned char* nd, uint32_t n, bool leaf) const {
+        const unsigned char* k = key(nd, n + 1);
+        const unsigned char* kend = nd + 10 + (im.order - 1u) * im.key_size;
+        if (std::any_of(k, kend, [](unsigned char c) { return c != 0; })) return false;
+        for (uint32_t i = leaf ? 0 : n + 1; i < im.order; ++i)
+            if (child(nd, i) != 0) return false;
+        return true;
+    }
+
+    // Checks the subtree at block n, level (0 = leaves); keys must lie in [lo, hi).
+    void visit(uint32_t n, uint32_t level, const unsigned char* lo, const unsigned char* hi, bool root) {
+        if (n == 0 || n > im.blocks) {
+            rep.problem("node link ", n, " at level ", level, " points past the end");
+            return;
+        }
+        if (use[n] != Use::none) {
+            rep.problem("node ", n, " is reached twice");
+            return;
+        }
+        use[n] = Use::node;
+        ++im.nodes;
+        levels[level].push_back(n);
+        const unsigned char* nd = node(n);
+        uint32_t count = get16(nd + 8);
+        bool leaf = child(nd, 0) == 0;
+        if (count > im.order - 1u) {
+            rep.problem("node ", n, " claims ", count, " keys, at most ", im.order - 1, " fit");
+            return;
+        }
+        if (leaf != (level == 0))
+            rep.problem("node ", n, leaf ? " is a leaf above the leaf level" : " has children at the leaf level");
+        if (root && count == 0) rep.problem("root node ", n, " holds no key");
+        if (!root && count < min_keys)
+            rep.problem("node ", n, " holds ", count, " keys, fewer than half (", min_keys, ")");
+        if (!slots_zero(nd, count, level == 0)) rep.problem("node ", n, " has unused slots that are not zero");
+        for (uint32_t i = 1; i <= count; ++i) {
+            const unsigned char* k = key(nd, i);
+            if (i > 1 && cmp(key(nd, i - 1), k) >= 0) rep.problem("node ", n, ": key ", i, " is not above key ", i - 1);
+            if ((lo && cmp(k, lo) < 0) || (hi && cmp(k, hi) >= 0))
+                rep.problem("node ", n, ": key ", i, " lies outside the range its parent gives");
+        }
+        if (level == 0) {
+            im.leaf_keys.insert(im.leaf_keys.end(), key(nd, 1), key(nd, 1) + count * im.key_size);
+            return;
+        }
+        for (uint32_t i = 0; i <= count; ++i) {
+            const unsigned char* clo = i == 0 ? lo : key(nd, i);
+            const unsigned char* chi = i == count ? hi : key(nd, i + 1);
+            visit(child(nd, i), level - 1, clo, chi, false);
+        }
+    }
+
+    // Each level's chain must list its nodes in tree order; the leaf chain
+    // must start and end where the header says.
+    void check_chains() {
+        for (uint32_t level = 0; level < levels.size(); ++level) {
+            const std::vector<uint32_t>& row = levels[level];
+            for (std::size_t j = 0; j < row.size(); ++j) {
+                const unsigned char* nd = node(row[j]);
+                uint32_t want_prev = j ? row[j - 1] : 0, want_next = j + 1 < row.size() ? row[j + 1] : 0;
+                if (get32(nd) != want_prev || get32(nd + 4) != want_next)
+                    rep.problem("node ", row[j], " at level ", level, " is linked to ", get32(nd), "/", get32(nd + 4),
+                                ", expected ", want_prev, "/", want_next);
+            }
+        }
+        const std::vector<uint32_t>& leaves = levels[0];
+        if (!leaves.empty() && (im.first != leaves.front() || im.last != leaves.back()))
+            rep.problem("header's first/last leaf ", im.first, "/", im.last, " differ from the tree's ",
+                        leaves.front(), "/", leaves.back());
+    }
+};
+
+bool read_index_header(IndexImage& im, const std::vector<unsigned char>& bytes, uint16_t expected_key_size,
+                       Reporter& rep) {
+    if (bytes.size() < kIndexHeaderSize) {
+        rep.problem("is ", bytes.size(), " bytes long, shorter than the 30-byte header");
+        return false;
+    }
+    const unsigned char* h = bytes.data();
+    im.order = get16(h + 4);
+    im.key_size = get16(h + 6);
+    im.flags = get16(h + 8);
+    im.root = get32(h + 10);
+    im.first = get32(h + 14);
+    im.last = get32(h + 18);
+    im.keys = get32(h + 22);
+    im.height = get32(h + 26);
+    if (im.order < 3 || im.key_size == 0) {
+        rep.problem("header gives an impossible order ", im.order, " or key size ", im.key_size);
+        return false;
+    }
+    if (expected_key_size && im.key_size != expected_key_size) {
+        rep.problem("key size is ", im.key_size, ", this field needs ", expected_key_size);
+        return false;
+    }
+    std::size_t node_size = bt_node_size(im.order, im.key_size);
+    std::size_t body = bytes.size() - kIndexHeaderSize;
+    im.blocks = static_cast<uint32_t>(body / node_size);
+    if (body % node_size) rep.problem("file ends in a partial block (", body % node_size, " bytes)");
+    if (im.flags & 1) rep.problem("update flag set: the last insertion or deletion was interrupted");
+    if (im.flags & ~1) rep.problem("unknown header flags 0x", std::hex, im.flags, std::dec);
+    return true;
+}
+
+}  // namespace
+
+bool check_index_file(const std::string& path, uint16_t expected_key_size, int part_count, const BTKEYPART* parts,
+                      IndexImage& im, CheckReport& report) {
+    Reporter rep(report, path);
+    im = IndexImage{};
+    std::vector<unsigned char> bytes;
+    if (!read_file(path, bytes, rep) || !read_index_header(im, bytes, expected_key_size, rep)) return false;
+    for (int i = 0; i < part_count; ++i) {
+        if (static_cast<std::size_t>(parts[i].offset) + parts[i].length > im.key_size) {
+            rep.problem("key parts do not fit the key size ", im.key_size);
+            return false;
+        }
+    }
+    im.readable = true;
+    rep.note("index file, order ", im.order, ", key size ", im.key_size, ", ", im.keys, " keys, height ", im.height,
+             ", ", im.blocks, " blocks");
+    std::vector<Use> use(im.blocks + 1u, Use::none);
+    std::size_t node_size = bt_node_size(im.order, im.key_size);
+    if (im.root == 0) {
+        if (im.height || im.first || im.last || im.keys)
+            rep.problem("empty tree with height ", im.height, ", first/last leaf ", im.first, "/", im.last, ", ",
+                        im.keys, " keys");
+    } else if (im.height == 0 || im.height > kMaxHeight || im.height > im.blocks) {
+        rep.problem("impossible height ", im.height, " for ", im.blocks, " blocks");
+        return true;
+    } else {
+        TreeWalk walk{im, bytes, part_count, parts, rep, use, {}, node_size, (im.order + 1u) / 2u - 1u};
+        walk.levels.resize(im.height);
+        walk.visit(im.root, im.height - 1, nullptr, nullptr, true);
+        walk.check_chains();
+        if (im.leaf_key_count() != im.keys)
+            rep.problem("header counts ", im.keys, " keys, the leaves hold ", im.leaf_key_count());
+    }
+    auto block_at = [&](uint32_t n) { return bytes.data() + kIndexHeaderSize + (n - 1) * node_size; };
+    check_free_list(get32(bytes.data()), im.blocks, use, block_at, node_size, rep);
+    check_all_accounted(use, im.blocks, rep);
+    return true;
+}
+
+// ---- whole store ---------------------------------------------------------------
+
+std::string index_path_for(const std::string& record_path, const char* index_name) {
+    std::size_t slash = record_path.find_last_of('/');
+    if (slash == std::string::npos || (index_name && index_name[0] == '/')) return index_name ? index_name : "";
+    return record_path.substr(0, slash + 1) + (index_name ? index_name : "");
+}
+
+namespace {
+
+// Every record has exactly one key in the index, each key points at a record
+// holding that value, and a unique field holds no value twice.
+void match_keys(const RecordImage& rec, const IndexImage& ix, const CBFIELD& f, Reporter& rep) {
+    std::vector<uint32_t> seen(rec.blocks + 1u, 0);
+    for (uint32_t pos : rec.order) seen[pos] = 1;  // 1 = record without a key yet
+    std::size_t bad = 0;
+    for (std::size_t i = 0; i < ix.leaf_key_count(); ++i) {
+        const unsigned char* k = ix.leaf_key(i);
+        uint32_t pos = get32(k + f.length);
+        if (pos == 0 || pos > rec.blocks || seen[pos] == 0) {
+            if (bad++ < 5) rep.problem("key ", i + 1, " points at position ", pos, ", which holds no record");
+            continue;
+        }
+        if (seen[pos] == 2) {
+            if (bad++ < 5) rep.problem("record ", pos, " has more than one key");
+            continue;
+        }
+        seen[pos] = 2;
+        if (std::memcmp(k, rec.record(pos) + f.offset, f.length) != 0 && bad++ < 5)
+            rep.problem("key ", i + 1, " does not hold the value of record ", pos);
+        if ((f.flags & CB_UNIQUE) && i > 0 && cbcmpv[f.type](ix.leaf_key(i - 1), k, f.length) == 0 && bad++ < 5)
+            rep.problem("unique field holds the value of record ", pos, " twice");
+    }
+    std::size_t missing = static_cast<std::size_t>(std::count(seen.begin(), seen.end(), 1u));
+    if (missing) rep.problem(missing, " record(s) have no key");
+    if (bad > 5) rep.problem("... ", bad - 5, " more key problems");
+}
+
+}  // namespace
+
+bool check_store(const std::string& path, uint16_t record_size, int field_count, const CBFIELD* fields,
+                 CheckReport& report, RecordImage* record_image, std::vector<IndexImage>* indexes) {
+    RecordImage local;
+    RecordImage& rec = record_image ? *record_image : local;
+    if (!cb_fields_valid(record_size ? record_size : UINT16_MAX, field_count, fields)) {
+        Reporter(report, path).problem("the field table is not valid");
+        return false;
+    }
+    std::size_t problems_before = report.problems.size();
+    bool readable = check_record_file(path, record_size, rec, report);
+    bool records_sound = readable && report.problems.size() == problems_before;
+    if (indexes) indexes->assign(field_count, IndexImage{});
+    for (int i = 0; i < field_count; ++i) {
+        const CBFIELD& f = fields[i];
+        if (!(f.flags & CB_KEYED)) continue;
+        std::string ipath = index_path_for(path, f.index_name);
+        BTKEYPART parts[2] = {{0, f.length, cbcmpv[f.type], 1}, {f.length, 4, cbrposcmp, 1}};
+        IndexImage local_ix;
+        IndexImage& ix = indexes ? (*indexes)[i] : local_ix;
+        std::size_t before = report.problems.size();
+        if (!check_index_file(ipath, static_cast<uint16_t>(f.length + 4), 2, parts, ix, report)) continue;
+        Reporter rep(report, ipath);
+        rep.note("field ", i, " (", (f.flags & CB_UNIQUE) ? "unique" : "duplicates allowed", ")");
+        if (records_sound && report.problems.size() == before) match_keys(rec, ix, f, rep);
+    }
+    return readable;
+}

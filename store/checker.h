@@ -1,0 +1,69 @@
+// Checks the files of a record store from their raw bytes, so that damaged
+// files can be examined too (the store's own operations refuse them).
+// Nothing here ever writes.
+//
+// Record file: the record list walked both ways, the count, the free list,
+// the update flag, and that every block is either a record or free.
+// Index file: the B+-tree invariants (key order, every node but the root at
+// least half full, unused slots zero, the chains of every level, height, key
+// count, free list). Store: every index holds exactly one key per record,
+// pointing at a record that holds that value, and unique fields hold no
+// value twice.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/btree.h"
+#include "store/record_store.h"
+
+struct CheckReport {
+    std::vector<std::string> problems;
+    std::vector<std::string> notes;  // what was found, for the reader
+    bool ok() const { return problems.empty(); }
+};
+
+// A record file as read from disk.
+struct RecordImage {
+    bool readable = false;  // header sound enough to look at the records
+    uint32_t free_head = 0;
+    uint16_t record_size = 0;
+    uint16_t flags = 0;
+    uint32_t first = 0, last = 0, count = 0;
+    uint32_t blocks = 0;               // whole blocks in the file
+    std::vector<uint32_t> order;       // record positions in list order (the sound part)
+    std::vector<unsigned char> bytes;  // the whole file
+    // Data of the record at position (1 to blocks).
+    const unsigned char* record(uint32_t position) const;
+};
+
+// An index file as read from disk.
+struct IndexImage {
+    bool readable = false;
+    uint16_t order = 0, key_size = 0, flags = 0;
+    uint32_t root = 0, first = 0, last = 0, keys = 0, height = 0;
+    uint32_t blocks = 0;
+    uint32_t nodes = 0;                     // nodes reached from the root
+    std::vector<unsigned char> leaf_keys;   // keys in leaf-chain order, key_size bytes each
+    std::size_t leaf_key_count() const { return key_size ? leaf_keys.size() / key_size : 0; }
+    const unsigned char* leaf_key(std::size_t i) const { return leaf_keys.data() + i * key_size; }
+};
+
+// expected_size: the record size the caller expects, 0 = any.
+bool check_record_file(const std::string& path, uint16_t expected_size, RecordImage& image,
+                       CheckReport& report);
+
+// expected_key_size: 0 = any.
+bool check_index_file(const std::string& path, uint16_t expected_key_size, int part_count,
+                      const BTKEYPART* parts, IndexImage& image, CheckReport& report);
+
+// A whole store: the record file at path and the index file of every keyed
+// field, looked for in the record file's directory. indexes gets one image
+// per field (empty for fields without a key).
+bool check_store(const std::string& path, uint16_t record_size, int field_count, const CBFIELD* fields,
+                 CheckReport& report, RecordImage* record_image = nullptr,
+                 std::vector<IndexImage>* indexes = nullptr);
+
+// The index file path of a keyed field: index_name in the directory of the record file.
+std::string index_path_for(const std::string& record_path, const char* index_name);

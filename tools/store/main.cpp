@@ -1,0 +1,126 @@
+// trivia-store: checks and lists the game's record stores.
+//
+//   trivia-store check FILE.dat   verifies the record file and its indexes
+//   trivia-store dump FILE.dat    lists the records in record order and in
+//                                 the order of each key
+//
+// The game's eight stores are known by file name, with their field tables;
+// any other record file is checked and listed by its record list alone.
+// Files are only read, never written; damaged files are reported, not
+// trusted. Exit status: 0 when everything holds (check) or the file could be
+// listed (dump), 1 otherwise, 2 for a wrong command line.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "store/checker.h"
+#include "store/endian.h"
+#include "tools/store/format.h"
+#include "trivia/files/layouts.h"
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: trivia-store check FILE.dat   verify a record store and its index files\n"
+                 "       trivia-store dump FILE.dat    list its records in record order and key order\n");
+}
+
+void print_lines(const char* prefix, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) std::printf("%s%s\n", prefix, line.c_str());
+}
+
+// Reads the store (or, for a file the game does not know, the record file
+// alone); the report says what was found.
+bool examine(const std::string& path, const trivia::StoreLayout* layout, CheckReport& report, RecordImage& rec,
+             std::vector<IndexImage>& indexes) {
+    if (layout) {
+        std::printf("%s: %s (%d fields, %u-byte records)\n", path.c_str(), layout->title, layout->field_count,
+                    static_cast<unsigned>(layout->record_size));
+        return check_store(path, layout->record_size, layout->field_count, layout->fields, report, &rec, &indexes);
+    }
+    std::printf("%s: not one of the game's stores; only the record list is checked\n", path.c_str());
+    return check_record_file(path, 0, rec, report);
+}
+
+int run_check(const std::string& path) {
+    const trivia::StoreLayout* layout = trivia::find_store_layout(path.c_str());
+    CheckReport report;
+    RecordImage rec;
+    std::vector<IndexImage> indexes;
+    examine(path, layout, report, rec, indexes);
+    print_lines("  ", report.notes);
+    if (report.ok()) {
+        std::printf("OK: everything holds\n");
+        return 0;
+    }
+    print_lines("  PROBLEM: ", report.problems);
+    std::printf("%zu problem%s found\n", report.problems.size(), report.problems.size() == 1 ? "" : "s");
+    return 1;
+}
+
+std::string format_record(const RecordImage& rec, uint32_t position, const trivia::StoreLayout* layout) {
+    const unsigned char* data = rec.record(position);
+    if (!layout) return format_hex(data, rec.record_size);
+    std::string line;
+    for (int i = 0; i < layout->field_count; ++i) {
+        const CBFIELD& f = layout->fields[i];
+        if (i) line += " | ";
+        line += format_field(f.type, data + f.offset, f.length);
+    }
+    return line;
+}
+
+void dump_key_order(const RecordImage& rec, const IndexImage& ix, const CBFIELD& f, int field) {
+    std::printf("\nKey order of field %d (%s, %zu keys):\n", field, f.index_name, ix.leaf_key_count());
+    for (std::size_t i = 0; i < ix.leaf_key_count(); ++i) {
+        const unsigned char* key = ix.leaf_key(i);
+        uint32_t position = store_le::get32(key + f.length);
+        std::string value = format_field(f.type, key, f.length);
+        bool exists = position >= 1 && position <= rec.blocks;
+        std::printf("  %s -> record %u%s\n", value.c_str(), position, exists ? "" : " (no such block)");
+    }
+}
+
+int run_dump(const std::string& path) {
+    const trivia::StoreLayout* layout = trivia::find_store_layout(path.c_str());
+    CheckReport report;
+    RecordImage rec;
+    std::vector<IndexImage> indexes;
+    if (!examine(path, layout, report, rec, indexes) || !rec.readable) {
+        print_lines("  PROBLEM: ", report.problems);
+        return 1;
+    }
+    if (!report.ok()) {
+        std::printf("Warning: the store is damaged (trivia-store check tells how); listing what can be read.\n");
+    }
+    std::printf("\nRecord order (%zu records):\n", rec.order.size());
+    for (uint32_t position : rec.order)
+        std::printf("  record %u: %s\n", position, format_record(rec, position, layout).c_str());
+    if (!layout) return 0;
+    for (int i = 0; i < layout->field_count; ++i) {
+        const CBFIELD& f = layout->fields[i];
+        if (!(f.flags & CB_KEYED)) continue;
+        if (!indexes[i].readable) {
+            std::printf("\nKey order of field %d (%s): index cannot be read\n", i, f.index_name);
+            continue;
+        }
+        dump_key_order(rec, indexes[i], f, i);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        usage();
+        return 2;
+    }
+    std::string command = argv[1];
+    if (command == "check") return run_check(argv[2]);
+    if (command == "dump") return run_dump(argv[2]);
+    usage();
+    return 2;
+}
