@@ -43,9 +43,11 @@ using WHandle = int;  // 0 = no window
 WHandle wopen(int top, int left, int bottom, int right, int border, int battr, int wattr);
 int wclose();                         // closes the active window; 0 ok
 void wcloseall();
-int wactiv(WHandle handle);           // makes a window (hidden or not) active
+// Makes a window (hidden or not) active, leaving it where it is in the stack:
+// output to a covered or hidden window shows once it is uncovered.
+int wactiv(WHandle handle);
 WHandle whide();                      // hides the active window; returns it
-int wunhide(WHandle handle);          // 0 = the last one hidden
+int wunhide(WHandle handle);          // 0 = the last one hidden; back on top, active
 WHandle wactive();                    // handle of the active window, 0 if none
 void wfillch(int ch);                 // fill character of windows opened next
 int wtitle(const char* text, int pos, int attr);  // pos 1 left, 2 centred, 3 right

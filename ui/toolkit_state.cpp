@@ -44,19 +44,20 @@ void Toolkit::put(Window& w, int r, int c, Cell cell) {
     if (r < 0 || c < 0 || r >= w.height() || c >= w.width()) return;
     w.box(r, c) = cell;
     if (w.hidden) return;
-    if (&w == active() && !needs_compose)
+    if (&w == top_visible() && !needs_compose)
         screen.at(w.top + r, w.left + c) = cell;
     else
         needs_compose = true;
 }
 
 Window* Toolkit::find(int handle) {
+    if (handle == 0) return nullptr;
     for (auto& w : stack)
         if (w->handle == handle) return w.get();
     return nullptr;
 }
 
-Window* Toolkit::active() {
+Window* Toolkit::top_visible() {
     for (auto it = stack.rbegin(); it != stack.rend(); ++it)
         if (!(*it)->hidden) return it->get();
     return nullptr;
@@ -69,18 +70,18 @@ void Toolkit::sync_cursor() {
     screen.cursor_col = w->left + w->frame() + w->cur_col;
 }
 
-// After the stack changed: the cursor follows the new active window, whose
-// recorded help category (if any) becomes current again.
-void Toolkit::after_stack_change(Window* was_active) {
-    needs_compose = true;
-    Window* now = active();
-    if (now == was_active || !now) return;
+// When another window becomes active the cursor follows it, and the help
+// category it recorded (if any) becomes current again.
+void Toolkit::activate(Window* w) {
+    int handle = w ? w->handle : 0;
+    if (handle == active_handle) return;
+    active_handle = handle;
+    if (!w) return;
     sync_cursor();
-    if (now->help != 0) help_category = now->help;
+    if (w->help != 0) help_category = w->help;
 }
 
 void Toolkit::raise(Window& w) {
-    Window* was = active();
     auto it = std::find_if(stack.begin(), stack.end(), [&](const auto& p) { return p.get() == &w; });
     std::unique_ptr<Window> keep = std::move(*it);
     stack.erase(it);
@@ -88,25 +89,28 @@ void Toolkit::raise(Window& w) {
     hidden_order.erase(std::remove(hidden_order.begin(), hidden_order.end(), keep->handle),
                        hidden_order.end());
     stack.push_back(std::move(keep));
-    after_stack_change(was);
+    needs_compose = true;
+    activate(&w);
 }
 
 void Toolkit::hide(Window& w) {
-    Window* was = active();
     w.hidden = true;
     hidden_order.push_back(w.handle);
-    after_stack_change(was);
+    needs_compose = true;
+    if (w.handle == active_handle) activate(top_visible());
 }
 
 void Toolkit::close(int handle) {
-    Window* was = active();
-    bool was_this = was && was->handle == handle;
     stack.erase(std::remove_if(stack.begin(), stack.end(),
                                [&](const auto& p) { return p->handle == handle; }),
                 stack.end());
     hidden_order.erase(std::remove(hidden_order.begin(), hidden_order.end(), handle),
                        hidden_order.end());
-    after_stack_change(was_this ? nullptr : was);
+    needs_compose = true;
+    if (handle == active_handle) {
+        active_handle = 0;
+        activate(top_visible());
+    }
 }
 
 }  // namespace ui

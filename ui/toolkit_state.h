@@ -102,6 +102,7 @@ struct Toolkit {
     bool needs_compose = false;
 
     std::vector<std::unique_ptr<Window>> stack;  // bottom to top, hidden ones included
+    int active_handle = 0;                       // may be covered, or hidden
     std::vector<int> hidden_order;               // handles, the last hidden last
     int next_handle = 1;
     int fill_ch = ' ';
@@ -140,12 +141,12 @@ struct Toolkit {
 
     // the stack
     Window* find(int handle);
-    Window* active();           // topmost visible window
-    Window* top_visible() { return active(); }
-    void raise(Window& w);      // to the top of the stack, visible
+    Window* active() { return find(active_handle); }
+    Window* top_visible();
+    void activate(Window* w);   // makes `w` (or none) active
+    void raise(Window& w);      // to the top of the stack, visible and active
     void hide(Window& w);
     void close(int handle);
-    void after_stack_change(Window* was_active);
     void sync_cursor();         // screen cursor to the active window's cursor
 
     // keys

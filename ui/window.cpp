@@ -41,8 +41,10 @@ int open_window(int top, int left, int bottom, int right, int border, int battr,
         w->box(h, wd) = Cell{b.br, battr8};
     }
     int handle = w->handle;
+    Window* opened = w.get();
     t.stack.push_back(std::move(w));
-    t.after_stack_change(nullptr);
+    t.needs_compose = true;
+    t.activate(opened);
     return handle;
 }
 
@@ -92,16 +94,18 @@ void wcloseall() {
     while (!t.stack.empty()) t.close(t.stack.back()->handle);
 }
 
+// Output goes to the window from now on; it keeps its place in the stack
+// (covered or hidden, it shows its new contents when it is uncovered).
 int wactiv(WHandle handle) {
     ui::Window* w = tk().find(handle);
     if (!w) return 1;
-    tk().raise(*w);
+    tk().activate(w);
     return 0;
 }
 
 WHandle whide() {
     ui::Window* w = tk().active();
-    if (!w) return 0;
+    if (!w || w->hidden) return 0;
     tk().hide(*w);
     return w->handle;
 }
