@@ -1,6 +1,7 @@
 #include "intro/terminal.hpp"
 #include "intro/terminfo.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chafa.h>
 #include <csignal>
@@ -67,9 +68,34 @@ std::vector<std::uint32_t> frame_colours(const Graphics& g, const OutputPlan& pl
     return out;
 }
 
-std::vector<std::uint8_t> frame_rgba(const Graphics& g, const std::vector<std::uint32_t>& colours) {
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(g.width()) * g.height() * 4);
+// Symbols cover many pixels each, and a one-pixel stroke averaged over a
+// cell all but disappears. The frame and the texts are drawn in the
+// brightest colour: pixels next to one of that colour take it, so strokes
+// come out about as thick as a cell's finest detail while the dots and
+// pictures stay as they are.
+std::vector<std::uint8_t> thickened(const Graphics& g, int rx, int ry) {
     const std::vector<std::uint8_t>& px = g.pixels();
+    if (rx <= 0 && ry <= 0) return px;
+    const std::uint8_t bright = static_cast<std::uint8_t>(g.colour_count() - 1);
+    std::vector<std::uint8_t> out = px;
+    const int w = g.width(), h = g.height();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (px[y * w + x] != bright) continue;
+            for (int ny = std::max(y - ry, 0); ny <= std::min(y + ry, h - 1); ++ny) {
+                for (int nx = std::max(x - rx, 0); nx <= std::min(x + rx, w - 1); ++nx) {
+                    out[ny * w + nx] = bright;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> frame_rgba(const Graphics& g, const std::vector<std::uint32_t>& colours,
+                                     int rx, int ry) {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(g.width()) * g.height() * 4);
+    const std::vector<std::uint8_t> px = thickened(g, rx, ry);
     for (std::size_t i = 0; i < px.size(); ++i) {
         std::uint32_t c = colours[px[i] & 15];
         out[i * 4 + 0] = static_cast<std::uint8_t>(c >> 16);
@@ -251,7 +277,9 @@ std::string render_frame(const Graphics& g, const OutputPlan& plan) {
     ChafaCanvas* canvas = chafa_canvas_new(config);
     std::string out;
     if (canvas != nullptr) {
-        const std::vector<std::uint8_t> rgba = frame_rgba(g, frame_colours(g, plan));
+        const int rx = pixels ? 0 : g.width() / (size.cols * 8);
+        const int ry = pixels ? 0 : g.height() / (size.rows * 8);
+        const std::vector<std::uint8_t> rgba = frame_rgba(g, frame_colours(g, plan), rx, ry);
         chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(),
                                      g.width(), g.height(), g.width() * 4);
         ChafaTermInfo* info = make_term_info();

@@ -119,34 +119,36 @@ def light_of(u, v, lx=-0.55, ly=-0.45):
     return max(0.0, u * lx + v * ly + w * lz)
 
 
+def dither_levels(x, y, light, levels):
+    """Picks from levels (darkest first) by light in 0..1, dithering between
+    neighbouring levels."""
+    pos = light * (len(levels) - 1)
+    low = min(int(pos), len(levels) - 2)
+    frac = pos - low
+    return levels[low + 1] if BAYER[y % 4][x % 4] < frac * 16 else levels[low]
+
+
 def planet(cv, cx, cy, r):
     rx, ry = r, r / ASPECT
-    bands = [(-1.0, BROWN, YELLOW), (-0.55, RED, BROWN), (-0.3, BROWN, YELLOW),
-             (-0.05, RED, BRED), (0.15, BROWN, YELLOW), (0.45, RED, BROWN), (0.7, BROWN, YELLOW)]
+    # Bands from the top: (start, colours from dark to light).
+    bands = [(-1.0, (BLACK, BROWN, YELLOW, YELLOW)), (-0.55, (BLACK, RED, BROWN, BROWN)),
+             (-0.3, (BLACK, BROWN, YELLOW, YELLOW)), (-0.05, (BLACK, RED, BRED, BRED)),
+             (0.15, (BLACK, BROWN, YELLOW, YELLOW)), (0.45, (BLACK, RED, BROWN, BROWN)),
+             (0.7, (BLACK, BROWN, YELLOW, YELLOW))]
     tilt = 0.18
 
-    def band_of(u, v):
-        b = v + tilt * u
-        chosen = bands[0]
-        for band in bands:
-            if b >= band[0]:
-                chosen = band
-        return chosen
-
     def colour(x, y, u, v):
+        b = v + tilt * u + 0.04 * math.sin(u * 9)
+        levels = bands[0][1]
+        for start, cols in bands:
+            if b >= start:
+                levels = cols
         light = light_of(u, v)
-        _, dark, bright = band_of(u, v)
-        if light < 0.12:
-            return BLACK if BAYER[y % 4][x % 4] > light * 60 else dark
-        if light < 0.35:
-            t = (light - 0.12) / 0.23
-            return dark if BAYER[y % 4][x % 4] < t * 16 else (BLACK if t < 0.3 else dark)
-        t = min(1.0, (light - 0.35) / 0.45)
-        return bright if BAYER[y % 4][x % 4] < t * 16 else dark
+        return dither_levels(x, y, min(1.0, light * 1.25), levels)
 
     cv.ellipse_fill(cx, cy, rx, ry, colour)
     # A storm spot.
-    cv.ellipse_fill(cx - r * 0.25, cy + ry * 0.25, r * 0.14, r * 0.07,
+    cv.ellipse_fill(cx - r * 0.3, cy + ry * 0.28, r * 0.14, r * 0.07,
                     lambda x, y, u, v: BRED if u * u + v * v < 0.45 else RED)
 
 
@@ -223,7 +225,7 @@ def picture1(out):
     cv.ellipse_fill(226, 24, 11, 11 / ASPECT,
                     lambda x, y, u, v: GREY if light_of(u, v) > 0.55 else
                     (DGREY if light_of(u, v) > 0.2 else BLACK))
-    ship(cv, 250, 44, 1.35)
+    ship(cv, 240, 38, 1.35)
     cv.write_xpm(os.path.join(out, 'picture1.xpm'), 'picture1')
 
 
@@ -283,19 +285,28 @@ def picture2(out):
     def keep_clear(x, y):
         return x < 95 or y > 84
 
-    # A planet's limb along the bottom edge, lit from the left.
-    cx, cy, r = 230, 410, 380
-    for y in range(60, 85):
+    # A planet's limb along the bottom edge, lit from the left: oceans,
+    # continents, a few clouds and a thin bright atmosphere.
+    cx, cy, r = 230, 338, 380
+    for y in range(55, 98):
         for x in range(100, 431):
             u, v = (x - cx) / r, (y - cy) / (r / ASPECT)
             d = u * u + v * v
-            if d <= 1.0:
-                edge = 1.0 - d
-                if edge < 0.012:
-                    cv.put(x, y, BCYAN if x < 300 else CYAN)
-                else:
-                    t = max(0.0, 0.9 - (x - 100) / 400)
-                    cv.shade(x, y, BLUE if (x // 9 + y // 4) % 5 else GREEN, BBLUE, t)
+            if d > 1.0:
+                continue
+            if 1.0 - d < 0.012:
+                cv.put(x, y, BCYAN if x < 330 else CYAN)
+                continue
+            land = math.sin(x / 23.0) + math.sin(y / 6.0 + x / 41.0) + math.sin((x + 2 * y) / 17.0)
+            cloud = math.sin(x / 9.0 + y / 3.0) + math.sin(x / 31.0 - y / 5.0)
+            light = max(0.0, min(1.0, 1.1 - (x - 100) / 300.0))
+            if cloud > 1.55:
+                levels = (BLACK, DGREY, GREY, WHITE)
+            elif land > 1.1:
+                levels = (BLACK, GREEN, GREEN, BGREEN) if land < 2.2 else (BLACK, BROWN, BROWN, YELLOW)
+            else:
+                levels = (BLACK, BLUE, BLUE, BBLUE)
+            cv.put(x, y, dither_levels(x, y, light, levels))
     stars(cv, rng, 260, keep_clear)
     station(cv, 318, 42, 58)
     shuttle(cv, 150, 24)
