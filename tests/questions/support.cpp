@@ -1,9 +1,11 @@
 #include "support.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <system_error>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,8 +20,8 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
-    const int rc = std::system(("rm -rf " + shell_quote(dir_)).c_str());
-    static_cast<void>(rc);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
 }
 
 void write_file(const std::string& path, const std::string& bytes) {

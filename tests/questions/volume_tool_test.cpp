@@ -134,6 +134,15 @@ TEST(VolumeTool, FixtureRoundTripsThroughReaderAndDump) {
     expect_independent_parser_agrees(ovl, dir.path("source.csv"));
 }
 
+TEST(VolumeTool, IgnoresAByteOrderMark) {
+    qtest::TempDir dir;
+    const std::string text = csv_text(fixture_rows());
+    ASSERT_EQ(build(dir, text, dir.path("plain.ovl")), 0);
+    std::string err;
+    ASSERT_EQ(build(dir, "\xEF\xBB\xBF" + text, dir.path("marked.ovl"), &err), 0) << err;
+    EXPECT_EQ(qtest::read_file(dir.path("marked.ovl")), qtest::read_file(dir.path("plain.ovl")));
+}
+
 TEST(VolumeTool, ShippedQuestionsRoundTrip) {
     qtest::TempDir dir;
     const std::string source = qtest::read_file(TRIVIA_QUESTIONS_CSV);

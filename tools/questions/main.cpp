@@ -64,6 +64,8 @@ int build(const std::string& source, const std::string& target) {
         std::cerr << "trivia-questions: cannot read " << source << '\n';
         return 1;
     }
+    // Some editors start a UTF-8 text with a byte-order mark; it is no field.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     std::vector<trivia::volume::CsvRow> rows;
     std::vector<Question> questions;
     if (!trivia::volume::parse_csv(text, rows, error) ||

@@ -58,7 +58,10 @@ struct DbfBlock {
 };
 
 // Opens the file named in the block.  Returns kOk, kCannotOpen, kBadHeader or
-// kNoMemory.  A block that was open is closed first.
+// kNoMemory.  A block that was open is closed first.  kBadHeader also covers a
+// file too short for its header or descriptors and fields that do not fit the
+// record length; the stream is then closed.  After kNoMemory the stream stays
+// open until d_close.
 int16_t d_open(DbfBlock* block);
 
 // Reads record `number` (1 = first) into the block's buffer.  Returns kOk, or
