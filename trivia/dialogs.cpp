@@ -99,7 +99,6 @@ bool confirm_correct() {
     whelpcat(kConfirmHelp);
     // The proposed answer in yellow on cyan, the cursor left on it.
     wputs("\n Is this information correct? \x1b" "A" "\x3e" "Y\b");
-    showcur();
     kbclear();
     const int answer = wgetchf("YN", 'Y');
     wclose();
@@ -163,7 +162,7 @@ void run_player_form(int count, char (*handicap_text)[4], const PlayerFormHelp& 
     whline(1, 0, 49, 1, fc.border);
     run_confirmed_form([&](int mode) {
         for (int k = 1; k <= count; ++k) {
-            char label[8];
+            char label[12];
             std::snprintf(label, sizeof label, "#%2d", k);
             wprints(k + 1, 2, fc.label, label);
             winpdef(k + 1, 11, g.player_name[k].name, "*************************", 0, mode,
