@@ -192,11 +192,13 @@ void take_timer_step(AnswerTimer& timer, int64_t now) {
     char points[16];
     std::snprintf(points, sizeof points, "%ld", static_cast<long>(g.points_earned));
     show_counters(points);
+    // With the timer off the bars stay full and silent; the steps still count.
     const bool left = timer.steps <= kBarRows;
-    if (timer_on)
+    if (timer_on) {
         write_in_slot(left ? kLeftTimer : kRightTimer, left ? timer.steps - 1 : timer.steps - kBarRows - 1,
                       0, colors.pair(134), " ");
-    if (g.gsound_yn == 1) shell.backend->tone(left ? kLeftBarTone : kRightBarTone, kTickMs);
+        if (g.gsound_yn == 1) shell.backend->tone(left ? kLeftBarTone : kRightBarTone, kTickMs);
+    }
     hidecur();
 }
 
