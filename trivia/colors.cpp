@@ -72,7 +72,7 @@ constexpr int16_t kFactoryBorders[kBorderSlotCount] = {
 const std::array<int16_t, kColourSlotCount>& colour_slot_order() {
     static const std::array<int16_t, kColourSlotCount> order = [] {
         std::array<int16_t, kColourSlotCount> o{};
-        size_t k = 0;
+        std::size_t k = 0;
         for (const FactoryPair& p : kFactoryPairs) {
             o[k++] = p.slot;
             o[k++] = static_cast<int16_t>(p.slot + 1);

@@ -29,6 +29,7 @@ void restore_machine() {
     showcur();
     ui_refresh();
     ui_shutdown();
+    shell.backend->shutdown();
     shell.backend = nullptr;
 }
 
@@ -43,6 +44,18 @@ void customize_game() { not_available("Customizing the game"); }
 }  // namespace
 
 void escape_routine() {}
+
+bool open_question_file() {
+    shell.dbf_1 = std::make_unique<dbf::DbfBlock>();
+    std::snprintf(shell.dbf_1->file_name, sizeof shell.dbf_1->file_name, "%s", kQuestionFileName);
+    return dbf::d_open(shell.dbf_1.get()) == dbf::kOk;
+}
+
+void close_question_file() {
+    if (!shell.dbf_1) return;
+    dbf::d_close(shell.dbf_1.get());
+    shell.dbf_1.reset();
+}
 
 void add_shadow() { wshadow(colors.pair(250)); }
 
@@ -194,6 +207,7 @@ void show_notice(const char* const lines[], int count, int help) {
     ui_init(&backend);
     initialize();
     if (!open_question_file()) normal_exit("Error opening Trivia Data File...");
+    set_question_loader([] { load_question(shell.dbf_1.get()); });
     set_defaults();
     set_def_colors();
     whelpdef("TGVF1.HLP", keys::F1, colors.pair(100), colors.pair(102), colors.pair(104),

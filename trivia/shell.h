@@ -2,7 +2,10 @@
 // game screen, the keyboard traps and the two sound effects.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "trivia/dbf/dbf.h"
 
 #include "ui/backend.h"
 #include "ui/toolkit.h"
@@ -23,6 +26,7 @@ struct ShellState {
     bool mouse = false;
     WHandle w[25] = {};              // window table
     WHandle welcome = 0;             // welcome window, open for the whole run
+    std::unique_ptr<dbf::DbfBlock> dbf_1;  // the question file, open for the whole run
 };
 
 extern ShellState shell;
@@ -38,6 +42,11 @@ void initialize();
 // Ends the program after a fatal file error: the terminal is restored first,
 // then `message` goes to standard error, exit status 1.
 [[noreturn]] void fatal_exit(const std::string& message);
+
+// Opens the question file "tgvf1.ovl" of the current folder into shell.dbf_1;
+// false when it is missing, not writable or not a question file.
+bool open_question_file();
+void close_question_file();
 
 void add_shadow();
 void pre_menu1();

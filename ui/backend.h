@@ -49,6 +49,11 @@ public:
 
     // True when a pointing device can be used.
     virtual bool has_mouse() { return false; }
+
+    // Gives the terminal back as it was found; afterwards nothing is shown
+    // and no keys are read.  Text meant to stay visible after the program
+    // ends is printed after this.
+    virtual void shutdown() {}
 };
 
 }  // namespace ui

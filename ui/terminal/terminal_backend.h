@@ -43,7 +43,7 @@ public:
     // Puts the terminal back as found (primary screen, cursor, modes).
     // Safe to call more than once; afterwards the backend shows nothing and
     // reads no keys.
-    void shutdown();
+    void shutdown() override;
 
     struct Impl;
 
