@@ -2,6 +2,7 @@
 #include "intro/terminfo.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chafa.h>
 #include <csignal>
@@ -51,20 +52,74 @@ std::vector<std::uint32_t> chafa_ansi_palette() {
     return out;
 }
 
-// What each palette index is fed to chafa as.
-std::vector<std::uint32_t> frame_colours(const Graphics& g, const OutputPlan& plan) {
+// How palette indices are fed to chafa: as their true colours, or as
+// chafa's own ANSI colours so that its fixed 16- or 8-colour palette picks
+// exactly the ANSI colour of the index.
+enum class Feed { true_colour, ansi16, ansi8 };
+
+Feed feed_for(const OutputPlan& plan) {
+    switch (plan.pixels) {
+        case PixelOutput::sixel: return Feed::ansi16;
+        case PixelOutput::kitty:
+        case PixelOutput::iterm2: return Feed::true_colour;
+        case PixelOutput::symbols: break;
+    }
+    switch (plan.colours) {
+        case SymbolColours::sixteen: return Feed::ansi16;
+        case SymbolColours::eight: return Feed::ansi8;
+        case SymbolColours::two: break;
+    }
+    return Feed::true_colour;
+}
+
+std::uint32_t packed(Rgb c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
+
+std::vector<std::uint32_t> frame_colours(const Graphics& g, Feed feed) {
     std::vector<std::uint32_t> out(16, 0);
-    const bool direct = plan.pixels == PixelOutput::symbols && plan.colours != SymbolColours::two;
-    const std::vector<std::uint32_t> ansi = direct ? chafa_ansi_palette() : std::vector<std::uint32_t>{};
+    const std::vector<std::uint32_t> ansi =
+        feed == Feed::true_colour ? std::vector<std::uint32_t>{} : chafa_ansi_palette();
     for (int i = 0; i < g.colour_count(); ++i) {
-        if (direct) {
-            int a = palette_index_to_ansi(i);
-            out[i] = ansi[plan.colours == SymbolColours::eight ? (a & 7) : a];
-        } else {
-            Rgb c = g.colour_rgb(i);
-            out[i] = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+        const int a = palette_index_to_ansi(i);
+        switch (feed) {
+            case Feed::ansi16: out[i] = ansi[a]; break;
+            case Feed::ansi8: out[i] = ansi[a & 7]; break;
+            case Feed::true_colour: out[i] = packed(g.colour_rgb(i)); break;
         }
     }
+    return out;
+}
+
+// Sixels through chafa's fixed 16-colour palette land every pixel in the
+// colour register of its index's ANSI number; the registers are then
+// defined with the frame's true colours (in percent), so the picture's
+// colours are exact rather than chafa's approximation of rare ones.
+std::string retinted_sixels(const std::string& printed, const Graphics& g) {
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < printed.size()) {
+        std::size_t hash = printed.find('#', pos);
+        if (hash == std::string::npos) break;
+        std::size_t p = hash + 1;
+        int reg = 0;
+        while (p < printed.size() && std::isdigit(static_cast<unsigned char>(printed[p]))) {
+            reg = reg * 10 + (printed[p++] - '0');
+        }
+        if (p == hash + 1 || printed.compare(p, 3, ";2;") != 0 || reg > 15) {
+            out.append(printed, pos, p - pos);
+            pos = p;
+            continue;
+        }
+        std::size_t end = p + 3;
+        for (int fields = 0; fields < 3 && end < printed.size(); ++end) {
+            if (!std::isdigit(static_cast<unsigned char>(printed[end])) && ++fields == 3) break;
+        }
+        out.append(printed, pos, hash - pos);
+        const Rgb c = g.colour_rgb(palette_index_to_ansi(reg) & (g.colour_count() - 1));
+        auto pct = [](std::uint8_t v) { return std::to_string((v * 100 + 127) / 255); };
+        out += "#" + std::to_string(reg) + ";2;" + pct(c.r) + ";" + pct(c.g) + ";" + pct(c.b);
+        pos = end;
+    }
+    out.append(printed, pos, std::string::npos);
     return out;
 }
 
@@ -92,21 +147,35 @@ std::vector<std::uint8_t> thickened(const Graphics& g, int rx, int ry) {
     return out;
 }
 
-std::vector<std::uint8_t> frame_rgba(const Graphics& g, const std::vector<std::uint32_t>& colours,
-                                     int rx, int ry) {
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(g.width()) * g.height() * 4);
+struct RgbaImage {
+    int width, height;
+    std::vector<std::uint8_t> bytes;
+};
+
+// The frame as RGBA pixels of the given size, each taken from the nearest
+// frame pixel: in pixel output the terminal gets exactly the pixels it
+// shows, with no blending of neighbouring colours.
+RgbaImage frame_rgba(const Graphics& g, const std::vector<std::uint32_t>& colours, int rx, int ry,
+                     int width, int height) {
+    RgbaImage img{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
     const std::vector<std::uint8_t> px = thickened(g, rx, ry);
-    for (std::size_t i = 0; i < px.size(); ++i) {
-        std::uint32_t c = colours[px[i] & 15];
-        out[i * 4 + 0] = static_cast<std::uint8_t>(c >> 16);
-        out[i * 4 + 1] = static_cast<std::uint8_t>(c >> 8);
-        out[i * 4 + 2] = static_cast<std::uint8_t>(c);
-        out[i * 4 + 3] = 255;
+    std::size_t i = 0;
+    for (int y = 0; y < height; ++y) {
+        const int sy = static_cast<int>(static_cast<long>(y) * g.height() / height);
+        for (int x = 0; x < width; ++x, i += 4) {
+            const int sx = static_cast<int>(static_cast<long>(x) * g.width() / width);
+            const std::uint32_t c = colours[px[sy * g.width() + sx] & 15];
+            img.bytes[i + 0] = static_cast<std::uint8_t>(c >> 16);
+            img.bytes[i + 1] = static_cast<std::uint8_t>(c >> 8);
+            img.bytes[i + 2] = static_cast<std::uint8_t>(c);
+            img.bytes[i + 3] = 255;
+        }
     }
-    return out;
+    return img;
 }
 
 ChafaCanvasMode canvas_mode(const OutputPlan& plan) {
+    if (plan.pixels == PixelOutput::sixel) return CHAFA_CANVAS_MODE_INDEXED_16;
     if (plan.pixels != PixelOutput::symbols) return CHAFA_CANVAS_MODE_TRUECOLOR;
     switch (plan.colours) {
         case SymbolColours::two: return CHAFA_CANVAS_MODE_FGBG;
@@ -279,12 +348,16 @@ std::string render_frame(const Graphics& g, const OutputPlan& plan) {
     if (canvas != nullptr) {
         const int rx = pixels ? 0 : g.width() / (size.cols * 8);
         const int ry = pixels ? 0 : g.height() / (size.rows * 8);
-        const std::vector<std::uint8_t> rgba = frame_rgba(g, frame_colours(g, plan), rx, ry);
-        chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(),
-                                     g.width(), g.height(), g.width() * 4);
+        const int width = pixels ? size.cols * cell_w : g.width();
+        const int height = pixels ? size.rows * cell_h : g.height();
+        const RgbaImage img = frame_rgba(g, frame_colours(g, feed_for(plan)), rx, ry, width, height);
+        chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, img.bytes.data(),
+                                     img.width, img.height, img.width * 4);
         ChafaTermInfo* info = make_term_info();
         GString* printed = chafa_canvas_print(canvas, info);
-        out = place(std::string(printed->str, printed->len), plan, size);
+        std::string text(printed->str, printed->len);
+        if (plan.pixels == PixelOutput::sixel) text = retinted_sixels(text, g);
+        out = place(text, plan, size);
         g_string_free(printed, TRUE);
         chafa_term_info_unref(info);
         chafa_canvas_unref(canvas);

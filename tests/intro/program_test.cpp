@@ -83,8 +83,9 @@ struct PtyOptions {
 };
 
 // In a pseudo-terminal of 80 x 25: answers the attributes query, presses a
-// key (again and again, until the program takes it: keys pressed before the
-// title is up are discarded) and reads everything until the program ends.
+// key once the title is up and the output has gone quiet (again two seconds
+// later if the program did not take it: keys pressed before the title is
+// complete are discarded) and reads everything until the program ends.
 ProgramRun run_in_pty(const PtyOptions& opt) {
     const std::vector<std::string> env = child_env(opt.env);
     winsize ws{};
@@ -96,6 +97,7 @@ ProgramRun run_in_pty(const PtyOptions& opt) {
     ProgramRun r;
     if (pid < 0) return r;
     bool answered = false;
+    int quiet_rounds_since_key = 1000;
     for (int rounds = 0; rounds < 600; ++rounds) {  // at most a minute
         pollfd p{master, POLLIN, 0};
         int ready = poll(&p, 1, 100);
@@ -110,7 +112,12 @@ ProgramRun run_in_pty(const PtyOptions& opt) {
             }
             continue;
         }
-        if (r.output.find("\033[?1049h") != std::string::npos) (void)!write(master, "x", 1);
+        const bool title_up = r.output.find("\033[?1049h") != std::string::npos &&
+                              r.output.find("\033[?1049l") == std::string::npos;
+        if (title_up && ++quiet_rounds_since_key > 20) {
+            (void)!write(master, "x", 1);
+            quiet_rounds_since_key = 0;
+        }
     }
     close(master);
     r.status = wait_child(pid);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
 #include <string>
 
 #include "intro/terminal.hpp"
@@ -127,16 +129,42 @@ TEST(Output, SymbolsAreFittedAndCentred) {
     EXPECT_EQ(out.find("\033[26;"), std::string::npos) << "nothing below the last row";
 }
 
-TEST(Output, SixelsWhenChosen) {
+// Colour register definitions of a sixel image: register -> "r;g;b" in percent.
+std::map<int, std::string> sixel_registers(const std::string& out) {
+    std::map<int, std::string> regs;
+    static const std::regex def("#([0-9]+);2;([0-9]+;[0-9]+;[0-9]+)");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), def); it != std::sregex_iterator(); ++it) {
+        regs[std::stoi((*it)[1])] = (*it)[2];
+    }
+    return regs;
+}
+
+std::string percent(Rgb c) {
+    auto p = [](int v) { return std::to_string((v * 100 + 127) / 255); };
+    return p(c.r) + ";" + p(c.g) + ";" + p(c.b);
+}
+
+TEST(Output, SixelsCarryTheFramesExactColours) {
     OutputPlan plan;
     plan.pixels = PixelOutput::sixel;
     plan.cols = 80;
     plan.rows = 25;
     plan.cell_w = 8;
     plan.cell_h = 16;
-    const std::string out = render_frame(solid(4), plan);
-    EXPECT_NE(out.find("\033P"), std::string::npos) << "a sixel image starts";
+    Graphics g(Mode::ega_high);
+    draw_title(g, Layout::large);
+    const std::string out = render_frame(g, plan);
+    ASSERT_NE(out.find("\033P"), std::string::npos) << "a sixel image starts";
     EXPECT_NE(out.find("\033\\"), std::string::npos) << "and ends";
+    // 64 x 24 cells of 8 x 16 pixels: the 4:3 area that fits 80 x 24.
+    EXPECT_NE(out.find("\"1;1;512;384"), std::string::npos);
+    const std::map<int, std::string> regs = sixel_registers(out);
+    ASSERT_EQ(regs.size(), 16u);
+    for (int i = 0; i < 16; ++i) {
+        auto it = regs.find(palette_index_to_ansi(i));
+        ASSERT_NE(it, regs.end()) << "register for palette index " << i;
+        EXPECT_EQ(it->second, percent(g.colour_rgb(i))) << "palette index " << i;
+    }
 }
 
 }  // namespace
