@@ -1,0 +1,213 @@
+// The game shell as a player meets it: the real program in a pseudo-terminal,
+// the screen read through a terminal emulator.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/e2e/harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ANSI palette indices of the CGA colours the factory scheme uses.
+constexpr int kBlue = 4, kLightGrey = 7, kYellow = 11, kWhite = 15;
+
+// Main menu window: rows 10-17, columns 25-53; items start at row 11, column 26.
+constexpr int kFirstItemRow = 11, kItemCol = 26;
+
+// A fresh game folder holding only the question file.
+class GameFolder {
+public:
+    explicit GameFolder(bool with_questions = true) {
+        char name[] = "/tmp/trivia-e2e-XXXXXX";
+        path_ = mkdtemp(name);
+        if (with_questions) fs::copy_file(QUESTION_FILE, path_ / "tgvf1.ovl");
+    }
+    ~GameFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string path() const { return path_.string(); }
+
+private:
+    fs::path path_;
+};
+
+std::unique_ptr<e2e::Session> start_game(const GameFolder& folder, int rows = 25, int cols = 80) {
+    e2e::Options options;
+    options.argv = {TRIVIA_BIN};
+    options.cwd = folder.path();
+    options.rows = rows;
+    options.cols = cols;
+    return std::make_unique<e2e::Session>(options);
+}
+
+bool at_main_menu(e2e::Session& s) {
+    return s.wait_for([&] { return s.row_text(15).find("Quit") != std::string::npos; });
+}
+
+// Row of the menu bar: the item whose first cell has the bar's background.
+int bar_row(const e2e::Session& s) {
+    for (int row = kFirstItemRow; row < kFirstItemRow + 5; ++row)
+        if (s.cell(row, kItemCol + 3).bg.index == kLightGrey) return row;
+    return -1;
+}
+
+bool bar_on(e2e::Session& s, int row) {
+    return s.wait_for([&] { return bar_row(s) == row; });
+}
+
+void expect_colours(const e2e::Session& s, int row, int col, int fg, int bg, const char* what) {
+    const e2e::CellInfo cell = s.cell(row, col);
+    EXPECT_EQ(cell.fg.index, fg) << what;
+    EXPECT_EQ(cell.bg.index, bg) << what;
+}
+
+}  // namespace
+
+TEST(MainMenu, FirstFrameShowsBackDropWelcomeAndMenuInFactoryColours) {
+    GameFolder folder;
+    auto game = start_game(folder);
+    ASSERT_TRUE(at_main_menu(*game));
+    game->settle();
+
+    // Back drop: double border, the title centred on it, the help label on the bottom border.
+    EXPECT_EQ(game->char_at(0, 0), U'╔');
+    EXPECT_EQ(game->char_at(24, 79), U'╝');
+    EXPECT_EQ(game->row_text(0).find("Tovrin Trivia Pro - Classic Voidfarer (Skyreel I)"), 45u)
+        << game->row_text(0);  // 15 columns of border (3 bytes each) before the title
+    EXPECT_EQ(game->char_at(24, 4), U'[');
+    EXPECT_NE(game->row_text(24).find("[ F1 = Help ]"), std::string::npos);
+    EXPECT_EQ(game->char_at(1, 1), U'▓');
+    expect_colours(*game, 1, 1, 8, kLightGrey, "shade: dark grey on light grey");
+    expect_colours(*game, 0, 0, kWhite, kLightGrey, "back drop border");
+
+    // Welcome window.
+    EXPECT_NE(game->row_text(3).find("Welcome to the Tovrin Trivia Pro"), std::string::npos);
+    EXPECT_NE(game->row_text(4).find("CLASSIC VOIDFARER (Skyreel I)"), std::string::npos);
+    expect_colours(*game, 3, 30, kWhite, kBlue, "welcome text");
+
+    // Menu: white on blue, yellow hot letters, blue-on-light-grey bar on the first item.
+    static const char* const kItems[] = {" Setup Trivia Game Play", " Play a Game of Trivia",
+                                         " Game Instructions", " Customize the Game", " Quit"};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_NE(game->row_text(kFirstItemRow + k).find(kItems[k]), std::string::npos) << kItems[k];
+    EXPECT_EQ(bar_row(*game), kFirstItemRow);
+    expect_colours(*game, kFirstItemRow, kItemCol + 5, kBlue, kLightGrey, "bar");
+    expect_colours(*game, kFirstItemRow + 1, kItemCol + 1, kYellow, kBlue, "hot letter P");
+    expect_colours(*game, kFirstItemRow + 1, kItemCol + 2, kWhite, kBlue, "item text");
+    EXPECT_FALSE(game->cursor_visible());
+}
+
+TEST(MainMenu, ArrowsHomeEndHotLettersAndMouseMoveTheBar) {
+    GameFolder folder;
+    auto game = start_game(folder);
+    ASSERT_TRUE(at_main_menu(*game));
+
+    game->press(e2e::Key::Down);
+    EXPECT_TRUE(bar_on(*game, kFirstItemRow + 1));
+    game->press(e2e::Key::End);
+    EXPECT_TRUE(bar_on(*game, kFirstItemRow + 4));
+    game->press(e2e::Key::Up);
+    EXPECT_TRUE(bar_on(*game, kFirstItemRow + 3));
+    game->press(e2e::Key::Home);
+    EXPECT_TRUE(bar_on(*game, kFirstItemRow));
+
+    // A hot letter chooses its item at once; the menu stays with the bar there.
+    game->type("i");
+    ASSERT_TRUE(game->wait_for_text("Press any key to continue..."));
+    game->type(" ");
+    ASSERT_TRUE(game->wait_for([&] { return !game->screen_contains("Press any key"); }));
+    EXPECT_TRUE(bar_on(*game, kFirstItemRow + 2));
+
+    // A click on an item moves the bar there and chooses it.
+    game->click(kFirstItemRow + 3, kItemCol + 4);
+    ASSERT_TRUE(game->wait_for_text("Press any key to continue..."));
+    game->type(" ");
+    EXPECT_TRUE(bar_on(*game, kFirstItemRow + 3));
+}
+
+TEST(MainMenu, EscAndCtrlCDoNothing) {
+    GameFolder folder;
+    auto game = start_game(folder);
+    ASSERT_TRUE(at_main_menu(*game));
+    game->settle();
+    const std::string before = game->screen_text();
+
+    game->press(e2e::Key::Escape);
+    game->ctrl('c');
+    game->settle(400);
+
+    EXPECT_FALSE(game->exited());
+    EXPECT_EQ(game->screen_text(), before);
+    EXPECT_EQ(bar_row(*game), kFirstItemRow);
+}
+
+TEST(Shutdown, QuitPutsBackTheScreenAndCursorWithStatusZero) {
+    GameFolder folder;
+    auto game = start_game(folder);
+    // What the terminal showed before: the command that started the game.
+    game->feed_screen("player@ship:~$ make run\r\n");
+    ASSERT_TRUE(at_main_menu(*game));
+
+    game->type("q");
+    ASSERT_TRUE(game->wait_exit());
+    ASSERT_TRUE(WIFEXITED(game->wait_status()));
+    EXPECT_EQ(WEXITSTATUS(game->wait_status()), 0);
+    EXPECT_FALSE(game->alt_screen());
+    EXPECT_EQ(game->row_text(0).rfind("player@ship:~$ make run", 0), 0u) << game->row_text(0);
+    EXPECT_EQ(game->cursor_row(), 1);
+    EXPECT_EQ(game->cursor_col(), 0);
+    EXPECT_TRUE(game->cursor_visible());
+    const termios tty = game->tty_settings();
+    EXPECT_TRUE(tty.c_lflag & ECHO);
+    EXPECT_TRUE(tty.c_lflag & ICANON);
+}
+
+TEST(Shutdown, MissingQuestionFileEndsWithItsMessageVisible) {
+    GameFolder folder(/*with_questions=*/false);
+    auto game = start_game(folder);
+    ASSERT_TRUE(game->wait_exit());
+    ASSERT_TRUE(WIFEXITED(game->wait_status()));
+    EXPECT_EQ(WEXITSTATUS(game->wait_status()), 0);
+    EXPECT_FALSE(game->alt_screen());
+    EXPECT_NE(game->row_text(0).find("Error opening Trivia Data File..."), std::string::npos)
+        << game->screen_text();
+}
+
+TEST(TerminalSize, SmallTerminalWaitsAndEnlargingBringsTheMenuBack) {
+    GameFolder folder;
+    auto game = start_game(folder, 24, 80);
+    ASSERT_TRUE(game->wait_for_text("80 x 25"));
+    EXPECT_FALSE(game->screen_contains("Quit"));
+
+    game->resize(25, 80);
+    ASSERT_TRUE(at_main_menu(*game));
+    EXPECT_NE(game->row_text(3).find("Welcome to the Tovrin Trivia Pro"), std::string::npos);
+    EXPECT_EQ(game->char_at(0, 0), U'╔');
+}
+
+class SignalEnd : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalEnd, LeavesTheTerminalUsable) {
+    GameFolder folder;
+    auto game = start_game(folder);
+    ASSERT_TRUE(at_main_menu(*game));
+
+    game->send_signal(GetParam());
+    ASSERT_TRUE(game->wait_exit());
+    EXPECT_FALSE(game->alt_screen());
+    EXPECT_TRUE(game->cursor_visible());
+    const termios tty = game->tty_settings();
+    EXPECT_TRUE(tty.c_lflag & ECHO);
+    EXPECT_TRUE(tty.c_lflag & ICANON);
+}
+
+INSTANTIATE_TEST_SUITE_P(TermAndHangUp, SignalEnd, ::testing::Values(SIGTERM, SIGHUP));
