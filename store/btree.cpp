@@ -616,10 +616,16 @@ int delete_upwards(BTREE* bt) {
 
 // ---- locking ---------------------------------------------------------------
 
-bool header_sound(const BTREE* bt) {
+// The sizes must make a node block; checked before the cache is set up.
+bool header_sizes_sound(const BTREE* bt) {
     if (bt->order < 3 || bt->key_size == 0) return false;
     if (bt_node_size(bt->order, bt->key_size) > UINT16_MAX) return false;
-    if (!parts_valid(static_cast<int>(bt->parts.size()), bt->parts.data(), bt->key_size)) return false;
+    return parts_valid(static_cast<int>(bt->parts.size()), bt->parts.data(), bt->key_size);
+}
+
+// Root, leaves and height must fit the blocks the file holds; checked once
+// the block size is the node size.
+bool header_tree_sound(const BTREE* bt) {
     uint32_t end = b_endblock(bt->bf);
     if ((bt->root == 0) != (bt->height == 0)) return false;
     if (bt->root == 0) return bt->first == 0 && bt->last == 0 && bt->keys == 0;
@@ -655,8 +661,10 @@ int lock_level(BTREE* bt, int level) {
     if (!(bt->flags & kLocked)) {
         if (read_header(bt) != 0) return -1;
         if (bt->header_flags & kUpdating) return fail(BTERR_DAMAGED);
-        if (!header_sound(bt)) return fail(BERR_BLOCK);
-        if (size_work(bt) != 0 || resize_path(bt) != 0) return -1;
+        if (!header_sizes_sound(bt)) return fail(BERR_BLOCK);
+        if (size_work(bt) != 0) return -1;
+        if (!header_tree_sound(bt)) return fail(BERR_BLOCK);
+        if (resize_path(bt) != 0) return -1;
     }
     bt->flags &= ~(kLocked | kWriteLocked);
     bt->flags |= write ? (kLocked | kWriteLocked) : kLocked;

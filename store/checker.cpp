@@ -170,7 +170,7 @@ bool check_record_file(const std::string& path, uint16_t expected_size, RecordIm
     im.first = get32(h + 8);
     im.last = get32(h + 12);
     im.count = get32(h + 16);
-    if (im.record_size < 4) {
+    if (im.record_size < 4 || im.record_size > UINT16_MAX - 8) {
         rep.problem("header gives an impossible record size of ", im.record_size);
         return false;
     }
@@ -312,7 +312,7 @@ bool read_index_header(IndexImage& im, const std::vector<unsigned char>& bytes, 
     im.last = get32(h + 18);
     im.keys = get32(h + 22);
     im.height = get32(h + 26);
-    if (im.order < 3 || im.key_size == 0) {
+    if (im.order < 3 || im.key_size == 0 || bt_node_size(im.order, im.key_size) > UINT16_MAX) {
         rep.problem("header gives an impossible order ", im.order, " or key size ", im.key_size);
         return false;
     }

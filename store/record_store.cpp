@@ -28,6 +28,7 @@ struct CBFILE {
     std::vector<CBFIELD> fields;  // own copy; index names are not kept
     std::vector<BTREE*> index;    // per field, NULL for fields without a key
     std::vector<unsigned char> key;  // a key being built: value, then position
+    uint32_t extent = 0;             // end of the last field: the record size
 };
 
 namespace {
@@ -173,6 +174,11 @@ int delete_current(CBFILE* cb) {
     return lsdelcur(cb->ls);
 }
 
+uint32_t table_extent(int field_count, const CBFIELD* fields) {
+    const CBFIELD& last = fields[field_count - 1];
+    return static_cast<uint32_t>(last.offset) + last.length;
+}
+
 void close_indexes(CBFILE* cb, int upto) {
     for (int i = upto; i-- > 0;)
         if (cb->index[i]) btclose(cb->index[i]);
@@ -217,6 +223,9 @@ bool cb_fields_valid(uint32_t record_size, int field_count, const CBFIELD* field
 
 int cbcreate(const char* name, uint16_t record_size, int field_count, const CBFIELD* fields) {
     if (!name || !cb_fields_valid(record_size, field_count, fields)) return fail(EINVAL);
+    // Records are copied whole to and from the caller's buffers, which the
+    // field table describes: it must reach the end of the record.
+    if (table_extent(field_count, fields) != record_size) return fail(EINVAL);
     if (lscreate(name, record_size) != 0) return -1;
     std::vector<const char*> created;
     for (int i = 0; i < field_count; ++i) {
@@ -280,6 +289,7 @@ CBFILE* cbopen(const char* name, const char* mode, int field_count, const CBFIEL
             if (f.length > longest) longest = f.length;
         }
         cb->key.assign(longest + 4, 0);
+        cb->extent = table_extent(field_count, fields);
     } catch (const std::bad_alloc&) {
         lsclose(cb->ls);
         release(cb);
@@ -336,6 +346,11 @@ int cblock(CBFILE* cb, int level) {
     if (lslock(cb->ls, level) != 0) {
         if (errno == LSERR_DAMAGED) errno = CBERR_DAMAGED;
         return -1;
+    }
+    // A record size other than the table's would copy past the caller's buffers.
+    if (ls_recsize(cb->ls) != cb->extent) {
+        lslock(cb->ls, 0);
+        return fail(CBERR_INTERNAL);
     }
     for (int i = 0; i < count; ++i)
         if (cb->index[i] && btlock(cb->index[i], level) != 0) return -1;

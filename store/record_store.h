@@ -58,5 +58,8 @@ int cbsetrcur(CBFILE* cb, const cbrpos_t* position);
 int cbrecprev(CBFILE* cb);
 long cbcount(CBFILE* cb);  // records held, or -1 for a bad handle
 
-// Whether a field table is valid for records of record_size bytes.
+// Whether a field table is valid for records of record_size bytes. Besides,
+// cbcreate wants the last field to end at the record size, and cblock
+// refuses a record file whose record size is not where the last field ends
+// (-69): records are copied whole to and from buffers the table describes.
 bool cb_fields_valid(uint32_t record_size, int field_count, const CBFIELD* fields);

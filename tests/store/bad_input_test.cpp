@@ -1,1 +1,259 @@
+// Damaged and foreign files: the store refuses them with a clear errno and
+// never reads or writes out of bounds (the sanitizers watch), and the
+// checker reports them instead of trusting them.
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "store/btree.h"
+#include "store/errors.h"
+#include "store/record_file.h"
+#include "store/record_store.h"
+#include "tests/store/store_test_util.h"
+#include "trivia/files/layouts.h"
+
+namespace {
+
+using trivia::hofldv;
+using trivia::kHallOfFameFields;
+using trivia::kHallOfFameRecordSize;
+
+class BadInputTest : public StoreDirTest {
+protected:
+    // A hall of fame with ten entries, closed.
+    void make_store() {
+        ASSERT_EQ(cbcreate("tgvf1ho.dat", kHallOfFameRecordSize, kHallOfFameFields, hofldv.data()), 0);
+        CBFILE* cb = cbopen("tgvf1ho.dat", "r+", kHallOfFameFields, hofldv.data());
+        ASSERT_NE(cb, nullptr);
+        ASSERT_EQ(cblock(cb, 2), 0);
+        for (int i = 1; i <= 10; ++i) {
+            std::vector<unsigned char> r(kHallOfFameRecordSize, 0);
+            std::string slot = std::to_string(i);
+            std::copy(slot.begin(), slot.end(), r.begin());
+            r[29] = static_cast<unsigned char>(i * 3 % 7);
+            ASSERT_EQ(cbinsert(cb, r.data()), 0);
+        }
+        ASSERT_EQ(cbclose(cb), 0);
+    }
+
+    // Opens and locks the store; on success exercises every read and write
+    // path a little. Returns the lock's errno (0 when it locked).
+    int use_store() {
+        CBFILE* cb = cbopen("tgvf1ho.dat", "r+", kHallOfFameFields, hofldv.data());
+        if (!cb) return errno;
+        int err = cblock(cb, 2) == 0 ? 0 : errno;
+        if (err == 0) {
+            std::vector<unsigned char> r(kHallOfFameRecordSize, 0);
+            for (int field : {0, 2}) {
+                if (cbkeyfirst(cb, field) != 0) continue;
+                for (int i = 0; i < 40 && cbkeynext(cb, field) == 0; ++i) cbgetr(cb, r.data());
+            }
+            cbkeysrch(cb, 0, "5\0");
+            cbgetr(cb, r.data());
+            r[0] = '5';
+            r[29] = 99;
+            cbputr(cb, r.data());
+            r[0] = 'x';
+            cbinsert(cb, r.data());
+            cbdelcur(cb);
+            for (int i = 0; i < 40 && cbrecprev(cb) == 0; ++i) cbgetr(cb, r.data());
+            cblock(cb, 0);
+        }
+        cbclose(cb);
+        return err;
+    }
+
+    static bool checker_finds_problems() {
+        CheckReport report;
+        check_store("tgvf1ho.dat", kHallOfFameRecordSize, kHallOfFameFields, hofldv.data(), report);
+        return !report.ok();
+    }
+};
+
+TEST_F(BadInputTest, DamagedRecordFileHeadersAreRefusedAtLock) {
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        int err;
+    };
+    std::vector<unsigned char> zero_size(20, 0);
+    std::vector<unsigned char> huge_size(20, 0);
+    huge_size[4] = huge_size[5] = 0xFF;
+    std::vector<unsigned char> short_header(13, 0);
+    short_header[4] = 33;
+    const Case cases[] = {
+        {"zero-length file", {}, BERR_BLOCK},
+        {"header cut short", short_header, BERR_BLOCK},
+        {"record size 0", zero_size, BERR_BLOCK},
+        {"record size 65535", huge_size, BERR_BLOCK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_bytes("x.dat", c.bytes);
+        LSFILE* ls = lsopen("x.dat", "r+");
+        ASSERT_NE(ls, nullptr);
+        EXPECT_EQ(lslock(ls, 2), -1);
+        EXPECT_EQ(errno, c.err);
+        EXPECT_EQ(lsclose(ls), 0);
+        CheckReport report;
+        RecordImage im;
+        check_record_file("x.dat", 0, im, report);
+        EXPECT_FALSE(report.ok());
+    }
+}
+
+TEST_F(BadInputTest, DamagedIndexHeadersAreRefusedAtLock) {
+    BTKEYPART part{0, 4, cbcmpv[CB_LONG], 0};
+    auto header = [](uint16_t m, uint16_t ks, uint32_t root, uint32_t height, std::size_t blocks) {
+        std::vector<unsigned char> b(30 + blocks * (static_cast<std::size_t>(m > 2 ? m - 1 : 1) * ks + 4u * m + 10), 0);
+        store_le::put16(b.data() + 4, m);
+        store_le::put16(b.data() + 6, ks);
+        store_le::put32(b.data() + 10, root);
+        store_le::put32(b.data() + 14, root);
+        store_le::put32(b.data() + 18, root);
+        store_le::put32(b.data() + 26, height);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    };
+    const Case cases[] = {
+        {"zero-length file", {}},
+        {"order 2", header(2, 4, 0, 0, 0)},
+        {"order too large for a block", header(60000, 4, 0, 0, 0)},
+        {"key size smaller than the key parts", header(11, 2, 0, 0, 0)},
+        {"absurd height", header(11, 4, 1, 1000000, 1)},
+        {"root without height", header(11, 4, 1, 0, 1)},
+        {"root past the end", header(11, 4, 5, 1, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_bytes("x.ndx", c.bytes);
+        BTREE* bt = btopen("x.ndx", "r+", 1, &part);
+        ASSERT_NE(bt, nullptr);
+        EXPECT_EQ(btlock(bt, 2), -1);
+        EXPECT_TRUE(errno == BERR_BLOCK || errno == EINVAL) << errno;
+        EXPECT_EQ(btclose(bt), 0);
+        CheckReport report;
+        IndexImage im;
+        check_index_file("x.ndx", 0, 1, &part, im, report);
+        EXPECT_FALSE(report.ok());
+    }
+}
+
+TEST_F(BadInputTest, NodeClaimingTooManyKeysOrATreeTallerThanItIs) {
+    BTKEYPART part{0, 4, cbcmpv[CB_LONG], 0};
+    ASSERT_EQ(btcreate("x.ndx", 11, 4, 1, &part), 0);
+    BTREE* bt = btopen("x.ndx", "r+", 1, &part);
+    ASSERT_NE(bt, nullptr);
+    ASSERT_EQ(btlock(bt, 2), 0);
+    for (int v = 1; v <= 5; ++v) {
+        unsigned char k[4];
+        store_le::put32(k, static_cast<uint32_t>(v));
+        ASSERT_EQ(btinsert(bt, k), 0);
+    }
+    ASSERT_EQ(btclose(bt), 0);
+    auto good = read_bytes("x.ndx");
+    unsigned char k[4] = {3, 0, 0, 0};
+
+    auto too_many = good;
+    store_le::put16(too_many.data() + 30 + 8, 200);  // the leaf claims 200 keys
+    write_bytes("x.ndx", too_many);
+    bt = btopen("x.ndx", "r+", 1, &part);
+    ASSERT_EQ(btlock(bt, 2), 0);
+    EXPECT_EQ(btsearch(bt, k), -1);
+    EXPECT_EQ(errno, BERR_BLOCK);
+    ASSERT_EQ(btclose(bt), 0);
+
+    auto taller = good;
+    store_le::put32(taller.data() + 26, 2);  // height 2 over a lone leaf
+    taller.resize(taller.size() + 94, 0);    // room enough for the height check
+    write_bytes("x.ndx", taller);
+    bt = btopen("x.ndx", "r+", 1, &part);
+    ASSERT_EQ(btlock(bt, 2), 0);
+    EXPECT_EQ(btsearch(bt, k), -1);
+    EXPECT_EQ(errno, BTERR_INTERNAL);
+    ASSERT_EQ(btclose(bt), 0);
+}
+
+TEST_F(BadInputTest, TruncatedRecordFileFailsWhereTheRecordsAreMissing) {
+    make_store();
+    auto bytes = read_bytes("tgvf1ho.dat");
+    bytes.resize(20 + 41 * 4 + 10);  // four records and a part
+    write_bytes("tgvf1ho.dat", bytes);
+    CBFILE* cb = cbopen("tgvf1ho.dat", "r+", kHallOfFameFields, hofldv.data());
+    ASSERT_NE(cb, nullptr);
+    ASSERT_EQ(cblock(cb, 2), 0);
+    EXPECT_EQ(cbkeysrch(cb, 0, "9\0"), -1);  // record 9 lies past the end
+    EXPECT_EQ(errno, BERR_BLOCK);
+    EXPECT_EQ(cbclose(cb), 0);
+    EXPECT_TRUE(checker_finds_problems());
+}
+
+TEST_F(BadInputTest, RandomBytesAndRandomDamageNeverBreakTheStore) {
+    make_store();
+    const char* names[] = {"tgvf1ho.dat", "tgvf1ho1.ndx", "tgvf1ho.ndx"};
+    std::vector<std::vector<unsigned char>> pristine;
+    for (const char* n : names) pristine.push_back(read_bytes(n));
+    std::mt19937 rng(20261212);
+    int refused = 0;
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (int i = 0; i < 3; ++i) write_bytes(names[i], pristine[i]);
+        int victim = static_cast<int>(rng() % 3);
+        std::vector<unsigned char> bytes = pristine[victim];
+        if (round % 10 == 0) {
+            bytes.resize(rng() % 400);  // pure noise of any length
+            for (auto& b : bytes) b = static_cast<unsigned char>(rng());
+        } else {
+            int flips = 1 + static_cast<int>(rng() % 4);
+            for (int f = 0; f < flips && !bytes.empty(); ++f)
+                bytes[rng() % bytes.size()] = static_cast<unsigned char>(rng());
+        }
+        write_bytes(names[victim], bytes);
+        bool damaged = checker_finds_problems();
+        int err = use_store();
+        if (err != 0) {
+            ++refused;
+            EXPECT_LT(err, 0) << "a damaged file gives one of the store's own numbers";
+        }
+        if (!damaged) {
+            EXPECT_EQ(err, 0) << "the checker passed a store that the store refuses";
+        }
+    }
+    EXPECT_GT(refused, 10);
+}
+
+TEST_F(BadInputTest, CheckerSeesDamageTheStoreCannotSee) {
+    make_store();
+    struct Case {
+        const char* what;
+        const char* file;
+        std::size_t offset;
+        unsigned char value;
+    };
+    const Case cases[] = {
+        {"record count off by one", "tgvf1ho.dat", 16, 11},
+        {"a record's previous link", "tgvf1ho.dat", 20 + 41 * 2 + 4, 7},
+        {"a record's value behind its key", "tgvf1ho.dat", 20 + 41 * 4 + 8 + 29, 0x55},
+        {"update flag of an index", "tgvf1ho.ndx", 8, 1},
+        {"key order in a leaf", "tgvf1ho1.ndx", 30 + 10, '9'},
+        {"index key count", "tgvf1ho.ndx", 22, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto saved = read_bytes(c.file);
+        auto bytes = saved;
+        bytes[c.offset] = c.value;
+        write_bytes(c.file, bytes);
+        EXPECT_TRUE(checker_finds_problems());
+        write_bytes(c.file, saved);
+        EXPECT_FALSE(checker_finds_problems());
+    }
+}
+
+}  // namespace
