@@ -1,0 +1,440 @@
+// The terminal layer end to end: term_probe runs in a pseudo-terminal and
+// the tests read what a player would see through the emulator.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+using e2e::Key;
+using e2e::Session;
+
+// Rows and cells of the probe's screen.
+constexpr int kForegroundRow = 2, kBackgroundRow = 3, kBlinkRow = 4, kBoxTop = 6;
+constexpr int kCharsTop = 10, kStatusRow = 22;
+
+e2e::Options probe_options(int rows = 25, int cols = 80) {
+    e2e::Options options;
+    options.argv = {TERM_PROBE};
+    options.rows = rows;
+    options.cols = cols;
+    return options;
+}
+
+// True once the probe's whole first frame is on the screen: its last cell,
+// bottom right of the centred game screen, is drawn last.
+bool frame_complete(const Session& probe) {
+    const int top = (probe.rows() - 25) / 2, left = (probe.cols() - 80) / 2;
+    return probe.screen_contains("TERM PROBE") && probe.char_at(top + 24, left + 79) == U'*';
+}
+
+// Starts the probe and waits for its first frame.
+std::unique_ptr<Session> start(const e2e::Options& options) {
+    auto session = std::make_unique<Session>(options);
+    EXPECT_TRUE(session->wait_for([&] { return frame_complete(*session); })) << session->screen_text();
+    return session;
+}
+
+std::string key_echo(int code, int count) {
+    char text[32];
+    std::snprintf(text, sizeof text, "KEY %04X  #%d ", code, count);
+    return text;
+}
+
+std::string mouse_echo(int row, int col, int code) {
+    char text[32];
+    std::snprintf(text, sizeof text, "MOUSE %d,%d %04X ", row, col, code);
+    return text;
+}
+
+// Ends the probe normally so every test leaves no process behind.
+void quit(Session& session) {
+    session.type("Q");
+    ASSERT_TRUE(session.wait_exit());
+}
+
+// ---- colours -------------------------------------------------------------------
+
+// CGA colour index -> the ANSI colour the terminal must get.
+constexpr int kCgaToAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+TEST(TerminalColors, SixteenColourTerminalGetsTheAnsiColourOfEachCgaIndex) {
+    auto probe = start(probe_options());
+    for (int cga = 0; cga < 16; ++cga) {
+        const e2e::CellInfo cell = probe->cell(kForegroundRow, cga);
+        EXPECT_EQ(cell.ch, U'#');
+        EXPECT_EQ(cell.fg.index, kCgaToAnsi[cga]) << "foreground " << cga;
+        EXPECT_EQ(cell.bg.index, 0) << "foreground " << cga;
+        EXPECT_FALSE(cell.bold) << "foreground " << cga;
+    }
+    for (int cga = 0; cga < 8; ++cga) {
+        const e2e::CellInfo cell = probe->cell(kBackgroundRow, cga);
+        EXPECT_EQ(cell.bg.index, kCgaToAnsi[cga]) << "background " << cga;
+        EXPECT_EQ(cell.fg.index, 7) << "background " << cga;
+    }
+    quit(*probe);
+}
+
+TEST(TerminalColors, BlinkBitBlinksAndNothingElseDoes) {
+    auto probe = start(probe_options());
+    EXPECT_TRUE(probe->cell(kBlinkRow, 0).blink);
+    EXPECT_EQ(probe->cell(kBlinkRow, 0).fg.index, 11);  // yellow stays yellow
+    EXPECT_FALSE(probe->cell(kBlinkRow, 1).blink);
+    EXPECT_FALSE(probe->cell(kForegroundRow, 15).blink);
+    quit(*probe);
+}
+
+TEST(TerminalColors, EightColourTerminalShowsBrightForegroundsBold) {
+    e2e::Options options = probe_options();
+    options.term = "xterm";  // eight colours
+    auto probe = start(options);
+    for (int cga = 0; cga < 16; ++cga) {
+        const e2e::CellInfo cell = probe->cell(kForegroundRow, cga);
+        EXPECT_EQ(cell.fg.index, kCgaToAnsi[cga] & 7) << "foreground " << cga;
+        EXPECT_EQ(cell.bold, cga >= 8) << "foreground " << cga;
+    }
+    quit(*probe);
+}
+
+TEST(TerminalColors, MonochromeTerminalUsesReverseAndBold) {
+    e2e::Options options = probe_options();
+    options.term = "vt100";
+    auto probe = start(options);
+    const e2e::CellInfo title = probe->cell(0, 0);  // white on blue
+    EXPECT_TRUE(title.bold);
+    EXPECT_FALSE(title.reverse);
+    const e2e::CellInfo inverse = probe->cell(kBlinkRow, 2);  // black on light grey
+    EXPECT_EQ(inverse.ch, U'R');
+    EXPECT_TRUE(inverse.reverse);
+    EXPECT_FALSE(inverse.bold);
+    const e2e::CellInfo plain = probe->cell(kForegroundRow, 7);  // light grey on black
+    EXPECT_FALSE(plain.reverse);
+    EXPECT_FALSE(plain.bold);
+    quit(*probe);
+}
+
+// ---- characters ------------------------------------------------------------------
+
+struct Glyph {
+    int code;
+    char32_t shown;
+};
+constexpr Glyph kGlyphs[] = {
+    {179, U'│'}, {196, U'─'}, {218, U'┌'}, {191, U'┐'}, {192, U'└'}, {217, U'┘'},
+    {195, U'├'}, {180, U'┤'}, {194, U'┬'}, {193, U'┴'}, {197, U'┼'}, {186, U'║'},
+    {205, U'═'}, {201, U'╔'}, {187, U'╗'}, {200, U'╚'}, {188, U'╝'}, {204, U'╠'},
+    {185, U'╣'}, {206, U'╬'}, {213, U'╒'}, {214, U'╓'}, {176, U'░'}, {177, U'▒'},
+    {178, U'▓'}, {219, U'█'}, {220, U'▄'}, {221, U'▌'}, {222, U'▐'}, {223, U'▀'},
+    {254, U'■'}, {1, U'☺'},   {2, U'☻'},   {3, U'♥'},   {4, U'♦'},   {16, U'►'},
+    {17, U'◄'},  {24, U'↑'},  {25, U'↓'},  {26, U'→'},  {27, U'←'},  {30, U'▲'},
+    {31, U'▼'},  {127, U'⌂'}, {128, U'Ç'}, {130, U'é'}, {156, U'£'}, {225, U'ß'},
+    {227, U'π'}, {241, U'±'}, {248, U'°'}, {250, U'·'}, {'A', U'A'}, {'~', U'~'},
+};
+
+char32_t shown_code(const Session& probe, int code) {
+    return probe.char_at(kCharsTop + code / 32, (code % 32) * 2);
+}
+
+TEST(TerminalGlyphs, CodePage437ArrivesAsItsUnicodeCharacters) {
+    auto probe = start(probe_options());
+    for (const Glyph& glyph : kGlyphs) {
+        EXPECT_EQ(shown_code(*probe, glyph.code), glyph.shown) << "code " << glyph.code;
+    }
+    EXPECT_EQ(probe->row_text(kBoxTop).substr(0, 2 * 3 + 3 * 3 + 1), "┌───┐ ");
+    EXPECT_EQ(probe->row_text(kBoxTop + 2).find("╚═══╝"), std::string("└───┘ ").size());
+    quit(*probe);
+}
+
+TEST(TerminalGlyphs, WithoutUtf8LocaleBoxesUseTheLineDrawingSet) {
+    e2e::Options options = probe_options();
+    options.env = {{"LC_ALL", "C"}};
+    auto probe = start(options);
+    const struct {
+        int code;
+        char32_t shown;
+    } cases[] = {
+        {218, U'┌'}, {196, U'─'}, {179, U'│'}, {201, U'┌'}, {205, U'─'}, {186, U'│'},
+        {188, U'┘'}, {197, U'┼'}, {130, U'e'}, {142, U'A'}, {'A', U'A'},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shown_code(*probe, c.code), c.shown) << "code " << c.code;
+    }
+    quit(*probe);
+}
+
+// ---- keys ------------------------------------------------------------------------
+
+struct KeyCase {
+    const char* name;
+    std::string bytes;  // typed as they are, or
+    Key key;            // pressed through the emulator when bytes is empty
+    int code;
+};
+
+const KeyCase kKeyCases[] = {
+    {"a", "a", Key::Up, 0x1E61},          {"z", "z", Key::Up, 0x2C7A},
+    {"B", "B", Key::Up, 0x3042},          {"1", "1", Key::Up, 0x0231},
+    {"0", "0", Key::Up, 0x0B30},          {"space", " ", Key::Up, 0x3920},
+    {"minus", "-", Key::Up, 0x0C2D},      {"slash", "/", Key::Up, 0x352F},
+    {"question", "?", Key::Up, 0x353F},   {"comma", ",", Key::Up, 0x332C},
+    {"CR", "\r", Key::Up, 0x1C0D},        {"tab byte", "\t", Key::Up, 0x0F09},
+    {"DEL", "\x7f", Key::Up, 0x0E08},     {"BS", "\x08", Key::Up, 0x0E08},
+    {"Ctrl-A", "\x01", Key::Up, 0x1E01},  {"Ctrl-C", "\x03", Key::Up, 0x2E03},
+    {"e acute", "\xc3\xa9", Key::Up, 0x0082},
+    {"Up", "", Key::Up, 0x4800},          {"Down", "", Key::Down, 0x5000},
+    {"Left", "", Key::Left, 0x4B00},      {"Right", "", Key::Right, 0x4D00},
+    {"Home", "", Key::Home, 0x4700},      {"End", "", Key::End, 0x4F00},
+    {"PgUp", "", Key::PageUp, 0x4900},    {"PgDn", "", Key::PageDown, 0x5100},
+    {"Ins", "", Key::Insert, 0x5200},     {"Del", "", Key::Delete, 0x5300},
+    {"Enter", "", Key::Enter, 0x1C0D},    {"Esc", "", Key::Escape, 0x011B},
+    {"Tab", "", Key::Tab, 0x0F09},        {"Shift-Tab", "", Key::ShiftTab, 0x0F00},
+    {"Backspace", "", Key::Backspace, 0x0E08},
+    {"F1", "", Key::F1, 0x3B00},          {"F2", "", Key::F2, 0x3C00},
+    {"F5", "", Key::F5, 0x3F00},          {"F10", "", Key::F10, 0x4400},
+    {"F12", "", Key::F12, 0x8600},
+};
+
+TEST(TerminalKeys, EachTerminalKeyArrivesAsItsPcCode) {
+    auto probe = start(probe_options());
+    int count = 0;
+    for (const KeyCase& c : kKeyCases) {
+        if (c.bytes.empty()) {
+            probe->press(c.key);
+        } else {
+            probe->type(c.bytes);
+        }
+        EXPECT_TRUE(probe->wait_for_text(key_echo(c.code, ++count)))
+            << c.name << ": " << probe->row_text(20);
+        count = std::atoi(probe->row_text(20).substr(11).c_str());  // stay in step after a miss
+    }
+    quit(*probe);
+}
+
+TEST(TerminalKeys, CtrlCCtrlBackslashAndCtrlZAreKeysNotSignals) {
+    auto probe = start(probe_options());
+    probe->ctrl('c');
+    EXPECT_TRUE(probe->wait_for_text(key_echo(0x2E03, 1)));
+    probe->ctrl('\\');
+    EXPECT_TRUE(probe->wait_for_text(key_echo(0x2B1C, 2)));
+    probe->ctrl('z');
+    EXPECT_TRUE(probe->wait_for_text(key_echo(0x2C1A, 3)));
+    probe->type("a");
+    EXPECT_TRUE(probe->wait_for_text(key_echo(0x1E61, 4)));
+    EXPECT_FALSE(probe->exited());
+    quit(*probe);
+    EXPECT_TRUE(WIFEXITED(probe->wait_status()));
+}
+
+TEST(TerminalKeys, KeysTypedDuringASleepAreKeptAndReadTimesOut) {
+    auto probe = start(probe_options());
+    probe->type("Wa");  // sleep 300 ms; 'a' arrives while it sleeps
+    EXPECT_TRUE(probe->wait_for_text("SLEPT"));
+    EXPECT_TRUE(probe->wait_for_text(key_echo(0x1E61, 2)));
+    probe->type("R");  // wait 200 ms for a key that never comes
+    EXPECT_TRUE(probe->wait_for_text("TIMEOUT"));
+    quit(*probe);
+}
+
+// ---- screen updates --------------------------------------------------------------
+
+TEST(TerminalOutput, OnlyChangedCellsAreSent) {
+    auto probe = start(probe_options());
+    probe->settle();
+    const size_t full_frame = probe->output_size();
+    probe->type("a");
+    ASSERT_TRUE(probe->wait_for_text(key_echo(0x1E61, 1)));
+    probe->settle();
+    const size_t key_frame = probe->output_size() - full_frame;
+    EXPECT_GT(key_frame, 0u);
+    EXPECT_LT(key_frame, 100u) << "a key echo changes a dozen cells";
+    EXPECT_GT(full_frame, 1000u);
+    quit(*probe);
+}
+
+// ---- mouse and centring ------------------------------------------------------------
+
+TEST(TerminalMouse, ClicksMapToGameCellsInACentredScreen) {
+    auto probe = start(probe_options(30, 100));
+    const int top = (30 - 25) / 2, left = (100 - 80) / 2;
+    EXPECT_EQ(probe->row_text(top).substr(left, 10), "TERM PROBE");
+    EXPECT_EQ(probe->char_at(top + 24, left + 79), U'*');
+    EXPECT_EQ(probe->row_text(top - 1), std::string(100, ' '));
+    probe->click(top + 5, left + 7, 1);
+    EXPECT_TRUE(probe->wait_for_text(mouse_echo(5, 7, 0x1C0D)));
+    EXPECT_TRUE(probe->wait_for_text(key_echo(0x1C0D, 1)));
+    probe->click(top + 24, left + 79, 3);
+    EXPECT_TRUE(probe->wait_for_text(mouse_echo(24, 79, 0x011B)));
+    probe->click(0, 0, 1);            // outside the game screen: ignored
+    probe->click(top + 3, left - 1, 1);
+    probe->type("a");
+    EXPECT_TRUE(probe->wait_for_text(key_echo(0x1E61, 3)));
+    EXPECT_TRUE(probe->screen_contains(mouse_echo(24, 79, 0x011B)));
+    quit(*probe);
+}
+
+TEST(TerminalMouse, CursorIsPlacedInTheCentredScreen) {
+    auto probe = start(probe_options(30, 100));
+    probe->type("C");
+    EXPECT_TRUE(probe->wait_for([&] { return probe->cursor_visible(); }));
+    EXPECT_TRUE(probe->wait_for([&] { return probe->cursor_row() == 2 + kStatusRow && probe->cursor_col() == 10 + 40; }))
+        << probe->cursor_row() << "," << probe->cursor_col();
+    probe->type("C");
+    EXPECT_TRUE(probe->wait_for([&] { return !probe->cursor_visible(); }));
+    quit(*probe);
+}
+
+// ---- terminal size ---------------------------------------------------------------
+
+TEST(TerminalSize, SmallTerminalShowsNoticeAndEnlargingBringsTheScreenBackIntact) {
+    auto reference = start(probe_options());
+    Session probe(probe_options(24, 80));
+    EXPECT_TRUE(probe.wait_for_text("this one is 80 x 24")) << probe.screen_text();
+    EXPECT_TRUE(probe.screen_contains("needs a terminal of at least 80 x 25"));
+    EXPECT_FALSE(probe.screen_contains("TERM PROBE"));
+    probe.resize(25, 80);
+    EXPECT_TRUE(probe.wait_for([&] { return probe.screen_text() == reference->screen_text(); }))
+        << probe.screen_text();
+    probe.resize(24, 78);
+    EXPECT_TRUE(probe.wait_for_text("this one is 78 x 24"));
+    probe.resize(30, 100);
+    EXPECT_TRUE(probe.wait_for([&] { return probe.row_text(2).substr(10, 10) == "TERM PROBE"; }));
+    EXPECT_EQ(probe.row_text(2 + 20).substr(10, 12), "KEY ----  #0");
+    probe.type("b");
+    EXPECT_TRUE(probe.wait_for_text(key_echo(0x3062, 1)));
+    quit(probe);
+    quit(*reference);
+}
+
+// ---- leaving the terminal as found -------------------------------------------------
+
+struct ExitCase {
+    const char* name;
+    const char* keys;  // typed to end the probe, or
+    int sig;           // a signal sent to it
+    int status;        // exit status, or
+    int by_signal;     // the signal that ends it (0: exits normally)
+    bool crash;        // ends by a crash: a sanitizer may report and exit instead
+};
+
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
+
+const ExitCase kExitCases[] = {
+    {"quit", "Q", 0, 0, 0, false},
+    {"exit_without_shutdown", "X", 0, 3, 0, false},
+    {"sigterm", "", SIGTERM, 0, SIGTERM, false},
+    {"sighup", "", SIGHUP, 0, SIGHUP, false},
+    {"sigint", "", SIGINT, 0, SIGINT, false},
+    {"memory_fault", "S", 0, 0, SIGSEGV, true},
+    {"abort", "A", 0, 0, SIGABRT, true},
+};
+
+class TerminalRestore : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(TerminalRestore, LeavesTheTerminalAsFound) {
+    const ExitCase& c = GetParam();
+    Session probe(probe_options());
+    const std::string prompt = "player@host:~$ term_probe";
+    probe.feed_screen(prompt + "\r\n");
+    ASSERT_TRUE(probe.wait_for([&] { return frame_complete(probe); }));
+    ASSERT_TRUE(probe.wait_for([&] { return probe.alt_screen() && !probe.cursor_visible(); }));
+    const termios raw = probe.tty_settings();
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
+    if (c.sig != 0) probe.send_signal(c.sig);
+    probe.type(c.keys);
+    ASSERT_TRUE(probe.wait_exit());
+
+    const int status = probe.wait_status();
+    if (c.by_signal == 0) {
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+    } else if (c.crash && WIFEXITED(status)) {
+        EXPECT_NE(WEXITSTATUS(status), 0);  // a sanitizer reported the crash
+    } else {
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), c.by_signal);
+    }
+    EXPECT_TRUE(probe.wait_for([&] { return !probe.alt_screen() && probe.cursor_visible(); }))
+        << "alternate screen " << probe.alt_screen() << ", cursor " << probe.cursor_visible();
+    EXPECT_EQ(probe.row_text(0).substr(0, prompt.size()), prompt);
+    if (!c.crash) {  // a crash report may follow the prompt
+        EXPECT_EQ(probe.cursor_row(), 1);
+        EXPECT_EQ(probe.cursor_col(), 0);
+    }
+    const termios restored = probe.tty_settings();
+    EXPECT_EQ(restored.c_lflag & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ECHO | ICANON | ISIG));
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitPaths, TerminalRestore, ::testing::ValuesIn(kExitCases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(TerminalRestoreMessage, TextPrintedAfterShutdownStaysOnTheUsersScreen) {
+    Session probe(probe_options());
+    ASSERT_TRUE(probe.wait_for([&] { return frame_complete(probe); }));
+    probe.type("E");
+    ASSERT_TRUE(probe.wait_exit());
+    EXPECT_TRUE(WIFEXITED(probe.wait_status()) && WEXITSTATUS(probe.wait_status()) == 0);
+    EXPECT_TRUE(probe.wait_for([&] { return !probe.alt_screen() && probe.screen_contains("probe says goodbye"); }))
+        << probe.screen_text();
+    EXPECT_FALSE(probe.screen_contains("TERM PROBE"));
+}
+
+// ---- tones ---------------------------------------------------------------------------
+
+// A scratch folder removed at the end of the test.
+struct TempDir {
+    std::string path;
+    TempDir() {
+        char name[] = "/tmp/term_probe_XXXXXX";
+        path = mkdtemp(name) ? name : "";
+    }
+    ~TempDir() {
+        if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
+    }
+};
+
+TEST(TerminalTones, ToneWritesASquareWaveOfTheRightLengthAndFrequency) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    const std::string samples = dir.path + "/tone.raw";
+    {
+        std::ofstream config(dir.path + "/asound.conf");
+        config << "pcm.!default {\n  type file\n  slave.pcm { type null }\n"
+               << "  file \"" << samples << "\"\n  format \"raw\"\n}\n";
+    }
+    e2e::Options options = probe_options();
+    options.env = {{"ALSA_CONFIG_PATH", dir.path + "/asound.conf"}};
+    Session probe(options);
+    ASSERT_TRUE(probe.wait_for([&] { return frame_complete(probe); }));
+    probe.type("T");
+    ASSERT_TRUE(probe.wait_for_text("TONE DONE"));
+    quit(probe);
+
+    std::ifstream in(samples, std::ios::binary);
+    if (!in) GTEST_SKIP() << "ALSA could not be set up with a file device here";
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // 200 ms of 16-bit mono samples at 48000 per second.
+    ASSERT_EQ(bytes.size(), 48000u * 200 / 1000 * 2);
+    std::vector<int> wave;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        wave.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
+    }
+    int changes = 0;
+    for (size_t i = 1; i < wave.size(); ++i) changes += (wave[i] > 0) != (wave[i - 1] > 0);
+    // 440 Hz for 0.2 s: 88 periods, two sign changes each.
+    EXPECT_NEAR(changes, 176, 2);
+    EXPECT_NE(wave.front(), 0);
+}
+
+}  // namespace
