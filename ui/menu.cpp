@@ -204,7 +204,7 @@ int MenuRun::run() {
         int help = m_.items[static_cast<size_t>(m_.current)].help;
         if (help != 0) t.set_help(help, w);
         int key = t.read_key(-1);
-        if (key == keys::Esc) return -1;
+        if (key == keys::Esc || !window()) return -1;
         bool choose_it;
         int target = target_of(key, &choose_it);
         if (target < 0) continue;
@@ -222,9 +222,10 @@ int MenuRun::run() {
 // wmenuget ends.
 struct RunningGuard {
     Menu* menu;
+    int previous;  // the window active before the menu
     ~RunningGuard() {
         Toolkit& t = tk();
-        if (menu->window && t.find(menu->window)) t.close(menu->window);
+        if (menu->window && t.find(menu->window)) t.close_own(menu->window, previous);
         auto& r = t.running;
         r.erase(std::remove_if(r.begin(), r.end(), [&](const auto& p) { return p.get() == menu; }),
                 r.end());
@@ -277,7 +278,7 @@ int wmenuget() {
     t.running.push_back(std::move(t.ready.back()));
     t.ready.pop_back();
     ui::Menu* menu = t.running.back().get();
-    ui::RunningGuard guard{menu};
+    ui::RunningGuard guard{menu, t.active_handle};
     return ui::MenuRun(*menu).run();
 }
 

@@ -196,11 +196,12 @@ void wperror(const char* text) {
     int width = std::min(std::max(len, 9) + 4, ui::kCols);
     int left = (ui::kCols - width) / 2;
     constexpr int kAttr = 0x4F;  // bright white on red
+    int previous = tk().active_handle;
     WHandle h = wopen(10, left, 12, left + width - 1, 0, kAttr, kAttr);
     if (!h) return;
     wtitle("[ Error ]", 2, kAttr);
     wcenters(0, kAttr, shown);
     kbclear();
     getxch();
-    tk().close(h);
+    tk().close_own(h, previous);
 }

@@ -60,7 +60,8 @@ int wcenters(int row, int attr, const char* text);
 int wprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // At the cursor, wrapping at the right edge and scrolling at the bottom.
 // Obeys '\n', '\t' (next multiple of 8), '\b', '\a' (bell) and
-// ESC 'A' <attr> (later text in <attr>).
+// ESC 'A' <attr> (later text in <attr>: it becomes the window's text
+// attribute, as with wtextattr).
 int wputs(const char* text);
 int wgotoxy(int row, int col);
 void wreadcur(int* row, int* col);    // cursor inside the active window

@@ -113,6 +113,11 @@ void Toolkit::close(int handle) {
     }
 }
 
+void Toolkit::close_own(int handle, int previous) {
+    close(handle);
+    if (Window* w = find(previous)) activate(w);
+}
+
 }  // namespace ui
 
 using ui::tk;

@@ -147,6 +147,9 @@ struct Toolkit {
     void raise(Window& w);      // to the top of the stack, visible and active
     void hide(Window& w);
     void close(int handle);
+    // Closes a window the toolkit opened for itself (menu, error box) and
+    // makes `previous` active again if it is still there.
+    void close_own(int handle, int previous);
     void sync_cursor();         // screen cursor to the active window's cursor
 
     // keys

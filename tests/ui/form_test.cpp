@@ -134,6 +134,21 @@ TEST_F(FormTest, ValidatorRunsWhenAFieldIsLeftAndAgainBeforeStoring) {
     EXPECT_EQ(checks, 3);  // left by Tab (rejected), by Shift-Tab, then on storing
 }
 
+TEST_F(FormTest, StoringChecksFieldsThatWereNeverEntered) {
+    char a[3] = "", b[3] = "", c[3] = "";
+    winpdef(0, 0, a, "**", 0, 0, nullptr, 0);
+    winpdef(1, 0, b, "%%", 0, 0, [](char* text) { return cvtci(text) == 0 ? 1 : 0; }, 0);
+    winpdef(2, 0, c, "**", 0, 0, nullptr, 0);
+    fb.key(keys::ShiftTab);  // from the first field round to the last, past b
+    fb.type("c").key(keys::Enter);  // b (blank) is refused: into b
+    note_cursor();
+    fb.type("4").key(keys::Enter).key(keys::Enter);
+    EXPECT_EQ(winpread(), 0);
+    EXPECT_EQ(cursors, (std::vector<std::pair<int, int>>{{4, 11}}));
+    EXPECT_STREQ(b, "4 ");
+    EXPECT_STREQ(c, "c ");
+}
+
 struct EditCase {
     const char* what;
     std::vector<int> keys;  // printable characters as themselves, others as key codes

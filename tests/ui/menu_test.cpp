@@ -185,6 +185,16 @@ TEST_F(MenuTest, NestedMenuThenWmenuinextMovesTheOuterBar) {
     EXPECT_EQ(bars, (std::vector<int>{1}));
 }
 
+TEST_F(MenuTest, TheWindowActiveBeforeTheMenuIsActiveAfterIt) {
+    WHandle a = wopen(0, 0, 5, 20, 0, 0x1F, 0x17);
+    wopen(3, 10, 8, 30, 0, 0x2F, 0x27);
+    wactiv(a);  // covered, but active
+    main_menu();
+    fb.key(keys::Enter);
+    EXPECT_EQ(wmenuget(), 1);
+    EXPECT_EQ(wactive(), a);
+}
+
 TEST_F(MenuTest, WmenuinextBeforeWmenugetPresetsTheBar) {
     main_menu();
     wmenuinext(4);

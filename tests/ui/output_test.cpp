@@ -142,6 +142,8 @@ TEST_F(OutputTest, CrossingLinesJoinAndShortLinesLeaveTheBorderAlone) {
 
     wopen(5, 10, 15, 40, 0, 0x1F, 0x17);
     wtitle("[ Title over the join ]", 1, 0x1E);
+    whline(0, 20, 1, 1, 0x17);   // one cell long
+    EXPECT_EQ(ch(6, 31), 205);
     whline(2, 3, 5, 0, 0x17);    // touches nothing
     EXPECT_EQ(ch(8, 10), 179);
     EXPECT_EQ(ch(8, 14), 196);
@@ -177,6 +179,15 @@ TEST_F(OutputTest, ErrorBoxShowsTitleAndTextUntilAKeyThenLeaves) {
     EXPECT_TRUE(seen);
     EXPECT_EQ(fb.remaining(), 0u);
     EXPECT_TRUE(same_cells(ui_screen(), before));
+}
+
+TEST_F(OutputTest, ErrorBoxGivesTheActiveWindowBack) {
+    WHandle a = wopen(0, 0, 5, 20, 0, 0x1F, 0x17);
+    wopen(3, 10, 8, 30, 0, 0x2F, 0x27);
+    wactiv(a);
+    fb.key(keys::Enter);
+    wperror("Out of memory");
+    EXPECT_EQ(wactive(), a);
 }
 
 }  // namespace
