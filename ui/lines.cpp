@@ -90,68 +90,85 @@ int plain_line(int type, bool horizontal) {
     return ' ';
 }
 
+// A line inside a window, in box coordinates: positions `start`..`end`
+// along it, at `fixed` across it.
+struct Line {
+    Window* w;
+    bool horizontal;
+    int fixed, start, end;
+    bool joins_first, joins_last;  // runs into the border at that end
+
+    Cell& cell(int pos, int* r, int* c) const {
+        *r = horizontal ? fixed : pos;
+        *c = horizontal ? pos : fixed;
+        return w->box(*r, *c);
+    }
+    // The arms of the line in the cell at `pos`.
+    Arms arms_at(int pos, int weight) const {
+        int before = (pos > start || joins_first) ? weight : 0;
+        int after = (pos < end || joins_last) ? weight : 0;
+        if (!before && !after) before = after = weight;  // a line one cell long
+        Arms a;
+        if (horizontal)
+            a.left = before, a.right = after;
+        else
+            a.up = before, a.down = after;
+        return a;
+    }
+};
+
+void draw_plain(const Line& line, int type, int attr) {
+    auto ch = static_cast<uint8_t>(plain_line(type, line.horizontal));
+    for (int p = line.start; p <= line.end; ++p) {
+        int r, c;
+        line.cell(p, &r, &c);
+        tk().put(*line.w, r, c, Cell{ch, static_cast<uint8_t>(attr)});
+    }
+}
+
+// The line owns its cells: text under it is replaced, lines it meets are
+// joined; then the border cells at its ends are joined to it.
+void draw_joined(const Line& line, int type, int attr) {
+    int weight = line.horizontal ? horizontal_weight(type) : vertical_weight(type);
+    for (int p = line.start; p <= line.end; ++p) {
+        int r, c;
+        Arms have;
+        if (!arms_of(line.cell(p, &r, &c).ch, &have)) have = Arms{};
+        tk().put(*line.w, r, c,
+                 Cell{char_of(merge(have, line.arms_at(p, weight))), static_cast<uint8_t>(attr)});
+    }
+    if (line.joins_first) {
+        Arms into;
+        (line.horizontal ? into.right : into.down) = weight;
+        int r, c;
+        line.cell(line.start - 1, &r, &c);
+        join_border(*line.w, r, c, into);
+    }
+    if (line.joins_last) {
+        Arms into;
+        (line.horizontal ? into.left : into.up) = weight;
+        int r, c;
+        line.cell(line.end + 1, &r, &c);
+        join_border(*line.w, r, c, into);
+    }
+}
+
 int draw_line(int row, int col, int length, int type, int attr, bool horizontal) {
-    Toolkit& t = tk();
-    Window* w = t.active();
+    Window* w = tk().active();
     if (!w || length <= 0) return 1;
     int along = horizontal ? w->inner_width() : w->inner_height();
     int across = horizontal ? w->inner_height() : w->inner_width();
     int fixed = horizontal ? row : col, start = horizontal ? col : row;
     if (fixed < 0 || fixed >= across || start < 0 || start >= along) return 1;
-    int end = std::min(start + length - 1, along - 1);
+    int end = std::min(start + length - 1, along - 1);  // clipped at the border
     int f = w->frame();
-    auto cell_rc = [&](int pos, int* r, int* c) {
-        *r = (horizontal ? fixed : pos) + f;
-        *c = (horizontal ? pos : fixed) + f;
-    };
-
-    if (type >= 4 || type < 0) {
-        for (int p = start; p <= end; ++p) {
-            int r, c;
-            cell_rc(p, &r, &c);
-            t.put(*w, r, c,
-                  Cell{static_cast<uint8_t>(plain_line(type, horizontal)),
-                       static_cast<uint8_t>(attr)});
-        }
-        return 0;
-    }
-
-    int weight = horizontal ? horizontal_weight(type) : vertical_weight(type);
-    bool joins_first = start == 0 && f && line_border(*w);
-    bool joins_last = end == along - 1 && f && line_border(*w);
-    for (int p = start; p <= end; ++p) {
-        Arms a;
-        int before = (p > start || joins_first) ? weight : 0;
-        int after = (p < end || joins_last) ? weight : 0;
-        if (!before && !after) before = after = weight;  // a line one cell long
-        if (horizontal)
-            a.left = before, a.right = after;
-        else
-            a.up = before, a.down = after;
-        int r, c;
-        cell_rc(p, &r, &c);
-        // The line owns its cells: text under it is replaced, lines joined.
-        Arms have;
-        if (!arms_of(w->box(r, c).ch, &have)) have = Arms{};
-        t.put(*w, r, c, Cell{char_of(merge(have, a)), static_cast<uint8_t>(attr)});
-    }
-    // The border cells the line runs into.
-    Arms into_first, into_last;
-    if (horizontal)
-        into_first.right = weight, into_last.left = weight;
+    bool joins = f && line_border(*w);
+    Line line{w, horizontal, fixed + f, start + f, end + f, joins && start == 0,
+              joins && end == along - 1};
+    if (type >= 4 || type < 0)
+        draw_plain(line, type, attr);
     else
-        into_first.down = weight, into_last.up = weight;
-    int r, c;
-    if (joins_first) {
-        cell_rc(start, &r, &c);
-        horizontal ? --c : --r;
-        join_border(*w, r, c, into_first);
-    }
-    if (joins_last) {
-        cell_rc(end, &r, &c);
-        horizontal ? ++c : ++r;
-        join_border(*w, r, c, into_last);
-    }
+        draw_joined(line, type, attr);
     return 0;
 }
 

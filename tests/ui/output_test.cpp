@@ -161,6 +161,18 @@ TEST_F(OutputTest, CrossingLinesJoinAndShortLinesLeaveTheBorderAlone) {
     EXPECT_EQ(ch(6, 36), 180);
 }
 
+TEST_F(OutputTest, HalfBlockLinesAndBordersDoNotJoin) {
+    wopen(5, 10, 10, 30, 4, 0x1F, 0x17);
+    whline(1, 0, 40, 4, 0x1E);
+    EXPECT_EQ(ch(7, 11), 223);
+    EXPECT_EQ(ch(7, 29), 223);
+    EXPECT_EQ(ch(7, 10), 219);  // the border as it was
+    EXPECT_EQ(ch(7, 30), 219);
+    wvline(0, 5, 4, 0, 0x1E);   // a single line in a half-block border
+    EXPECT_EQ(ch(5, 16), 223);
+    EXPECT_EQ(ch(7, 16), 179);  // over the half-block line: replaces it
+}
+
 TEST_F(OutputTest, ErrorBoxShowsTitleAndTextUntilAKeyThenLeaves) {
     wopen(0, 0, 24, 79, 1, 0x1F, 0x17);
     ui::Screen before = ui_screen();
