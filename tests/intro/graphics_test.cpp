@@ -7,7 +7,7 @@
 namespace intro {
 namespace {
 
-TEST(EgaColours, RegisterValuesBecomeTrueColours) {
+TEST(IntroEgaColours, RegisterValuesBecomeTrueColours) {
     struct Case {
         std::uint8_t value;
         Rgb rgb;
@@ -25,7 +25,7 @@ TEST(EgaColours, RegisterValuesBecomeTrueColours) {
     }
 }
 
-TEST(Graphics, ModesHaveTheirSizeAndColours) {
+TEST(IntroGraphics, ModesHaveTheirSizeAndColours) {
     Graphics ega(Mode::ega_high), cga(Mode::cga_high);
     EXPECT_EQ(ega.max_x(), 639);
     EXPECT_EQ(ega.max_y(), 349);
@@ -37,14 +37,14 @@ TEST(Graphics, ModesHaveTheirSizeAndColours) {
     EXPECT_EQ(cga.colour_rgb(0), (Rgb{0, 0, 0}));
 }
 
-TEST(Graphics, PaletteChangesTheTrueColourOfAnIndex) {
+TEST(IntroGraphics, PaletteChangesTheTrueColourOfAnIndex) {
     Graphics g(Mode::ega_high);
     EXPECT_EQ(g.colour_rgb(9), (Rgb{85, 85, 255}));
     g.set_palette(9, 9);
     EXPECT_EQ(g.colour_rgb(9), (Rgb{0, 0, 255}));
 }
 
-TEST(Graphics, ViewportCoordinatesAreRelativeAndClipped) {
+TEST(IntroGraphics, ViewportCoordinatesAreRelativeAndClipped) {
     Graphics g(Mode::ega_high);
     g.set_viewport(10, 20, 30, 40, true);
     g.put_pixel(0, 0, 5);
@@ -64,7 +64,7 @@ TEST(Graphics, ViewportCoordinatesAreRelativeAndClipped) {
     g.put_pixel(700, 0, 3);    // off the frame: ignored, no fault
 }
 
-TEST(Graphics, TwoColourModeKeepsOnlyTheLowBit) {
+TEST(IntroGraphics, TwoColourModeKeepsOnlyTheLowBit) {
     Graphics g(Mode::cga_high);
     g.put_pixel(1, 1, 3);
     g.put_pixel(2, 1, 2);
@@ -72,7 +72,7 @@ TEST(Graphics, TwoColourModeKeepsOnlyTheLowBit) {
     EXPECT_EQ(g.pixel_abs(2, 1), 0);
 }
 
-TEST(Graphics, RectangleOutlinesItsAreaInTheDrawingColour) {
+TEST(IntroGraphics, RectangleOutlinesItsAreaInTheDrawingColour) {
     Graphics g(Mode::ega_high);
     g.set_viewport(100, 100, 200, 200, true);
     g.set_colour(12);
@@ -89,7 +89,7 @@ TEST(Graphics, RectangleOutlinesItsAreaInTheDrawingColour) {
     EXPECT_EQ(g.pixel_abs(111, 100), 0);
 }
 
-TEST(Graphics, RectangleIsClippedToTheViewport) {
+TEST(IntroGraphics, RectangleIsClippedToTheViewport) {
     Graphics g(Mode::ega_high);
     g.set_viewport(100, 100, 200, 200, true);
     g.set_colour(15);
@@ -122,7 +122,7 @@ std::vector<std::uint8_t> small_block() {
     return b;
 }
 
-TEST(Graphics, ImageBlockIsOredOntoTheFrame) {
+TEST(IntroGraphics, ImageBlockIsOredOntoTheFrame) {
     Graphics g(Mode::ega_high);
     g.set_viewport(50, 60, 400, 300, true);
     g.put_pixel(10, 10, 2);  // under the colour-5 pixel: 2 | 5 = 7
@@ -138,7 +138,7 @@ TEST(Graphics, ImageBlockIsOredOntoTheFrame) {
     EXPECT_EQ(g.pixel_abs(61, 70), 0);
 }
 
-TEST(Graphics, ShortImageBlockIsRefused) {
+TEST(IntroGraphics, ShortImageBlockIsRefused) {
     Graphics g(Mode::ega_high);
     std::vector<std::uint8_t> b = small_block();
     b.pop_back();
@@ -147,7 +147,7 @@ TEST(Graphics, ShortImageBlockIsRefused) {
     for (std::uint8_t p : g.pixels()) ASSERT_EQ(p, 0);
 }
 
-TEST(Graphics, DefaultFontIsEightPixelsPerSize) {
+TEST(IntroGraphics, DefaultFontIsEightPixelsPerSize) {
     Graphics g(Mode::ega_high);
     g.set_text_style(Font::default8x8, 1);
     EXPECT_EQ(g.text_height("H"), 8);
@@ -156,7 +156,7 @@ TEST(Graphics, DefaultFontIsEightPixelsPerSize) {
     EXPECT_EQ(g.text_height("H"), 24);
 }
 
-TEST(StrokeFont, SizesScaleByTheirFactors) {
+TEST(IntroStrokeFont, SizesScaleByTheirFactors) {
     struct Case {
         int size, num, den, height;
     };
@@ -171,7 +171,7 @@ TEST(StrokeFont, SizesScaleByTheirFactors) {
     }
 }
 
-TEST(StrokeFont, HasEveryPrintableCharacter) {
+TEST(IntroStrokeFont, HasEveryPrintableCharacter) {
     for (int c = 0x20; c < 0x7f; ++c) {
         const StrokeGlyph* g = find_glyph(kTriplexFont, static_cast<unsigned char>(c));
         ASSERT_NE(g, nullptr) << "no glyph for '" << char(c) << "'";
@@ -184,7 +184,7 @@ TEST(StrokeFont, HasEveryPrintableCharacter) {
     EXPECT_EQ(kTriplexFont.descent, 7);
 }
 
-TEST(StrokeFont, GlyphsStayInsideTheirCell) {
+TEST(IntroStrokeFont, GlyphsStayInsideTheirCell) {
     for (std::size_t i = 0; i < kTriplexFont.glyph_count; ++i) {
         const StrokeGlyph& g = kTriplexFont.glyphs[i];
         for (std::uint16_t k = 0; k < g.count; ++k) {
@@ -197,7 +197,7 @@ TEST(StrokeFont, GlyphsStayInsideTheirCell) {
     }
 }
 
-TEST(StrokeFont, CentreJustifiedTextIsCentredOnX) {
+TEST(IntroStrokeFont, CentreJustifiedTextIsCentredOnX) {
     Graphics g(Mode::ega_high);
     g.set_text_style(Font::triplex, 4);
     g.set_text_justify(HorizJustify::centre, VertJustify::top);

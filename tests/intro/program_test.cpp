@@ -126,13 +126,13 @@ ProgramRun run_in_pty(const PtyOptions& opt) {
 
 bool exited_with(const ProgramRun& r, int code) { return WIFEXITED(r.status) && WEXITSTATUS(r.status) == code; }
 
-TEST(Program, NotATerminalPrintsOnlyTheMessage) {
+TEST(IntroProgram, NotATerminalPrintsOnlyTheMessage) {
     ProgramRun r = run_piped({"TERM=xterm-256color"});
     EXPECT_TRUE(exited_with(r, 0));
     EXPECT_EQ(r.output, kLoading);
 }
 
-TEST(Program, DumbOrUnsetTerminalPrintsOnlyTheMessage) {
+TEST(IntroProgram, DumbOrUnsetTerminalPrintsOnlyTheMessage) {
     for (const std::vector<std::string>& env :
          {std::vector<std::string>{"TERM=dumb"}, std::vector<std::string>{}}) {
         PtyOptions opt;
@@ -149,7 +149,7 @@ std::string after_last_clear(const std::string& out) {
     return pos == std::string::npos ? out : out.substr(pos + 4);
 }
 
-TEST(Program, ColourTerminalShowsSymbolsThenTheMessage) {
+TEST(IntroProgram, ColourTerminalShowsSymbolsThenTheMessage) {
     PtyOptions opt;
     opt.env = {"TERM=xterm-256color"};
     opt.attributes_answer = "\033[?62;22c";
@@ -163,7 +163,7 @@ TEST(Program, ColourTerminalShowsSymbolsThenTheMessage) {
     EXPECT_LT(r.output.find("\033[?1049l"), r.output.rfind(kLoading));
 }
 
-TEST(Program, SixelTerminalGetsSixels) {
+TEST(IntroProgram, SixelTerminalGetsSixels) {
     PtyOptions opt;
     opt.env = {"TERM=xterm-256color"};
     opt.attributes_answer = "\033[?62;4;22c";
@@ -173,7 +173,7 @@ TEST(Program, SixelTerminalGetsSixels) {
     EXPECT_EQ(after_last_clear(r.output), kLoading);
 }
 
-TEST(Program, InsideTmuxAlwaysSymbols) {
+TEST(IntroProgram, InsideTmuxAlwaysSymbols) {
     PtyOptions opt;
     opt.env = {"TERM=xterm-256color", "TMUX=/tmp/tmux-0/default,1,0"};
     opt.attributes_answer = "\033[?62;4;22c";
@@ -184,7 +184,7 @@ TEST(Program, InsideTmuxAlwaysSymbols) {
     EXPECT_EQ(after_last_clear(r.output), kLoading);
 }
 
-TEST(Program, MonochromeTerminalStillShowsTheTitle) {
+TEST(IntroProgram, MonochromeTerminalStillShowsTheTitle) {
     PtyOptions opt;
     opt.env = {"TERM=vt100"};
     opt.attributes_answer = "\033[?1;2c";
@@ -195,7 +195,7 @@ TEST(Program, MonochromeTerminalStillShowsTheTitle) {
     EXPECT_EQ(after_last_clear(r.output), kLoading);
 }
 
-TEST(Program, SilentTerminalFallsBackToSymbols) {
+TEST(IntroProgram, SilentTerminalFallsBackToSymbols) {
     PtyOptions opt;
     opt.env = {"TERM=xterm-256color"};
     ProgramRun r = run_in_pty(opt);
@@ -204,7 +204,7 @@ TEST(Program, SilentTerminalFallsBackToSymbols) {
     EXPECT_EQ(after_last_clear(r.output), kLoading);
 }
 
-TEST(Program, NoKeyboardIsAGraphicsSystemError) {
+TEST(IntroProgram, NoKeyboardIsAGraphicsSystemError) {
     // Standard output is a terminal, but the program has no controlling
     // terminal and standard input is not one: it cannot read a key.
     int master = -1, slave = -1;

@@ -9,7 +9,7 @@
 namespace intro {
 namespace {
 
-TEST(Detection, TerminalBecomesAnAdapter) {
+TEST(IntroDetection, TerminalBecomesAnAdapter) {
     struct Case {
         const char* what;
         TerminalFacts facts;
@@ -30,7 +30,7 @@ TEST(Detection, TerminalBecomesAnAdapter) {
     for (const Case& c : cases) EXPECT_EQ(detect_adapter(c.facts), c.adapter) << c.what;
 }
 
-TEST(Detection, DeviceAttributesAnswer) {
+TEST(IntroDetection, DeviceAttributesAnswer) {
     struct Case {
         const char* answer;
         bool sixel;
@@ -51,7 +51,7 @@ TEST(Detection, DeviceAttributesAnswer) {
     }
 }
 
-TEST(Detection, PixelOutputChoice) {
+TEST(IntroDetection, PixelOutputChoice) {
     struct Case {
         bool tmux, sixel, kitty, iterm2;
         PixelOutput out;
@@ -72,7 +72,7 @@ TEST(Detection, PixelOutputChoice) {
     EXPECT_EQ(symbol_colours(-1), SymbolColours::two);
 }
 
-TEST(Output, PaletteIndexToAnsiSwapsRedAndBlue) {
+TEST(IntroOutput, PaletteIndexToAnsiSwapsRedAndBlue) {
     const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
     for (int i = 0; i < 16; ++i) EXPECT_EQ(palette_index_to_ansi(i), expected[i]) << i;
 }
@@ -91,7 +91,7 @@ std::string sgr(int ansi, bool background) {
     return std::to_string(base + (ansi & 7)) + "m";
 }
 
-TEST(Output, SixteenColourTerminalGetsThePaletteIndexDirectly) {
+TEST(IntroOutput, SixteenColourTerminalGetsThePaletteIndexDirectly) {
     OutputPlan plan;
     plan.pixels = PixelOutput::symbols;
     plan.colours = SymbolColours::sixteen;
@@ -112,7 +112,7 @@ TEST(Output, SixteenColourTerminalGetsThePaletteIndexDirectly) {
     }
 }
 
-TEST(Output, SymbolsAreFittedAndCentred) {
+TEST(IntroOutput, SymbolsAreFittedAndCentred) {
     OutputPlan plan;
     plan.cols = 100;
     plan.rows = 25;
@@ -144,7 +144,7 @@ std::string percent(Rgb c) {
     return p(c.r) + ";" + p(c.g) + ";" + p(c.b);
 }
 
-TEST(Output, SixelsCarryTheFramesExactColours) {
+TEST(IntroOutput, SixelsCarryTheFramesExactColours) {
     OutputPlan plan;
     plan.pixels = PixelOutput::sixel;
     plan.cols = 80;

@@ -12,7 +12,7 @@
 namespace intro {
 namespace {
 
-TEST(ScreenChoice, FollowsTheAdapter) {
+TEST(IntroScreenChoice, FollowsTheAdapter) {
     struct Case {
         Adapter adapter;
         bool started;
@@ -50,7 +50,7 @@ Graphics drawn_title(Adapter adapter) {
     return g;
 }
 
-TEST(Title, FrameRectangleIsWhereTheLayoutPutsIt) {
+TEST(IntroTitle, FrameRectangleIsWhereTheLayoutPutsIt) {
     for (const LayoutCase& lc : kLayouts) {
         Graphics g = drawn_title(lc.adapter);
         const int bright = g.colour_count() - 1;
@@ -99,7 +99,7 @@ std::vector<Dot> expected_dots(int width, int height, int colours) {
     return dots;
 }
 
-TEST(Title, DotFieldFollowsTheGenerator) {
+TEST(IntroTitle, DotFieldFollowsTheGenerator) {
     for (const LayoutCase& lc : kLayouts) {
         ScreenChoice c = *choose_screen(lc.adapter);
         Graphics g(c.mode);
@@ -126,7 +126,7 @@ TEST(Title, DotFieldFollowsTheGenerator) {
     }
 }
 
-TEST(Title, TwoRunsDrawTheSameTitle) {
+TEST(IntroTitle, TwoRunsDrawTheSameTitle) {
     for (Adapter a : {Adapter::vga, Adapter::cga}) {
         Graphics g = drawn_title(a);
         Graphics again = drawn_title(a);
@@ -147,7 +147,7 @@ int picture_pixel(const PictureRecord& p, int x, int y) {
     return v;
 }
 
-TEST(Pictures, RecordsCarryTheHeaderAndSizes) {
+TEST(IntroPictures, RecordsCarryTheHeaderAndSizes) {
     struct Case {
         const PictureRecord* picture;
         int width, height;
@@ -178,7 +178,7 @@ TEST(Pictures, RecordsCarryTheHeaderAndSizes) {
     }
 }
 
-TEST(Pictures, PictureIsOredOntoTheDotsAndLoadsItsPalette) {
+TEST(IntroPictures, PictureIsOredOntoTheDotsAndLoadsItsPalette) {
     Graphics g(Mode::ega_high);
     draw_frame(g);
     draw_dot_field(g);
@@ -199,7 +199,7 @@ TEST(Pictures, PictureIsOredOntoTheDotsAndLoadsItsPalette) {
     EXPECT_GT(dots_kept_under, 0) << "dots show through the picture's black";
 }
 
-TEST(Pictures, WrongSignatureIsSkipped) {
+TEST(IntroPictures, WrongSignatureIsSkipped) {
     std::vector<std::uint8_t> copy(kPicture1.bytes, kPicture1.bytes + kPicture1.size);
     copy[3] = 'Z';
     const PictureRecord bad{copy.data(), copy.size()};
@@ -215,7 +215,7 @@ TEST(Pictures, WrongSignatureIsSkipped) {
     EXPECT_EQ(g.pixels(), before);
 }
 
-TEST(Title, EachTextStartsAtItsPositionWithItsScaledHeight) {
+TEST(IntroTitle, EachTextStartsAtItsPositionWithItsScaledHeight) {
     for (Layout layout : {Layout::large, Layout::small}) {
         for (const TitleText& t : title_texts(layout)) {
             Graphics g(layout == Layout::large ? Mode::ega_high : Mode::cga_high);
@@ -250,7 +250,7 @@ TEST(Title, EachTextStartsAtItsPositionWithItsScaledHeight) {
     }
 }
 
-TEST(Title, SmallLayoutHasNoPictures) {
+TEST(IntroTitle, SmallLayoutHasNoPictures) {
     for (Adapter a : {Adapter::cga, Adapter::mcga}) {
         Graphics g = drawn_title(a);
         Graphics expected(Mode::cga_high);
@@ -263,7 +263,7 @@ TEST(Title, SmallLayoutHasNoPictures) {
     }
 }
 
-TEST(Title, LargeLayoutHasBothPictures) {
+TEST(IntroTitle, LargeLayoutHasBothPictures) {
     Graphics g = drawn_title(Adapter::vga);
     Graphics without(Mode::ega_high);
     draw_frame(without);
