@@ -8,6 +8,7 @@
 //   S  crash with a memory fault          A  abort()
 //   T  a 440 Hz tone of 200 ms            W  sleep 300 ms (keys stay queued)
 //   R  wait 200 ms for a key               C  show or hide the cursor
+//   F  sleep 300 ms, then drop every key typed meanwhile
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -99,6 +100,11 @@ void command(ui::TerminalBackend& terminal, int key) {
     case 'A': std::abort();
     case 'T': terminal.tone(440, 200); status("TONE DONE"); return;
     case 'W': terminal.sleep_ms(300); status("SLEPT"); return;
+    case 'F':
+        terminal.sleep_ms(300);
+        terminal.flush_input();
+        status("FLUSHED");
+        return;
     case 'R': {
         const ui::InputEvent event = terminal.read_event(200);
         status(event.key < 0 ? "TIMEOUT" : "NO TIMEOUT");

@@ -247,6 +247,16 @@ TEST(TerminalKeys, KeysTypedDuringASleepAreKeptAndReadTimesOut) {
     quit(*probe);
 }
 
+TEST(TerminalKeys, FlushDropsKeysAlreadyTyped) {
+    auto probe = start(probe_options());
+    probe->type("Fa");  // 'a' is waiting when the input is flushed
+    EXPECT_TRUE(probe->wait_for_text("FLUSHED"));
+    probe->type("b");
+    EXPECT_TRUE(probe->wait_for_text(key_echo(0x3062, 2)));
+    EXPECT_FALSE(probe->screen_contains("1E61"));
+    quit(*probe);
+}
+
 // ---- screen updates --------------------------------------------------------------
 
 TEST(TerminalOutput, OnlyChangedCellsAreSent) {
