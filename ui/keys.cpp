@@ -33,17 +33,23 @@ bool mouse_wanted(const Toolkit& t, const InputEvent& ev) {
     return true;
 }
 
+// The handler reads keys itself: no traps and no nested help meanwhile;
+// the category comes back however the handler ends.
 void run_help(Toolkit& t) {
-    // The handler reads keys itself: no traps, no nested help meanwhile.
-    int category = t.help_category;
-    bool suspended = t.traps_suspended;
+    struct Restore {
+        Toolkit& t;
+        int category;
+        bool suspended;
+        ~Restore() {
+            t.traps_suspended = suspended;
+            t.in_help = false;
+            t.help_category = category;
+        }
+    } restore{t, t.help_category, t.traps_suspended};
     t.in_help = true;
     t.traps_suspended = true;
     std::function<void(int)> handler = t.help_handler;
-    handler(category);
-    t.traps_suspended = suspended;
-    t.in_help = false;
-    t.help_category = category;
+    handler(restore.category);
 }
 
 }  // namespace

@@ -151,15 +151,8 @@ int MenuRun::choose(int index, bool* done) {
     }
     std::function<void()> fn = item.select;
     fn();
-    if (!window()) {  // the select function closed the menu's window
-        *done = true;
-        return tag;
-    }
-    if (m_.next_tag >= 0) {
-        move_to(index_of_tag(m_, m_.next_tag));
-        m_.next_tag = -1;
-    }
-    return 0;
+    *done = !window();  // the select function closed the menu's window
+    return tag;
 }
 
 // The item a key leads to; `choose_it` tells whether it is chosen too.
@@ -201,6 +194,10 @@ int MenuRun::run() {
     for (;;) {
         Window* w = window();
         if (!w) return -1;
+        if (m_.next_tag >= 0) {  // wmenuinext from a select function
+            move_to(index_of_tag(m_, m_.next_tag));
+            m_.next_tag = -1;
+        }
         int help = m_.items[static_cast<size_t>(m_.current)].help;
         if (help != 0) t.set_help(help, w);
         int key = t.read_key(-1);

@@ -89,7 +89,8 @@ int wmenuitem(int row, int col, const char* text, int hot, int tag, int fmask,
               std::function<void()> select, int hotkey, int help);
 // type 2 vertical (Up/Down, wrapping round), 7 four-way (the arrows move to
 // the nearest item that way, stopping at the edges); barwidth 0 = as wide
-// as each item's text.
+// as each item's text (a bar wider than the window is clipped at its
+// border).  `pos` is kept for the callers' sake and not used.
 int wmenuend(int first_tag, int type, int barwidth, int pos, int textattr, int hotattr,
              int nonselattr, int barattr);
 int wmenuget();                       // tag chosen, -1 on Esc (when Esc reaches it)
