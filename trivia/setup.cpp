@@ -72,22 +72,27 @@ const TypeItem kTypeItems[] = {
     {"  Casino Style", 'C', kCasino, 47},
 };
 
+// The menu of the three kinds of game; returns the tag chosen, or -1 when
+// Esc reached it.
+int run_game_type_menu() {
+    wmenubeg(7, 26, 11, 53, colors.border(1), colors.pair(7), colors.pair(9), pre_menu1);
+    int row = 0;
+    for (const TypeItem& item : kTypeItems)
+        wmenuitem(row++, 0, item.text, item.hot, item.tag, 0, nullptr, 0, item.help);
+    wmenuend(kNumQuestions, 2, 28, 0, colors.pair(1), colors.pair(3), 0, colors.pair(5));
+    return wmenuget();
+}
+
 // The prompt and the menu of the three kinds of game; returns the one chosen.
 int16_t choose_game_type() {
     const WHandle prompt =
         wopen(2, 10, 4, 70, colors.border(3), colors.pair(30), colors.pair(32));
     add_shadow();
     wcenters(0, colors.pair(34), "Please select the type of game you would like to play....");
-
-    wmenubeg(7, 26, 11, 53, colors.border(1), colors.pair(7), colors.pair(9), pre_menu1);
-    int row = 0;
-    for (const TypeItem& item : kTypeItems)
-        wmenuitem(row++, 0, item.text, item.hot, item.tag, 0, nullptr, 0, item.help);
-    wmenuend(kNumQuestions, 2, 28, 0, colors.pair(1), colors.pair(3), 0, colors.pair(5));
-    // Esc cannot leave this menu: one of the three must be chosen.
+    // One of the three must be chosen: should Esc ever reach the menu, it
+    // is shown again.
     int tag = 0;
-    while (tag < kNumQuestions || tag > kCasino) tag = wmenuget();
-
+    while (tag < kNumQuestions || tag > kCasino) tag = run_game_type_menu();
     wactiv(prompt);
     wclose();
     return static_cast<int16_t>(tag);

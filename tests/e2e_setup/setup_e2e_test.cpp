@@ -80,15 +80,16 @@ protected:
     }
     // Answers the confirmation once it shows, checking the proposed "Y".
     void confirm(const char* answer) {
-        ASSERT_TRUE(wait_text("Is this information correct?"));
-        game_->settle(100);
+        // The whole window is there once the cursor rests on the "Y".
+        ASSERT_TRUE(game_->wait_for([&] {
+            return game_->screen_contains("Is this information correct?") &&
+                   game_->char_at(kConfirmRow, kConfirmYCol) == U'Y' &&
+                   game_->cursor_visible() && game_->cursor_row() == kConfirmRow &&
+                   game_->cursor_col() == kConfirmYCol;
+        })) << game_->screen_text();
         const e2e::CellInfo y = game_->cell(kConfirmRow, kConfirmYCol);
-        EXPECT_EQ(y.ch, U'Y');
         EXPECT_EQ(y.fg.index, kYellow);
         EXPECT_EQ(y.bg.index, kCyan);
-        EXPECT_TRUE(game_->cursor_visible());
-        EXPECT_EQ(game_->cursor_row(), kConfirmRow);
-        EXPECT_EQ(game_->cursor_col(), kConfirmYCol);
         game_->type(answer);
         ASSERT_TRUE(wait_gone("Is this information correct?"));
     }

@@ -347,6 +347,25 @@ TEST_F(SetupTest, FirstPassIsBlankAndNBringsTheFormBackAsTyped) {
     EXPECT_EQ(g.player_name[2].misses_left, 3);
 }
 
+// The shell traps Esc; should it ever reach the kind-of-game menu, the
+// menu comes back until a kind is chosen.
+TEST_F(SetupTest, EscapeReachingTheKindOfGameMenuShowsItAgain) {
+    setonkey(keys::Esc, nullptr, 0);
+    choose_setup();
+    fb.key(keys::Esc);
+    bool menu_back = false;
+    at_this_point([&] { menu_back = text(9, 27, 18) == "  Number of Misses"; });
+    fb.type("M");
+    players_named(1);
+    confirm();
+    fill({"3", "0", "2", "4"});
+    confirm();
+    EXPECT_EQ(run_from_main_menu(), 2);
+    EXPECT_TRUE(menu_back);
+    EXPECT_EQ(g.game_type, trivia::kNumMisses);
+    EXPECT_EQ(g.num_miss, 4);
+}
+
 // ---- what the players start with ----------------------------------------------
 
 TEST_F(SetupTest, NoBonusQuestionsStoresMinusOneInEveryPlayer) {
