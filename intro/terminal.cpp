@@ -2,9 +2,7 @@
 #include "intro/terminfo.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <chafa.h>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +11,6 @@
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
-#include <vector>
 
 namespace intro {
 
@@ -31,221 +28,6 @@ int64_t now_ms() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-// The ANSI colours chafa itself uses for its 16-colour palette, read from
-// a canvas so the frame can be fed those exact values.
-std::vector<std::uint32_t> chafa_ansi_palette() {
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_16);
-    chafa_canvas_config_set_geometry(config, 16, 1);
-    ChafaCanvas* canvas = chafa_canvas_new(config);
-    std::vector<std::uint32_t> out(16, 0);
-    for (int k = 0; k < 16; ++k) {
-        chafa_canvas_set_raw_colors_at(canvas, k, 0, k, k);
-        gint fg = 0, bg = 0;
-        chafa_canvas_get_colors_at(canvas, k, 0, &fg, &bg);
-        out[k] = static_cast<std::uint32_t>(fg);
-    }
-    chafa_canvas_unref(canvas);
-    chafa_canvas_config_unref(config);
-    return out;
-}
-
-// How palette indices are fed to chafa: as their true colours, or as
-// chafa's own ANSI colours so that its fixed 16- or 8-colour palette picks
-// exactly the ANSI colour of the index.
-enum class Feed { true_colour, ansi16, ansi8 };
-
-Feed feed_for(const OutputPlan& plan) {
-    switch (plan.pixels) {
-        case PixelOutput::sixel: return Feed::ansi16;
-        case PixelOutput::kitty:
-        case PixelOutput::iterm2: return Feed::true_colour;
-        case PixelOutput::symbols: break;
-    }
-    switch (plan.colours) {
-        case SymbolColours::sixteen: return Feed::ansi16;
-        case SymbolColours::eight: return Feed::ansi8;
-        case SymbolColours::two: break;
-    }
-    return Feed::true_colour;
-}
-
-std::uint32_t packed(Rgb c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
-
-std::vector<std::uint32_t> frame_colours(const Graphics& g, Feed feed) {
-    std::vector<std::uint32_t> out(16, 0);
-    const std::vector<std::uint32_t> ansi =
-        feed == Feed::true_colour ? std::vector<std::uint32_t>{} : chafa_ansi_palette();
-    for (int i = 0; i < g.colour_count(); ++i) {
-        const int a = palette_index_to_ansi(i);
-        switch (feed) {
-            case Feed::ansi16: out[i] = ansi[a]; break;
-            case Feed::ansi8: out[i] = ansi[a & 7]; break;
-            case Feed::true_colour: out[i] = packed(g.colour_rgb(i)); break;
-        }
-    }
-    return out;
-}
-
-// Sixels through chafa's fixed 16-colour palette land every pixel in the
-// colour register of its index's ANSI number; the registers are then
-// defined with the frame's true colours (in percent), so the picture's
-// colours are exact rather than chafa's approximation of rare ones.
-std::string retinted_sixels(const std::string& printed, const Graphics& g) {
-    std::string out;
-    std::size_t pos = 0;
-    while (pos < printed.size()) {
-        std::size_t hash = printed.find('#', pos);
-        if (hash == std::string::npos) break;
-        std::size_t p = hash + 1;
-        int reg = 0;
-        while (p < printed.size() && std::isdigit(static_cast<unsigned char>(printed[p]))) {
-            reg = reg * 10 + (printed[p++] - '0');
-        }
-        if (p == hash + 1 || printed.compare(p, 3, ";2;") != 0 || reg > 15) {
-            out.append(printed, pos, p - pos);
-            pos = p;
-            continue;
-        }
-        std::size_t end = p + 3;
-        for (int fields = 0; fields < 3 && end < printed.size(); ++end) {
-            if (!std::isdigit(static_cast<unsigned char>(printed[end])) && ++fields == 3) break;
-        }
-        out.append(printed, pos, hash - pos);
-        const Rgb c = g.colour_rgb(palette_index_to_ansi(reg) & (g.colour_count() - 1));
-        auto pct = [](std::uint8_t v) { return std::to_string((v * 100 + 127) / 255); };
-        out += "#" + std::to_string(reg) + ";2;" + pct(c.r) + ";" + pct(c.g) + ";" + pct(c.b);
-        pos = end;
-    }
-    out.append(printed, pos, std::string::npos);
-    return out;
-}
-
-// Symbols cover many pixels each, and a one-pixel stroke averaged over a
-// cell all but disappears. The frame and the texts are drawn in the
-// brightest colour: pixels next to one of that colour take it, so strokes
-// come out about as thick as a cell's finest detail while the dots and
-// pictures stay as they are.
-std::vector<std::uint8_t> thickened(const Graphics& g, int rx, int ry) {
-    const std::vector<std::uint8_t>& px = g.pixels();
-    if (rx <= 0 && ry <= 0) return px;
-    const std::uint8_t bright = static_cast<std::uint8_t>(g.colour_count() - 1);
-    std::vector<std::uint8_t> out = px;
-    const int w = g.width(), h = g.height();
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (px[y * w + x] != bright) continue;
-            for (int ny = std::max(y - ry, 0); ny <= std::min(y + ry, h - 1); ++ny) {
-                for (int nx = std::max(x - rx, 0); nx <= std::min(x + rx, w - 1); ++nx) {
-                    out[ny * w + nx] = bright;
-                }
-            }
-        }
-    }
-    return out;
-}
-
-struct RgbaImage {
-    int width, height;
-    std::vector<std::uint8_t> bytes;
-};
-
-// The frame as RGBA pixels of the given size, each taken from the nearest
-// frame pixel: in pixel output the terminal gets exactly the pixels it
-// shows, with no blending of neighbouring colours.
-RgbaImage frame_rgba(const Graphics& g, const std::vector<std::uint32_t>& colours, int rx, int ry,
-                     int width, int height) {
-    RgbaImage img{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
-    const std::vector<std::uint8_t> px = thickened(g, rx, ry);
-    std::size_t i = 0;
-    for (int y = 0; y < height; ++y) {
-        const int sy = static_cast<int>(static_cast<long>(y) * g.height() / height);
-        for (int x = 0; x < width; ++x, i += 4) {
-            const int sx = static_cast<int>(static_cast<long>(x) * g.width() / width);
-            const std::uint32_t c = colours[px[sy * g.width() + sx] & 15];
-            img.bytes[i + 0] = static_cast<std::uint8_t>(c >> 16);
-            img.bytes[i + 1] = static_cast<std::uint8_t>(c >> 8);
-            img.bytes[i + 2] = static_cast<std::uint8_t>(c);
-            img.bytes[i + 3] = 255;
-        }
-    }
-    return img;
-}
-
-ChafaCanvasMode canvas_mode(const OutputPlan& plan) {
-    if (plan.pixels == PixelOutput::sixel) return CHAFA_CANVAS_MODE_INDEXED_16;
-    if (plan.pixels != PixelOutput::symbols) return CHAFA_CANVAS_MODE_TRUECOLOR;
-    switch (plan.colours) {
-        case SymbolColours::two: return CHAFA_CANVAS_MODE_FGBG;
-        case SymbolColours::eight: return CHAFA_CANVAS_MODE_INDEXED_8;
-        case SymbolColours::sixteen: break;
-    }
-    return CHAFA_CANVAS_MODE_INDEXED_16;
-}
-
-ChafaPixelMode pixel_mode(PixelOutput p) {
-    switch (p) {
-        case PixelOutput::sixel: return CHAFA_PIXEL_MODE_SIXELS;
-        case PixelOutput::kitty: return CHAFA_PIXEL_MODE_KITTY;
-        case PixelOutput::iterm2: return CHAFA_PIXEL_MODE_ITERM2;
-        case PixelOutput::symbols: break;
-    }
-    return CHAFA_PIXEL_MODE_SYMBOLS;
-}
-
-struct CanvasSize {
-    int cols, rows;
-};
-
-// The largest 4:3 area that fits, in cells.
-CanvasSize fit_canvas(const OutputPlan& plan, int cell_w, int cell_h) {
-    gint w = std::max(plan.cols, 1);
-    gint h = std::max(plan.pixels == PixelOutput::symbols ? plan.rows : plan.rows - 1, 1);
-    chafa_calc_canvas_geometry(640, 480, &w, &h,
-                               static_cast<gfloat>(cell_w) / static_cast<gfloat>(cell_h), TRUE, FALSE);
-    return CanvasSize{std::max(w, 1), std::max(h, 1)};
-}
-
-// chafa's entry for the terminal the environment names.
-ChafaTermInfo* detected_term_info() {
-    gchar** env = g_get_environ();
-    ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), env);
-    g_strfreev(env);
-    return info;
-}
-
-ChafaTermInfo* make_term_info() {
-    ChafaTermDb* db = chafa_term_db_get_default();
-    ChafaTermInfo* info = detected_term_info();
-    // Whatever the entry lacks (sixels on a terminal chafa does not know to
-    // have them) comes from the complete fallback set.
-    ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(db);
-    chafa_term_info_supplement(info, fallback);
-    chafa_term_info_unref(fallback);
-    return info;
-}
-
-std::string cursor_to(int row, int col) {
-    return "\033[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
-}
-
-// Puts each printed row at its place so the picture is centred.
-std::string place(const std::string& printed, const OutputPlan& plan, CanvasSize size) {
-    const int top = std::max((plan.rows - size.rows) / 2, 0);
-    const int left = std::max((plan.cols - size.cols) / 2, 0);
-    if (plan.pixels != PixelOutput::symbols) return cursor_to(top, left) + printed;
-    std::string out;
-    std::size_t start = 0;
-    for (int row = 0; start <= printed.size(); ++row) {
-        std::size_t end = printed.find('\n', start);
-        if (end == std::string::npos) end = printed.size();
-        out += cursor_to(top + row, left);
-        out.append(printed, start, end - start);
-        start = end + 1;
-    }
-    return out + "\033[0m";
 }
 
 // State the signal handler needs to give the terminal back.
@@ -318,55 +100,6 @@ SymbolColours symbol_colours(int terminal_colours) {
     return SymbolColours::two;
 }
 
-int palette_index_to_ansi(int index) {
-    return (index & 8) | ((index & 1) << 2) | (index & 2) | ((index & 4) >> 2);
-}
-
-std::string render_frame(const Graphics& g, const OutputPlan& plan) {
-    const bool pixels = plan.pixels != PixelOutput::symbols;
-    const int cell_w = plan.cell_w > 0 ? plan.cell_w : (pixels ? 10 : 1);
-    const int cell_h = plan.cell_h > 0 ? plan.cell_h : (pixels ? 20 : 2);
-    const CanvasSize size = fit_canvas(plan, cell_w, cell_h);
-
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_geometry(config, size.cols, size.rows);
-    if (pixels) chafa_canvas_config_set_cell_geometry(config, cell_w, cell_h);
-    chafa_canvas_config_set_pixel_mode(config, pixel_mode(plan.pixels));
-    chafa_canvas_config_set_canvas_mode(config, canvas_mode(plan));
-    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-    chafa_canvas_config_set_fg_color(config, 0xFFFFFF);
-    chafa_canvas_config_set_bg_color(config, 0x000000);
-    ChafaSymbolMap* symbols = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(
-        CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_BLOCK |
-        CHAFA_SYMBOL_TAG_BORDER | CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_HALF));
-    chafa_canvas_config_set_symbol_map(config, symbols);
-
-    ChafaCanvas* canvas = chafa_canvas_new(config);
-    std::string out;
-    if (canvas != nullptr) {
-        const int rx = pixels ? 0 : g.width() / (size.cols * 8);
-        const int ry = pixels ? 0 : g.height() / (size.rows * 8);
-        const int width = pixels ? size.cols * cell_w : g.width();
-        const int height = pixels ? size.rows * cell_h : g.height();
-        const RgbaImage img = frame_rgba(g, frame_colours(g, feed_for(plan)), rx, ry, width, height);
-        chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, img.bytes.data(),
-                                     img.width, img.height, img.width * 4);
-        ChafaTermInfo* info = make_term_info();
-        GString* printed = chafa_canvas_print(canvas, info);
-        std::string text(printed->str, printed->len);
-        if (plan.pixels == PixelOutput::sixel) text = retinted_sixels(text, g);
-        out = place(text, plan, size);
-        g_string_free(printed, TRUE);
-        chafa_term_info_unref(info);
-        chafa_canvas_unref(canvas);
-    }
-    chafa_symbol_map_unref(symbols);
-    chafa_canvas_config_unref(config);
-    return out;
-}
-
 bool write_all(int fd, std::string_view text) {
     while (!text.empty()) {
         ssize_t n = write(fd, text.data(), text.size());
@@ -410,11 +143,8 @@ bool TerminalSession::start(const TerminalFacts& facts, std::string* error) {
     active_ = true;
 
     const bool sixel = !facts.in_tmux && query_sixel();
-    ChafaTermInfo* detected = detected_term_info();
-    const bool kitty = chafa_term_info_have_seq(detected, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1);
-    const bool iterm2 = chafa_term_info_have_seq(detected, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE);
-    chafa_term_info_unref(detected);
-    plan_.pixels = choose_pixel_output(facts.in_tmux, sixel, kitty, iterm2);
+    const PixelProtocols protocols = detect_pixel_protocols();
+    plan_.pixels = choose_pixel_output(facts.in_tmux, sixel, protocols.kitty, protocols.iterm2);
     plan_.colours = symbol_colours(facts.colours);
     measure();
     if (!write_all(out_fd_, kEnterTitle)) {

@@ -1,12 +1,13 @@
-// The title in a terminal: which "adapter" the terminal amounts to, how the
-// frame is shown (pixels or Unicode symbols, through chafa), and the session
-// that owns the terminal while the title is up.
+// The title in a terminal: which "adapter" the terminal amounts to, which
+// kind of output it gets, and the session that owns the terminal while the
+// title is up.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <termios.h>
 
+#include "intro/frame_output.hpp"
 #include "intro/graphics.hpp"
 #include "intro/title.hpp"
 
@@ -31,29 +32,12 @@ Adapter detect_adapter(const TerminalFacts& facts);
 // the attribute code.
 bool attributes_list(std::string_view answer, int code);
 
-enum class PixelOutput { symbols, sixel, kitty, iterm2 };
-
 // Inside tmux always symbols; sixel when the attributes answer lists 4;
 // then kitty or iTerm2 when the environment names such a terminal.
 PixelOutput choose_pixel_output(bool in_tmux, bool sixel_listed, bool kitty, bool iterm2);
 
-enum class SymbolColours { two, eight, sixteen };
+// Symbols in 16 colours from 16 terminal colours up, 8 from 8, else two.
 SymbolColours symbol_colours(int terminal_colours);
-
-// A palette index in the adapter's order (blue 1, red 4) as an ANSI colour
-// number (red 1, blue 4).
-int palette_index_to_ansi(int index);
-
-struct OutputPlan {
-    PixelOutput pixels = PixelOutput::symbols;
-    SymbolColours colours = SymbolColours::sixteen;
-    int cols = 80, rows = 24;      // terminal size in cells
-    int cell_w = 0, cell_h = 0;    // cell size in pixels, 0 when unknown
-};
-
-// The escape text that shows the frame, fitted and centred in the terminal
-// with the 4:3 shape of the screen it was drawn for. Empty on failure.
-std::string render_frame(const Graphics& g, const OutputPlan& plan);
 
 // Owns the terminal while the title is shown: raw input, the alternate
 // screen, a hidden cursor; gives everything back in finish() or when a

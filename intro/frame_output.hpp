@@ -1,0 +1,36 @@
+// Turning the frame into what a terminal shows, through chafa: pixels
+// (sixel, kitty, iTerm2) or Unicode symbols in the terminal's colours.
+#pragma once
+
+#include <string>
+
+#include "intro/graphics.hpp"
+
+namespace intro {
+
+enum class PixelOutput { symbols, sixel, kitty, iterm2 };
+enum class SymbolColours { two, eight, sixteen };
+
+// A palette index in the adapter's order (blue 1, red 4) as an ANSI colour
+// number (red 1, blue 4).
+int palette_index_to_ansi(int index);
+
+struct OutputPlan {
+    PixelOutput pixels = PixelOutput::symbols;
+    SymbolColours colours = SymbolColours::sixteen;
+    int cols = 80, rows = 24;      // terminal size in cells
+    int cell_w = 0, cell_h = 0;    // cell size in pixels, 0 when unknown
+};
+
+// The escape text that shows the frame, fitted and centred in the terminal
+// with the 4:3 shape of the screen it was drawn for. Empty on failure.
+std::string render_frame(const Graphics& g, const OutputPlan& plan);
+
+// Pixel protocols chafa knows the terminal named by the environment to have.
+struct PixelProtocols {
+    bool kitty = false;
+    bool iterm2 = false;
+};
+PixelProtocols detect_pixel_protocols();
+
+}  // namespace intro
