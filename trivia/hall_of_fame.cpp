@@ -1,6 +1,7 @@
 #include "trivia/hall_of_fame.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "trivia/colors.h"
@@ -59,15 +60,30 @@ std::vector<HallOfFameRecord> read_by_score(RecordTask& task) {
     return out;
 }
 
-// Inserts the seed entry of every slot "1" to "10" the file lacks: all ten
-// into a new file, and the one a replacement cut short took out.
-void insert_missing_seeds(RecordTask& task, const std::vector<HallOfFameRecord>& present) {
+// Puts back an entry that its slot still reaches but the score order lost
+// (a replacement cut short between entering its two keys).  Replacing it
+// takes out its slot key and then fails on the missing score key, which
+// leaves the old copy unreachable; the entry is then inserted afresh with
+// both keys, so the name and score are kept.
+bool reenter_entry(RecordTask& task, const HallOfFameRecord& seed) {
+    std::array<uint8_t, kHofSlotWidth> slot{};
+    std::copy(seed.begin(), seed.begin() + kHofSlotWidth, slot.begin());
+    HallOfFameRecord entry{};
+    if (!task.find(kSlotField, slot.data()) || !task.get(entry.data())) return false;
+    return task.put(entry.data()) || task.insert(entry.data());
+}
+
+// Makes up every slot "1" to "10" missing from the score order: a new file
+// gets its ten seed entries, and a file where a replacement was cut short
+// gets the entry back (or a seed entry if the entry itself was lost).
+void insert_missing_entries(RecordTask& task, const std::vector<HallOfFameRecord>& present) {
     for (int i = 1; i <= kEntries; ++i) {
         const HallOfFameRecord seed = seed_hall_of_fame(i);
         const bool found = std::any_of(present.begin(), present.end(), [&](const auto& rec) {
             return hof_slot(rec) == hof_slot(seed);
         });
-        if (!found && !task.insert(seed.data())) return;
+        if (found || task.insert(seed.data())) continue;
+        if (!reenter_entry(task, seed)) return;
     }
 }
 
@@ -75,7 +91,7 @@ bool prepare_entries(RecordTask& task, std::vector<HallOfFameRecord>* entries) {
     if (!task.ready()) return false;
     *entries = read_by_score(task);
     if (entries->size() < kEntries) {
-        insert_missing_seeds(task, *entries);
+        insert_missing_entries(task, *entries);
         *entries = read_by_score(task);
     }
     return entries->size() == kEntries;

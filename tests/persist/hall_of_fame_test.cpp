@@ -180,5 +180,24 @@ TEST_F(HallOfFameTest, AnEntryLostByAnInterruptedReplaceComesBackAsASeed) {
     EXPECT_EQ(20, held["2"].second);  // the other entries are untouched
 }
 
+TEST_F(HallOfFameTest, AnEntryTheScoreOrderLostIsPutBackWithItsNameAndScore) {
+    finish_game(halloffame_misses, "Alpha", 30);   // slot "1"
+    finish_game(halloffame_misses, "Beta", 20);    // slot "2"
+    // A replacement killed after entering the slot key of "Beta" and before
+    // its score key.
+    persisttest::drop_key("tgvf1hm.dat", 2, 0, "2");
+
+    const auto rows = finish_game(halloffame_misses, "Gamma", 10);
+    ASSERT_EQ(10u, rows.size()) << persisttest::screen_dump();
+    EXPECT_EQ("Alpha", rows[0].name);
+    EXPECT_EQ("Beta", rows[1].name);
+    EXPECT_EQ("20", rows[1].score);
+    EXPECT_EQ("Gamma", rows[2].name);
+    EXPECT_FALSE(persisttest::screen_shows("damaged"));
+    auto held = entries("tgvf1hm.dat");
+    EXPECT_EQ(10u, held.size());
+    EXPECT_EQ(std::make_pair(std::string("Beta"), 20), held["2"]);
+}
+
 }  // namespace
 }  // namespace trivia

@@ -12,7 +12,9 @@
 #include <random>
 #include <stdexcept>
 
+#include "store/btree.h"
 #include "store/checker.h"
+#include "store/compare.h"
 #include "store/record_store.h"
 #include "trivia/colors.h"
 #include "trivia/files/layouts.h"
@@ -259,6 +261,33 @@ void delete_first_record(const std::string& data_file, int field) {
     cblock(cb, 0);
     cbclose(cb);
     if (!ok) throw std::runtime_error("cannot delete from " + data_file);
+}
+
+void drop_key(const std::string& data_file, int field, int by, const std::string& value) {
+    const StoreLayout& l = layout_of(data_file);
+    CBFILE* cb = open_locked(l);
+    std::vector<uint8_t> probe(l.fields[by].length, 0);
+    std::memcpy(probe.data(), value.data(), std::min(value.size(), probe.size()));
+    std::vector<uint8_t> rec(l.record_size);
+    cbrpos_t position = 0;
+    const bool found = cbkeysrch(cb, by, probe.data()) == 1 && cbgetr(cb, rec.data()) == 0 &&
+                       cbgetrcur(cb, &position) == 0;
+    cblock(cb, 0);
+    cbclose(cb);
+    if (!found) throw std::runtime_error("no record with that value in " + data_file);
+
+    const CBFIELD& f = l.fields[field];
+    const std::string index = index_path_for(data_file, f.index_name);
+    const BTKEYPART parts[2] = {{0, f.length, cbcmpv[f.type], 1}, {f.length, 4, cbrposcmp, 1}};
+    BTREE* bt = btopen(index.c_str(), "r+", 2, parts);
+    if (!bt || btlock(bt, 2) != 0) throw std::runtime_error("cannot open " + index);
+    std::vector<uint8_t> key(f.length + 4u);
+    std::memcpy(key.data(), rec.data() + f.offset, f.length);
+    put_le32(key.data() + f.length, static_cast<int32_t>(position));
+    const int deleted = btdelete(bt, key.data());
+    btlock(bt, 0);
+    btclose(bt);
+    if (deleted != 0) throw std::runtime_error("cannot delete the key from " + index);
 }
 
 }  // namespace persisttest

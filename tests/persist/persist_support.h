@@ -70,5 +70,9 @@ std::string check_store(const std::string& data_file);
 std::vector<std::vector<uint8_t>> records_by_key(const std::string& data_file, int field);
 // Deletes the first record in the order of key `field` (through the store).
 void delete_first_record(const std::string& data_file, int field);
+// Takes the key of field `field` of the record whose field `by` holds
+// `value` out of that field's index, as a replacement killed between
+// entering the keys of its fields leaves it.
+void drop_key(const std::string& data_file, int field, int by, const std::string& value);
 
 }  // namespace persisttest
