@@ -230,7 +230,7 @@ int block_access(BFILE* bf, uint32_t block, std::size_t offset, unsigned char* i
         if (writing) {
             std::memcpy(data, out, length);
             bf->table[i].flags = kHolds | kChanged;
-        } else {
+        } else if (in) {
             std::memcpy(in, data, length);
         }
         touch(bf, i);
@@ -265,7 +265,7 @@ int header_access(BFILE* bf, std::size_t offset, unsigned char* in, const unsign
         if (writing) {
             std::memcpy(bf->cache + offset, out, length);
             bf->table[0].flags = kHolds | kChanged;
-        } else {
+        } else if (in) {
             std::memcpy(in, bf->cache + offset, length);
         }
     }
