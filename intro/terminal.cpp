@@ -58,9 +58,15 @@ TerminalFacts read_terminal_facts(int fd) {
     f.term = term ? term : "";
     f.in_tmux = std::getenv("TMUX") != nullptr;
     if (f.is_terminal && f.term_set && !f.term.empty() && f.term != "dumb") {
-        f.colours = terminfo_colours(fd, term);
+        f.colours = effective_colours(terminfo_colours(fd, term), std::getenv("COLORTERM"));
     }
     return f;
+}
+
+int effective_colours(int terminfo_colours, const char* colorterm) {
+    const std::string_view ct = colorterm ? colorterm : "";
+    if (ct == "truecolor" || ct == "24bit") return std::max(terminfo_colours, 1 << 24);
+    return terminfo_colours;
 }
 
 Adapter detect_adapter(const TerminalFacts& facts) {

@@ -24,6 +24,10 @@ struct TerminalFacts {
 // Looks at the environment, at fd and at the terminal's terminfo entry.
 TerminalFacts read_terminal_facts(int fd);
 
+// The colour count to go by: terminfo's, or full colour when COLORTERM says
+// "truecolor" or "24bit" (terminals newer than the terminfo database).
+int effective_colours(int terminfo_colours, const char* colorterm);
+
 // Not a terminal, TERM unset, empty or "dumb": no adapter; fewer than 8
 // colours: the two-colour CGA screen; otherwise VGA.
 Adapter detect_adapter(const TerminalFacts& facts);

@@ -30,6 +30,14 @@ TEST(IntroDetection, TerminalBecomesAnAdapter) {
     for (const Case& c : cases) EXPECT_EQ(detect_adapter(c.facts), c.adapter) << c.what;
 }
 
+TEST(IntroDetection, ColourTermOverridesAMissingOrSmallColourCount) {
+    EXPECT_EQ(effective_colours(-1, "truecolor"), 1 << 24);
+    EXPECT_EQ(effective_colours(8, "24bit"), 1 << 24);
+    EXPECT_EQ(effective_colours(256, nullptr), 256);
+    EXPECT_EQ(effective_colours(-1, "yes"), -1);
+    EXPECT_EQ(effective_colours(2, ""), 2);
+}
+
 TEST(IntroDetection, DeviceAttributesAnswer) {
     struct Case {
         const char* answer;
