@@ -63,6 +63,16 @@ protected:
 
     e2e::Session& game() { return *game_; }
     bool wait_text(const std::string& text) { return game_->wait_for_text(text); }
+    // Waits until every text is on the screen (a frame may arrive in pieces).
+    bool wait_all(std::initializer_list<const char*> texts) {
+        const bool all = game_->wait_for([&] {
+            for (const char* t : texts)
+                if (!game_->screen_contains(t)) return false;
+            return true;
+        });
+        if (!all) ADD_FAILURE() << game_->screen_text();
+        return all;
+    }
     bool wait_gone(const std::string& text) {
         return game_->wait_for([&] { return !game_->screen_contains(text); });
     }
@@ -108,18 +118,16 @@ TEST_F(SetupE2E, QuestionsSetupAsAPlayerMeetsItEndsWithTheBarOnPlay) {
 
     ASSERT_TRUE(wait_text("Enter the number of players (1-10) :"));
     fill({"11"});
-    ASSERT_TRUE(wait_text("Number of players must be between 1 and 10."));
-    game().settle(100);
+    ASSERT_TRUE(wait_all({"Number of players must be between 1 and 10.",
+                          "Press any key to continue..."}));
     const e2e::CellInfo warning = game().cell(8, 20);
     EXPECT_EQ(warning.fg.index, kWhite);
     EXPECT_EQ(warning.bg.index, kRed);
-    EXPECT_TRUE(game().screen_contains("Press any key to continue..."));
     game().type("x");
     ASSERT_TRUE(wait_gone("Number of players must be"));
     fill({"2 "});
 
-    ASSERT_TRUE(wait_text("Player    Name                      Handicap"));
-    EXPECT_TRUE(game().screen_contains("# 2"));
+    ASSERT_TRUE(wait_all({"Player    Name                      Handicap", "# 1", "# 2"}));
     EXPECT_FALSE(game().screen_contains("# 3"));
     fill({"Ann", "5", "Bob", ""});
     confirm("n");
@@ -129,13 +137,11 @@ TEST_F(SetupE2E, QuestionsSetupAsAPlayerMeetsItEndsWithTheBarOnPlay) {
     fill({"", "", "", ""});
     confirm("\r");  // Enter takes the proposed Y
 
-    ASSERT_TRUE(wait_text("[ Game Setup - Number of Questions ]"));
-    EXPECT_TRUE(game().screen_contains("Minimum = 1   Maximum =  50"));
-    EXPECT_TRUE(game().screen_contains("Minimum = 0   Maximum = 25"));
-    EXPECT_TRUE(game().screen_contains("Minimum = 2   Maximum =  50"));
+    ASSERT_TRUE(wait_all({"[ Game Setup - Number of Questions ]", "Minimum = 1   Maximum =  50",
+                          "Minimum = 0   Maximum = 25", "Minimum = 2   Maximum =  50"}));
     fill({"60"});
-    ASSERT_TRUE(wait_text("Number of questions per player must be"));
-    EXPECT_TRUE(game().screen_contains("between [Minimum] and [Maximum]"));
+    ASSERT_TRUE(wait_all({"Number of questions per player must be",
+                          "between [Minimum] and [Maximum]", "Press any key to continue..."}));
     game().type(" ");
     ASSERT_TRUE(wait_gone("Number of questions per player must be"));
     fill({"10", "2", "3"});
@@ -145,8 +151,8 @@ TEST_F(SetupE2E, QuestionsSetupAsAPlayerMeetsItEndsWithTheBarOnPlay) {
     ASSERT_TRUE(wait_text("Welcome to the Tovrin Trivia Pro"));
     ASSERT_TRUE(game().wait_for([&] { return bar_row() == kFirstItemRow + 1; }))
         << game().screen_text();
-    EXPECT_FALSE(game().screen_contains("Game Setup"));
-    EXPECT_FALSE(game().cursor_visible());
+    EXPECT_TRUE(wait_gone("Game Setup"));
+    EXPECT_TRUE(game().wait_for([&] { return !game().cursor_visible(); }));
 
     game().type("q");
     ASSERT_TRUE(game().wait_exit());
@@ -162,12 +168,11 @@ TEST_F(SetupE2E, CasinoSetupCarriesIntoTheGame) {
     game().type("c");
     ASSERT_TRUE(wait_text("Enter the number of players (1-10) :"));
     fill({"2"});
-    ASSERT_TRUE(wait_text("Player    Name"));
+    ASSERT_TRUE(wait_all({"Player    Name", "# 2"}));
     fill({"Ann", "", "Bob", ""});
     confirm("y");
 
-    ASSERT_TRUE(wait_text("[ Game Setup - Casino Style ]"));
-    EXPECT_TRUE(game().screen_contains("Minimum = 100 Maximum = 1000"));
+    ASSERT_TRUE(wait_all({"[ Game Setup - Casino Style ]", "Minimum = 100 Maximum = 1000"}));
     fill({"3", "0", "2", "500"});
     confirm("y");
 
