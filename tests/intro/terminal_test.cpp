@@ -137,6 +137,32 @@ TEST(IntroOutput, SymbolsAreFittedAndCentred) {
     EXPECT_EQ(out.find("\033[26;"), std::string::npos) << "nothing below the last row";
 }
 
+TEST(IntroOutput, EachPixelProtocolGetsItsImage) {
+    struct Case {
+        PixelOutput pixels;
+        const char* start;
+    };
+    const Case cases[] = {
+        {PixelOutput::sixel, "\033P"},
+        {PixelOutput::kitty, "\033_Ga=T,f=32,s=512,v=384"},  // 4:3, 64 x 24 cells of 8 x 16
+        {PixelOutput::iterm2, "\033]1337;File=inline=1;width=64;height=24"},
+    };
+    Graphics g(Mode::ega_high);
+    draw_title(g, Layout::large);
+    for (const Case& c : cases) {
+        OutputPlan plan;
+        plan.pixels = c.pixels;
+        plan.cols = 80;
+        plan.rows = 25;
+        plan.cell_w = 8;
+        plan.cell_h = 16;
+        const std::string out = render_frame(g, plan);
+        // Centred: 8 columns free on each side, the image starts in column 9.
+        EXPECT_EQ(out.rfind("\033[1;9H", 0), 0u) << int(c.pixels);
+        EXPECT_NE(out.find(c.start), std::string::npos) << int(c.pixels);
+    }
+}
+
 // Colour register definitions of a sixel image: register -> "r;g;b" in percent.
 std::map<int, std::string> sixel_registers(const std::string& out) {
     std::map<int, std::string> regs;
