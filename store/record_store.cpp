@@ -29,6 +29,7 @@ struct CBFILE {
     std::vector<BTREE*> index;    // per field, NULL for fields without a key
     std::vector<unsigned char> key;  // a key being built: value, then position
     uint32_t extent = 0;             // end of the last field: the record size
+    bool has_unique = false;
 };
 
 namespace {
@@ -125,6 +126,7 @@ int key_search(CBFILE* cb, int field, const void* value) {
 // -67 when a unique field of record already holds its value in another
 // record than skip (0 = none); the cursor is put back either way.
 int check_unique(CBFILE* cb, const unsigned char* record, cbrpos_t skip) {
+    if (!cb->has_unique) return 0;
     cbrpos_t keep = 0;
     if (lsgetcur(cb->ls, &keep) != 0) return -1;
     int rc = 0;
@@ -286,6 +288,7 @@ CBFILE* cbopen(const char* name, const char* mode, int field_count, const CBFIEL
         cb->index.assign(field_count, nullptr);
         for (CBFIELD& f : cb->fields) {
             f.index_name = nullptr;
+            if (keyed(f) && (f.flags & CB_UNIQUE)) cb->has_unique = true;
             if (f.length > longest) longest = f.length;
         }
         cb->key.assign(longest + 4, 0);
@@ -311,11 +314,11 @@ int cbclose(CBFILE* cb) {
     if (!usable(cb)) return -1;
     int rc = cblock(cb, 0);
     int err = errno;
-    close_indexes(cb, static_cast<int>(cb->index.size()));
     if (lsclose(cb->ls) != 0 && rc == 0) {
         rc = -1;
         err = errno;
     }
+    close_indexes(cb, static_cast<int>(cb->index.size()));
     release(cb);
     errno = err;
     return rc;

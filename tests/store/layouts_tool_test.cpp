@@ -107,6 +107,28 @@ TEST_F(StoreToolTest, CheckPassesASoundStoreAndDumpListsBothOrders) {
     EXPECT_NE(dump.out.find("  300 -> record 10", score_order), std::string::npos) << dump.out;
 }
 
+TEST_F(StoreToolTest, EveryGameStoreChecksAndDumpsWhenFreshlyFilled) {
+    for (const trivia::StoreLayout& layout : trivia::kStoreLayouts) {
+        SCOPED_TRACE(layout.record_file);
+        ASSERT_EQ(cbcreate(layout.record_file, layout.record_size, layout.field_count, layout.fields), 0);
+        CBFILE* cb = cbopen(layout.record_file, "r+", layout.field_count, layout.fields);
+        ASSERT_NE(cb, nullptr);
+        ASSERT_EQ(cblock(cb, 2), 0);
+        for (int i = 1; i <= 3; ++i) {
+            std::vector<unsigned char> r(layout.record_size, 0);
+            std::string key = std::to_string(i);
+            std::copy(key.begin(), key.end(), r.begin());  // field 0 differs: string or number
+            ASSERT_EQ(cbinsert(cb, r.data()), 0) << errno;
+        }
+        ASSERT_EQ(cbclose(cb), 0);
+        Result check = run(std::string("check ") + layout.record_file);
+        EXPECT_EQ(check.status, 0) << check.out;
+        Result dump = run(std::string("dump ") + layout.record_file);
+        EXPECT_EQ(dump.status, 0) << dump.out;
+        EXPECT_NE(dump.out.find("Key order of field 0"), std::string::npos);
+    }
+}
+
 TEST_F(StoreToolTest, CheckReportsDamageAndSurvivesGarbage) {
     make_hall_of_fame();
     auto bytes = read_bytes("tgvf1hf1.ndx");
