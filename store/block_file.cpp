@@ -211,8 +211,9 @@ int find_buffer(BFILE* bf, uint32_t block, bool load, uint16_t* out) {
 int block_access(BFILE* bf, uint32_t block, std::size_t offset, unsigned char* in,
                  const unsigned char* out, std::size_t length) {
     bool writing = out != nullptr;
-    if (!usable(bf, writing ? kWrite : kRead)) return -1;
+    if (!usable(bf, 0)) return -1;
     if (block == 0) return fail(EINVAL);
+    if (!usable(bf, writing ? kWrite : kRead)) return -1;
     if (offset > bf->block_size || length > bf->block_size - offset) return fail(BERR_RANGE);
     bool whole = writing && offset == 0 && length == bf->block_size;
     if (block > bf->end_block || (block == bf->end_block && !whole)) return fail(BERR_BLOCK);

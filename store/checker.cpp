@@ -185,7 +185,8 @@ bool check_record_file(const std::string& path, uint16_t expected_size, RecordIm
     if (im.flags & 1) rep.problem("update flag set: the last insertion or deletion was interrupted");
     if (im.flags & ~1) rep.problem("unknown header flags 0x", std::hex, im.flags, std::dec);
     im.readable = true;
-    rep.note("record file, ", im.record_size, "-byte records, ", im.count, " records, ", im.blocks, " blocks");
+    rep.note("record file, ", im.record_size, "-byte records, ", im.count, " records, ", im.blocks,
+             im.blocks == 1 ? " block" : " blocks");
 
     std::vector<Use> use(im.blocks + 1u, Use::none);
     walk_records(im, use, rep);
@@ -345,7 +346,7 @@ bool check_index_file(const std::string& path, uint16_t expected_key_size, int p
     }
     im.readable = true;
     rep.note("index file, order ", im.order, ", key size ", im.key_size, ", ", im.keys, " keys, height ", im.height,
-             ", ", im.blocks, " blocks");
+             ", ", im.blocks, im.blocks == 1 ? " block" : " blocks");
     std::vector<Use> use(im.blocks + 1u, Use::none);
     std::size_t node_size = bt_node_size(im.order, im.key_size);
     if (im.root == 0) {
@@ -429,9 +430,9 @@ bool check_store(const std::string& path, uint16_t record_size, int field_count,
         IndexImage local_ix;
         IndexImage& ix = indexes ? (*indexes)[i] : local_ix;
         std::size_t before = report.problems.size();
-        if (!check_index_file(ipath, static_cast<uint16_t>(f.length + 4), 2, parts, ix, report)) continue;
         Reporter rep(report, ipath);
-        rep.note("field ", i, " (", (f.flags & CB_UNIQUE) ? "unique" : "duplicates allowed", ")");
+        rep.note("index of field ", i, " (", (f.flags & CB_UNIQUE) ? "unique" : "duplicates allowed", ")");
+        if (!check_index_file(ipath, static_cast<uint16_t>(f.length + 4), 2, parts, ix, report)) continue;
         if (records_sound && report.problems.size() == before) match_keys(rec, ix, f, rep);
     }
     return readable;
