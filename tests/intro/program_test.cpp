@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -170,6 +171,28 @@ TEST(IntroProgram, SixelTerminalGetsSixels) {
     ProgramRun r = run_in_pty(opt);
     EXPECT_TRUE(exited_with(r, 0)) << r.status;
     EXPECT_NE(r.output.find("\033P"), std::string::npos) << "a sixel image";
+    // The large layout: the pictures' palette, whose colour 9 is pure blue
+    // (ANSI register 12), not the light blue the screen starts with.
+    EXPECT_NE(r.output.find("#12;2;0;0;100"), std::string::npos);
+    EXPECT_EQ(after_last_clear(r.output), kLoading);
+}
+
+TEST(IntroProgram, MonochromeSixelTerminalGetsTheTwoColourScreen) {
+    PtyOptions opt;
+    opt.env = {"TERM=vt100"};
+    opt.attributes_answer = "\033[?62;4c";
+    ProgramRun r = run_in_pty(opt);
+    EXPECT_TRUE(exited_with(r, 0)) << r.status;
+    ASSERT_NE(r.output.find("\033P"), std::string::npos);
+    // Every colour register is black or white.
+    static const std::regex def("#[0-9]+;2;([0-9]+;[0-9]+;[0-9]+)");
+    int registers = 0;
+    for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), def); it != std::sregex_iterator();
+         ++it, ++registers) {
+        const std::string rgb = (*it)[1];
+        EXPECT_TRUE(rgb == "0;0;0" || rgb == "100;100;100") << rgb;
+    }
+    EXPECT_GT(registers, 0);
     EXPECT_EQ(after_last_clear(r.output), kLoading);
 }
 
