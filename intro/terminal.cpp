@@ -16,7 +16,9 @@ namespace intro {
 
 namespace {
 
-constexpr int kDeviceAttributesTimeoutMs = 300;
+// Every terminal of the last decades answers at once; one that does not
+// delays the title by this much.
+constexpr int kDeviceAttributesTimeoutMs = 500;
 constexpr int kKeyTailMs = 30;
 
 // Sequences for the terminal while the title is up.
