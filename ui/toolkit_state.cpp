@@ -4,16 +4,13 @@
 #include <algorithm>
 
 namespace ui {
-namespace {
-std::unique_ptr<Toolkit> g_toolkit;
-}  // namespace
-
+// The one toolkit object.  It is never destroyed, only emptied by
+// ui_shutdown: the program may exit() from inside a menu's select function,
+// and nothing running at exit may find the toolkit gone.
 Toolkit& tk() {
-    if (!g_toolkit) g_toolkit = std::make_unique<Toolkit>();
-    return *g_toolkit;
+    static Toolkit* const toolkit = new Toolkit();
+    return *toolkit;
 }
-
-bool tk_attached() { return g_toolkit && g_toolkit->backend != nullptr; }
 
 // The shadow falls two columns to the right (from the second row down to one
 // row below) and one row below (from the third column to two past the right).

@@ -160,7 +160,6 @@ struct Toolkit {
 };
 
 Toolkit& tk();
-bool tk_attached();
 
 // ---- shared helpers --------------------------------------------------------------
 int open_window(int top, int left, int bottom, int right, int border, int battr, int wattr,
