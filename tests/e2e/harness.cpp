@@ -140,6 +140,13 @@ void Session::spawn(const Options& options) {
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
     std::vector<std::string> args = options.argv;
+    if (args.empty()) throw std::runtime_error("no program to run");
+    // A relative path names the program from the test's folder, not from
+    // the folder the program is started in.
+    if (args[0].find('/') != std::string::npos && args[0][0] != '/') {
+        char here[4096];
+        if (getcwd(here, sizeof here) != nullptr) args[0] = std::string(here) + "/" + args[0];
+    }
     std::vector<std::string> env = child_environment(options);
     std::vector<char*> argv = pointers(args), envp = pointers(env);
     pid_ = fork();
@@ -151,7 +158,7 @@ void Session::spawn(const Options& options) {
         dup2(slave_, STDOUT_FILENO);
         dup2(slave_, STDERR_FILENO);
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-        execve(argv[0], argv.data(), envp.data());
+        execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
@@ -202,6 +209,19 @@ std::string Session::screen_text() const {
 bool Session::screen_contains(const std::string& text) const {
     for (int row = 0; row < rows_; ++row) {
         if (row_text(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool Session::find_text(const std::string& text, int& row, int& col) const {
+    for (int r = 0; r < rows_; ++r) {
+        const std::string line = row_text(r);
+        const size_t at = line.find(text);
+        if (at == std::string::npos) continue;
+        row = r;
+        col = 0;  // count the characters (not bytes) before the match
+        for (size_t i = 0; i < at; ++i) col += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
+        return true;
     }
     return false;
 }

@@ -27,7 +27,7 @@ namespace e2e {
 constexpr int kDefaultTimeoutMs = 20000;
 
 struct Options {
-    std::vector<std::string> argv;  // argv[0] is the program's path
+    std::vector<std::string> argv;  // argv[0]: the program (a path, or a name looked up in PATH)
     int rows = 25, cols = 80;
     std::string cwd;                 // empty: the test's working directory
     std::string term = "xterm-256color";
@@ -72,6 +72,8 @@ public:
     std::string row_text(int row) const;            // UTF-8, trailing blanks kept
     std::string screen_text() const;                 // all rows, '\n' between
     bool screen_contains(const std::string& text) const;
+    // Row and column (in cells) where `text` first appears; false if nowhere.
+    bool find_text(const std::string& text, int& row, int& col) const;
     char32_t char_at(int row, int col) const;
     CellInfo cell(int row, int col) const;
     int cursor_row() const;

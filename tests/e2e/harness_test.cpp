@@ -61,4 +61,15 @@ TEST(Harness, ReadsColoursAndAttributesOfCells) {
     EXPECT_FALSE(c.blink);
 }
 
+TEST(Harness, FindsTextByCellNotByByte) {
+    e2e::Session session(shell("printf '\342\225\224\342\225\220 ab\r\n'; sleep 1"));  // "╔═ ab"
+    ASSERT_TRUE(session.wait_for_text("ab"));
+    int row = -1, col = -1;
+    ASSERT_TRUE(session.find_text("ab", row, col));
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(col, 3);
+    EXPECT_EQ(session.char_at(0, 0), U'╔');
+    EXPECT_FALSE(session.find_text("zz", row, col));
+}
+
 }  // namespace
