@@ -136,6 +136,24 @@ TEST_F(BlockFileTest, CacheWritesBackOnlyOnSyncAndEvictsLeastRecentlyUsed) {
     ASSERT_EQ(bclose(bf), 0);
 }
 
+TEST_F(BlockFileTest, CallersCacheMemoryIsUsedAndNeverFreed) {
+    BFILE* bf = create(0);
+    auto data = block_of(5);
+    ASSERT_EQ(bputb(bf, 1, data.data()), 0);
+    std::vector<unsigned char> memory(kHeader + 2 * kBlock, 0xEE);
+    ASSERT_EQ(bsetvbuf(bf, memory.data(), kBlock, 2), 0);
+    unsigned char got[kBlock];
+    ASSERT_EQ(bgetb(bf, 1, got), 0);
+    EXPECT_EQ(got[0], 5);
+    // The block now sits in the caller's memory, in one of the two buffers.
+    EXPECT_TRUE(memory[kHeader] == 5 || memory[kHeader + kBlock] == 5);
+    auto more = block_of(6);
+    ASSERT_EQ(bputb(bf, 2, more.data()), 0);
+    ASSERT_EQ(bclose(bf), 0);  // writes back; must not free the vector's memory
+    EXPECT_EQ(file_size("b.dat"), kHeader + 2 * kBlock);
+    EXPECT_EQ(read_bytes("b.dat")[kHeader + kBlock], 6);
+}
+
 TEST_F(BlockFileTest, HandlesMustPointExactlyAtASlot) {
     BFILE* bf = create(1);
     auto* inside = reinterpret_cast<BFILE*>(reinterpret_cast<char*>(bf) + 1);
