@@ -92,6 +92,9 @@ public:
         ev.mouse = true, ev.row = row, ev.col = col;
         return *this;
     }
+    // Time passing with no key: the read that reaches it returns nothing
+    // after `ms` (or after its own timeout, if shorter).
+    FakeBackend& idle(int ms) { return key(-1, ms); }
     // A key that is already waiting: flush_input drops it.
     FakeBackend& typed_ahead(int code) {
         key(code);

@@ -38,6 +38,15 @@ TEST_F(KeysTest, WaitkeytTimesOutAfterItsTicksOnTheClock) {
     EXPECT_EQ(waitkey(), 'a');  // it came afterwards
 }
 
+TEST_F(KeysTest, IdleTimePassesWithoutAKey) {
+    fb.idle(300).key(0x1E61, 100);
+    EXPECT_EQ(getxch(), 0x1E61);  // an empty read does not end an untimed wait
+    EXPECT_EQ(fb.clock_ms, 400);
+    fb.idle(300);
+    EXPECT_EQ(getxcht(200), -1);
+    EXPECT_EQ(fb.clock_ms, 600);
+}
+
 TEST_F(KeysTest, DelayKeepsKeysTypedMeanwhileAndWaitkeyFlushesThem) {
     fb.key(0x1E61, 100).key(0x3062, 200);
     delay_(36);  // about two seconds

@@ -256,6 +256,23 @@ TEST_F(MenuTest, HelpKeyGetsTheCategoryOfTheHighlightedItem) {
     EXPECT_EQ(asked, (std::vector<int>{9, 114}));
 }
 
+TEST_F(MenuTest, HotCharacterMissingFromTheTextAndExtraHotKeysStillChoose) {
+    // The saved-game list: descriptions in key order, hot keys "1", "2", ...
+    const char* rows[] = {"Saved Game #1", "Saved Game #10", "Saved Game #2"};
+    for (int key : {0x0332 /* 2 */, keys::F1 + 0x100 /* F2 */}) {
+        wmenubeg(2, 25, 13, 55, 0, kFrame, kArea, nullptr);
+        for (int i = 0; i < 3; ++i)
+            wmenuitem(i, 0, rows[i], '1' + i, i + 1, 0, nullptr, i == 2 ? keys::F1 + 0x100 : 0, 27);
+        wmenuend(1, 2, 30, 0, kText, kHot, 0, kBar);
+        fb.then([this] {
+            EXPECT_EQ(fb.presented.at(4, 26 + 12).attr, kText);  // no '2' in "#10"
+            EXPECT_EQ(fb.presented.at(5, 26 + 12).attr, kText);  // no '3' in "#2"
+        });
+        fb.key(key);
+        EXPECT_EQ(wmenuget(), key == 0x0332 ? 2 : 3);
+    }
+}
+
 TEST_F(MenuTest, BarSkipsItemsThatCannotBeSelected) {
     wmenubeg(5, 5, 10, 40, 0, kFrame, kArea, nullptr);
     wmenuitem(0, 0, "One", 'O', 1, 0, nullptr, 0, 0);
