@@ -15,7 +15,6 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "ui/backend.h"
 #include "ui/screen.h"
@@ -95,8 +94,9 @@ int wmenuend(int first_tag, int type, int barwidth, int pos, int textattr, int h
              int nonselattr, int barattr);
 int wmenuget();                       // tag chosen, -1 on Esc (when Esc reaches it)
 // Where the bar goes next: on a menu being defined (or defined and not yet
-// run) that menu's starting item; otherwise, the innermost running menu's
-// bar, moved when the select function that called this returns.
+// run) that menu's starting item; otherwise the innermost running menu's
+// bar, which moves there when that menu next waits for a key (after the
+// select function that called this returns).
 void wmenuinext(int tag);
 
 // ---- forms -------------------------------------------------------------------
@@ -155,7 +155,7 @@ void hidecur();
 void showcur();
 void setattr(int attr, int count);    // recolours from the cursor on
 int msinit();                         // non-zero when a mouse is there
-void mssupport(int mode);             // bit 1 left button = Enter, bit 2 right = Esc (3 at start)
+void mssupport(int mode);             // 1 left button = Enter, 2 right = Esc, 3 both (at start)
 void msgotoxy(int row, int col);
 void mshidecur();
 
