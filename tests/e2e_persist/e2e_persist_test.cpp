@@ -1,0 +1,141 @@
+// The game's files as a player meets them: the first start in an empty
+// folder makes the four settings files with the factory records, and a game
+// saved at the turn announcement comes back, with the same player and the
+// same question, after the program is started again.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "store/checker.h"
+#include "store/record_store.h"
+#include "tests/e2e/harness.h"
+#include "trivia/files/layouts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PersistE2E : public ::testing::Test {
+protected:
+    PersistE2E() {
+        std::string templ = (fs::temp_directory_path() / "e2e-persist-XXXXXX").string();
+        if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
+        dir_ = templ;
+        fs::copy_file(QUESTION_FILE, fs::path(dir_) / "tgvf1.ovl");
+    }
+    ~PersistE2E() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    e2e::Options options() const {
+        e2e::Options o;
+        o.argv = {TRIVIA_BIN};
+        o.cwd = dir_;
+        return o;
+    }
+
+    std::string path(const char* name) const { return (fs::path(dir_) / name).string(); }
+
+    // The checker's problems with a store of the folder, empty when sound.
+    std::string problems(const char* data_file, size_t* records = nullptr) const {
+        const trivia::StoreLayout* l = trivia::find_store_layout(data_file);
+        if (!l) return "no layout";
+        CheckReport report;
+        RecordImage image;
+        check_store(path(data_file), l->record_size, l->field_count, l->fields, report, &image);
+        if (records) *records = image.order.size();
+        std::string out;
+        for (const std::string& p : report.problems) out += p + "\n";
+        return out;
+    }
+
+    // The question lines as the question window shows them.
+    static std::string question_rows(const e2e::Session& s) {
+        return s.row_text(9) + "\n" + s.row_text(10) + "\n" + s.row_text(11);
+    }
+
+    // From the main menu into the opening menu of the game and one choice.
+    static void open_game(e2e::Session& s, const char* choice) {
+        ASSERT_TRUE(s.wait_for_text("Play a Game of Trivia")) << s.screen_text();
+        s.type("p");
+        ASSERT_TRUE(s.wait_for_text("Restore a Saved Game")) << s.screen_text();
+        s.type(choice);
+    }
+
+    static void quit_everyone(e2e::Session& s) {
+        s.type("q");
+        ASSERT_TRUE(s.wait_for_text("Quit - Everyone")) << s.screen_text();
+        s.type("e");
+        ASSERT_TRUE(s.wait_exit());
+        EXPECT_TRUE(WIFEXITED(s.wait_status()) && WEXITSTATUS(s.wait_status()) == 0);
+    }
+
+    std::string dir_;
+};
+
+TEST_F(PersistE2E, FirstStartMakesTheFourSettingsFilesAndAMissesGameForPlayer1) {
+    e2e::Session s(options());
+    ASSERT_TRUE(s.wait_for_text("Play a Game of Trivia")) << s.screen_text();
+    for (const char* name : {"tgvf1.def", "tgvf1.den", "tgvf1.col", "tgvf1.con"})
+        EXPECT_TRUE(fs::exists(path(name))) << name;
+    size_t records = 0;
+    EXPECT_EQ("", problems("tgvf1.def", &records));
+    EXPECT_EQ(1u, records);
+    EXPECT_EQ("", problems("tgvf1.col", &records));
+    EXPECT_EQ(1u, records);
+
+    open_game(s, "b");
+    ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
+    EXPECT_TRUE(s.screen_contains("[ Number of Misses Game ]")) << s.screen_text();
+    EXPECT_TRUE(s.screen_contains("Player #1")) << s.screen_text();
+    quit_everyone(s);
+}
+
+TEST_F(PersistE2E, AGameSavedAtTheAnnouncementComesBackWithTheSamePlayerAndQuestion) {
+    {
+        e2e::Session s(options());
+        open_game(s, "b");
+        ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
+        s.type("s");
+        ASSERT_TRUE(s.wait_for_text("Saved Game #10")) << s.screen_text();
+        s.type("3");  // the third row: "Saved Game #2"
+        ASSERT_TRUE(s.wait_for_text("Enter Save Description:")) << s.screen_text();
+        s.press(e2e::Key::Enter);
+        ASSERT_TRUE(s.wait_exit()) << "a save ends the program";
+        EXPECT_TRUE(WIFEXITED(s.wait_status()) && WEXITSTATUS(s.wait_status()) == 0);
+    }
+    EXPECT_EQ("", problems("tgvf1sm.dat"));
+
+    // Restored twice: each start shuffles a new question order, so the same
+    // question both times comes from the order that was saved.
+    std::vector<std::string> questions;
+    for (int run = 0; run < 2; ++run) {
+        e2e::Session s(options());
+        open_game(s, "r");
+        ASSERT_TRUE(s.wait_for_text("Saved Game #10")) << s.screen_text();
+        s.type("3");
+        ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
+        EXPECT_TRUE(s.screen_contains("Player #1")) << s.screen_text();
+        s.press(e2e::Key::Enter);
+        ASSERT_TRUE(s.wait_for_text("Please Enter Selection (1-4) ?")) << s.screen_text();
+        questions.push_back(question_rows(s));
+        s.type("1");
+        ASSERT_TRUE(s.wait_for_text("Press any key to continue...")) << s.screen_text();
+        s.press(e2e::Key::Enter);
+        ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
+        quit_everyone(s);
+    }
+    EXPECT_EQ(questions[0], questions[1]);
+    EXPECT_NE(std::string::npos, questions[0].find_first_not_of(" \n")) << "no question was shown";
+}
+
+}  // namespace
