@@ -58,6 +58,13 @@ protected:
         return out;
     }
 
+    // Exit status of "trivia-store check" on a store of the folder.
+    int tool_check(const char* data_file) const {
+        const std::string command = std::string(STORE_TOOL) + " check '" + path(data_file) + "' >/dev/null";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     // The question lines as the question window shows them.
     static std::string question_rows(const e2e::Session& s) {
         return s.row_text(9) + "\n" + s.row_text(10) + "\n" + s.row_text(11);
@@ -92,6 +99,8 @@ TEST_F(PersistE2E, FirstStartMakesTheFourSettingsFilesAndAMissesGameForPlayer1) 
     EXPECT_EQ(1u, records);
     EXPECT_EQ("", problems("tgvf1.col", &records));
     EXPECT_EQ(1u, records);
+    EXPECT_EQ(0, tool_check("tgvf1.def"));
+    EXPECT_EQ(0, tool_check("tgvf1.col"));
 
     open_game(s, "b");
     ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
@@ -114,6 +123,7 @@ TEST_F(PersistE2E, AGameSavedAtTheAnnouncementComesBackWithTheSamePlayerAndQuest
         EXPECT_TRUE(WIFEXITED(s.wait_status()) && WEXITSTATUS(s.wait_status()) == 0);
     }
     EXPECT_EQ("", problems("tgvf1sm.dat"));
+    EXPECT_EQ(0, tool_check("tgvf1sm.dat"));
 
     // Restored twice: each start shuffles a new question order, so the same
     // question both times comes from the order that was saved.

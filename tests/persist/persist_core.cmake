@@ -20,8 +20,3 @@ target_link_libraries(trivia_persist_core PUBLIC trivia_ui trivia_store trivia_l
 add_library(trivia_persist_shell STATIC ${CMAKE_CURRENT_LIST_DIR}/shell_double.cpp)
 target_include_directories(trivia_persist_shell PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(trivia_persist_shell PUBLIC trivia_ui trivia_dbf)
-
-# colors.cpp names size_t without including <cstddef>; give it the header
-# here until the file includes it itself.
-set_source_files_properties(${PROJECT_SOURCE_DIR}/trivia/colors.cpp
-  TARGET_DIRECTORY trivia_persist_core PROPERTIES COMPILE_OPTIONS "-include;cstddef")
