@@ -263,7 +263,6 @@ int wmenuend(int first_tag, int type, int barwidth, int pos, int textattr, int h
     ui::Menu& m = *t.building.back();
     m.first_tag = first_tag, m.type = type, m.barwidth = barwidth, m.pos = pos;
     m.textattr = textattr, m.hotattr = hotattr, m.nonselattr = nonselattr, m.barattr = barattr;
-    m.ended = true;
     t.ready.push_back(std::move(t.building.back()));
     t.building.pop_back();
     return 0;

@@ -65,7 +65,6 @@ struct Menu {
     std::vector<MenuItem> items;
     int first_tag = 0, type = 2, barwidth = 0, pos = 0;
     int textattr = 0, hotattr = 0, nonselattr = 0, barattr = 0;
-    bool ended = false;
     int next_tag = -1;   // set by wmenuinext: where the bar goes next
     int window = 0;      // handle while the menu runs
     int current = 0;     // index of the item under the bar

@@ -126,8 +126,10 @@ struct TerminalBackend::Impl {
 };
 
 bool TerminalBackend::Impl::start(std::string& error) {
+    // The player's locale decides how characters reach the terminal; numbers,
+    // dates and sorting stay the same everywhere.
     std::setlocale(LC_ALL, "");
-    std::setlocale(LC_NUMERIC, "C");
+    for (int category : {LC_NUMERIC, LC_TIME, LC_COLLATE, LC_MONETARY}) std::setlocale(category, "C");
     utf8 = locale_is_utf8();
     termios saved{};
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) {
