@@ -60,6 +60,18 @@ bool is_damage_errno(int error) {
 }
 
 RecordTask::RecordTask(const RecordFileSpec& spec) : spec_(spec) {
+    open_and_lock();
+    // A record file that is no more than its header holds no record: a
+    // creation cut short.  Nothing can be lost by making the files again.
+    if (!ready() && file_size(spec_.data_file) <= static_cast<long long>(kRecordHeaderSize)) {
+        delete_record_files(spec_);
+        state_ = State::kReady;
+        damage_errno_ = 0;
+        open_and_lock();
+    }
+}
+
+void RecordTask::open_and_lock() {
     open_or_create();
     if (!handle_) return;
     errno = 0;

@@ -64,6 +64,7 @@ public:
     bool finish();
 
 private:
+    void open_and_lock();
     void open_or_create();
     bool create_files();
     void mark_damaged(int error);

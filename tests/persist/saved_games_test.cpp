@@ -207,6 +207,31 @@ std::string damage_name(const ::testing::TestParamInfo<Damage>& param) { return 
 
 INSTANTIATE_TEST_SUITE_P(SavedGames, DamagedSavedGamesTest, ::testing::ValuesIn(kDamages), damage_name);
 
+TEST_F(SavedGamesTest, FilesWhoseCreationWasCutShortAreMadeAgainSilently) {
+    struct Case {
+        const char* what;
+        bool data_file, index_file;
+    };
+    const Case cases[] = {
+        {"empty record file and empty index", true, true},
+        {"empty record file, no index", true, false},
+        {"index alone", false, true},
+    };
+    g.game_type = kNumMisses;
+    for (const Case& c : cases) {
+        std::remove("tgvf1sm.dat");
+        std::remove("tgvf1sm.ndx");
+        if (c.data_file) std::fclose(std::fopen("tgvf1sm.dat", "wb"));
+        if (c.index_file) std::fclose(std::fopen("tgvf1sm.ndx", "wb"));
+        std::vector<std::string> shown;
+        fb_.then([&] { shown = menu_rows(); }).key(keys::Esc);
+        int position = 0, start = 0;
+        EXPECT_FALSE(restore_saved_game(&position, &start)) << c.what;
+        EXPECT_EQ(kSeedOrder, shown) << c.what << "\n" << persisttest::screen_dump();
+        EXPECT_EQ("", check_store(kMissesFile)) << c.what;
+    }
+}
+
 TEST_F(SavedGamesTest, ARecordThatCannotBePlayedStartsANewGame) {
     g.game_type = kNumQuestions;
     g.num_of_players = 2;
