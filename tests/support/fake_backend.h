@@ -5,7 +5,9 @@
 //   fake::FakeBackend fb;
 //   ui_init(&fb);
 //   fb.type("42").key(keys::Enter);          // what the player will type
-//   fb.then([&] { /* look at ui_screen() while the program waits */ });
+//   fb.click(12, 40);                        // a left click on row 12, column 40
+//   fb.idle(500);                            // half a second with no key
+//   fb.then([&] { /* look at fb.presented while the program waits */ });
 //   ... run the code under test ...
 //   EXPECT_EQ(fb.remaining(), 0u);           // every scripted key was read
 //

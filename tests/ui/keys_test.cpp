@@ -23,6 +23,26 @@ TEST_F(KeysTest, EveryWaitPresentsTheScreenFirst) {
     EXPECT_EQ(fb.presents, before + 3);
 }
 
+TEST_F(KeysTest, MenusAndFormsSleepUntilAKeyComes) {
+    // One read per key, each without a timeout: nothing polls.
+    wmenubeg(5, 5, 10, 30, 0, 0x1F, 0x17, nullptr);
+    wmenuitem(0, 0, "One", 'O', 1, 0, nullptr, 0, 0);
+    wmenuitem(1, 0, "Two", 'T', 2, 0, nullptr, 0, 0);
+    wmenuend(1, 2, 10, 0, 0x17, 0x1E, 0, 0x71);
+    fb.keys({keys::Down, keys::Up, keys::Enter});
+    EXPECT_EQ(wmenuget(), 1);
+    EXPECT_EQ(fb.reads, 3);
+
+    wopen(5, 5, 10, 30, 0, 0x1F, 0x17);
+    winpbeg(0x1E, 0x17);
+    char buf[4] = "";
+    winpdef(0, 0, buf, "***", 0, 0, nullptr, 0);
+    fb.type("ab").key(keys::Enter);
+    EXPECT_EQ(winpread(), 0);
+    EXPECT_EQ(fb.reads, 6);
+    EXPECT_EQ(fb.clock_ms, 0);
+}
+
 TEST_F(KeysTest, WaitkeytTimesOutAfterItsTicksOnTheClock) {
     EXPECT_EQ(waitkeyt(18), -1);
     EXPECT_EQ(fb.clock_ms, 989);  // 18 ticks of 1/18.2 s
