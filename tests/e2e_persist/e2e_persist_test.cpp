@@ -109,6 +109,43 @@ TEST_F(PersistE2E, FirstStartMakesTheFourSettingsFilesAndAMissesGameForPlayer1) 
     quit_everyone(s);
 }
 
+TEST_F(PersistE2E, ADamagedDefaultsFileIsNamedAndMadeAgainWithTheFactoryValues) {
+    {
+        e2e::Session s(options());
+        ASSERT_TRUE(s.wait_for_text("Play a Game of Trivia")) << s.screen_text();
+        s.type("q");
+        ASSERT_TRUE(s.wait_exit());
+    }
+    // The update flag of the defaults record file, as an interrupted write
+    // leaves it.
+    {
+        std::fstream f(path("tgvf1.def"), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(6);
+        f.put(1);
+    }
+    ASSERT_NE("", problems("tgvf1.def"));
+    e2e::Session s(options());
+    ASSERT_TRUE(s.wait_for_text("The file tgvf1.def is damaged.")) << s.screen_text();
+    s.press(e2e::Key::Enter);
+    ASSERT_TRUE(s.wait_for_text("Play a Game of Trivia")) << s.screen_text();
+    EXPECT_EQ("", problems("tgvf1.def"));
+    open_game(s, "b");
+    ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
+    EXPECT_TRUE(s.screen_contains("[ Number of Misses Game ]")) << s.screen_text();
+    quit_everyone(s);
+}
+
+TEST_F(PersistE2E, ASettingsFileThatCannotBeOpenedEndsWithAVisibleMessageAndStatus1) {
+    fs::create_directory(path("tgvf1.col"));  // a folder where the colour file belongs
+    fs::create_directory(path("tgvf1.col/x"));
+    e2e::Session s(options());
+    ASSERT_TRUE(s.wait_exit());
+    EXPECT_TRUE(WIFEXITED(s.wait_status()) && WEXITSTATUS(s.wait_status()) == 1);
+    EXPECT_FALSE(s.alt_screen());
+    EXPECT_TRUE(s.screen_contains("*** Error")) << s.screen_text();
+    EXPECT_TRUE(s.screen_contains("color file")) << s.screen_text();
+}
+
 TEST_F(PersistE2E, AGameSavedAtTheAnnouncementComesBackWithTheSamePlayerAndQuestion) {
     {
         e2e::Session s(options());
