@@ -87,6 +87,22 @@ void insert_missing_entries(RecordTask& task, const std::vector<HallOfFameRecord
     }
 }
 
+// Entries the slot order reaches, at most one more than a hall holds.
+size_t count_by_slot(RecordTask& task) {
+    size_t n = 0;
+    HallOfFameRecord rec{};
+    if (!task.first(kSlotField)) return 0;
+    while (n <= kEntries && task.get(rec.data())) {
+        ++n;
+        if (!task.next(kSlotField)) break;
+    }
+    return n;
+}
+
+// The ten entries in score order, made up as needed.  False when the file
+// is damaged, or when an entry lost its slot key (a replacement cut short
+// while taking the old entry's keys out): the store cannot take that entry
+// out any more, so the file is left as it is.
 bool prepare_entries(RecordTask& task, std::vector<HallOfFameRecord>* entries) {
     if (!task.ready()) return false;
     *entries = read_by_score(task);
@@ -94,7 +110,7 @@ bool prepare_entries(RecordTask& task, std::vector<HallOfFameRecord>* entries) {
         insert_missing_entries(task, *entries);
         *entries = read_by_score(task);
     }
-    return entries->size() == kEntries;
+    return entries->size() == kEntries && count_by_slot(task) == kEntries;
 }
 
 // ---- window ------------------------------------------------------------------------

@@ -144,9 +144,28 @@ TEST_F(HallOfFameTest, NoHallWithoutItsConditions) {
     }
 }
 
-TEST_F(HallOfFameTest, ADamagedHallIsNamedLeftAsItIsAndNotShown) {
+// Ways a hall file is found damaged: an index left mid-update, and an entry
+// that lost its slot key while a replacement took its keys out (the store
+// can no longer take that entry out, so the game must not try).
+struct HallDamage {
+    const char* what;
+    void (*apply)();
+};
+
+const HallDamage kHallDamages[] = {
+    {"score_index_mid_update", [] { persisttest::set_index_file_update_flag("tgvf1hm.ndx"); }},
+    {"entry_without_slot_key", [] { persisttest::drop_key("tgvf1hm.dat", 0, 0, "1"); }},
+};
+
+class DamagedHallTest : public HallOfFameTest, public ::testing::WithParamInterface<HallDamage> {};
+
+std::string hall_damage_name(const ::testing::TestParamInfo<HallDamage>& param) { return param.param.what; }
+
+INSTANTIATE_TEST_SUITE_P(HallOfFame, DamagedHallTest, ::testing::ValuesIn(kHallDamages), hall_damage_name);
+
+TEST_P(DamagedHallTest, IsNamedLeftAsItIsAndNotShown) {
     finish_game(halloffame_misses, "Kept", 9);
-    persisttest::set_index_file_update_flag("tgvf1hm.ndx");
+    GetParam().apply();
     const auto before = persisttest::read_file("tgvf1hm.dat");
 
     bool warned = false;

@@ -199,9 +199,13 @@ protected:
         }
     }
 
-    // A file the game calls damaged is one the checker finds mid-update.
+    // A file the game calls damaged is one the checker finds mid-update, or
+    // (a hall) with an entry that lost one of its keys.
     static void expect_checker_sees_damage(const char* data_file) {
-        EXPECT_NE(std::string::npos, persisttest::check_store(data_file).find("update flag set"));
+        const std::string problems = persisttest::check_store(data_file);
+        EXPECT_TRUE(problems.find("update flag set") != std::string::npos ||
+                    problems.find("have no key") != std::string::npos)
+            << problems;
     }
 
     std::map<std::string, Bytes> pristine_;
