@@ -10,10 +10,13 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -169,7 +172,32 @@ void Session::feed_screen(const std::string& bytes) { vterm_input_write(vt_, byt
 void Session::set_prop(int prop, int value) {
     if (prop == VTERM_PROP_CURSORVISIBLE) cursor_visible_ = value != 0;
     if (prop == VTERM_PROP_ALTSCREEN) alt_screen_ = value != 0;
-    if (prop == VTERM_PROP_MOUSE) mouse_mode_ = value;
+}
+
+// Follows the mouse modes in the program's DEC private mode sets and resets
+// ("ESC [ ? 1006 ; 1000 h"): libvterm does not report a mode that is not
+// the first of several.
+void Session::track_private_modes(const char* bytes, size_t length) {
+    std::string text = mode_tail_ + std::string(bytes, length);
+    mode_tail_.clear();
+    size_t pos = 0;
+    while ((pos = text.find("\x1b[?", pos)) != std::string::npos) {
+        size_t end = pos + 3;
+        while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == ';')) ++end;
+        if (end == text.size()) {
+            if (end - pos < 64) mode_tail_ = text.substr(pos);
+            return;
+        }
+        if (text[end] == 'h' || text[end] == 'l') {
+            const bool set = text[end] == 'h';
+            std::istringstream modes(text.substr(pos + 3, end - pos - 3));
+            for (std::string mode; std::getline(modes, mode, ';');) {
+                const int number = std::atoi(mode.c_str());
+                if (number == 1000 || number == 1002 || number == 1003) mouse_mode_ = set ? number : 0;
+            }
+        }
+        pos = end;
+    }
 }
 
 // ---- the screen --------------------------------------------------------------
@@ -320,6 +348,7 @@ bool Session::read_available(int timeout_ms) {
         const ssize_t n = read(master_, buffer, sizeof buffer);
         if (n <= 0) break;
         output_.append(buffer, static_cast<size_t>(n));
+        track_private_modes(buffer, static_cast<size_t>(n));
         vterm_input_write(vt_, buffer, static_cast<size_t>(n));
         got = true;
     }

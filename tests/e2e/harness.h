@@ -80,7 +80,9 @@ public:
     int cursor_col() const;
     bool cursor_visible() const { return cursor_visible_; }
     bool alt_screen() const { return alt_screen_; }
-    int mouse_mode() const { return mouse_mode_; }   // libvterm's VTERM_PROP_MOUSE_*
+    // Mouse reporting the program asked for: 0 none, 1000 clicks, 1002
+    // drags, 1003 all motion (the xterm mode numbers).
+    int mouse_mode() const { return mouse_mode_; }
 
     // ---- input ---------------------------------------------------------------
     void type(const std::string& bytes);             // raw bytes to the program
@@ -118,6 +120,7 @@ public:
 private:
     friend struct VTermCallbacks;
     void set_prop(int prop, int value);
+    void track_private_modes(const char* bytes, size_t length);
     void spawn(const Options& options);
     bool read_available(int timeout_ms);
     bool reap(bool block);
@@ -134,6 +137,7 @@ private:
     bool cursor_visible_ = true, alt_screen_ = false;
     int mouse_mode_ = 0;
     std::string output_;
+    std::string mode_tail_;  // an unfinished "ESC [ ?" sequence from the last read
 };
 
 // The UTF-8 encoding of one code point.

@@ -61,6 +61,15 @@ TEST(Harness, ReadsColoursAndAttributesOfCells) {
     EXPECT_FALSE(c.blink);
 }
 
+TEST(Harness, FollowsTheMouseModeEvenWhenSetWithOtherModes) {
+    e2e::Session session(shell("printf '\\033[?1006;1002hon\\r\\n'; read -r line; printf '\\033[?1002lX\\r\\n'; sleep 1"));
+    ASSERT_TRUE(session.wait_for_text("on"));
+    EXPECT_EQ(session.mouse_mode(), 1002);
+    session.type("\r");
+    ASSERT_TRUE(session.wait_for_text("X"));
+    EXPECT_EQ(session.mouse_mode(), 0);
+}
+
 TEST(Harness, FindsTextByCellNotByByte) {
     e2e::Session session(shell("printf '\342\225\224\342\225\220 ab\r\n'; sleep 1"));  // "╔═ ab"
     ASSERT_TRUE(session.wait_for_text("ab"));

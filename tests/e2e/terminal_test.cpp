@@ -358,7 +358,8 @@ TEST_P(TerminalRestore, LeavesTheTerminalAsFound) {
     const std::string prompt = "player@host:~$ term_probe";
     probe.feed_screen(prompt + "\r\n");
     ASSERT_TRUE(probe.wait_for([&] { return frame_complete(probe); }));
-    ASSERT_TRUE(probe.wait_for([&] { return probe.alt_screen() && !probe.cursor_visible(); }));
+    // Running: alternate screen, hidden cursor, mouse reports on.
+    ASSERT_TRUE(probe.wait_for([&] { return probe.alt_screen() && !probe.cursor_visible() && probe.mouse_mode() != 0; }));
     const termios raw = probe.tty_settings();
     EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
     if (c.sig != 0) probe.send_signal(c.sig);
@@ -377,6 +378,7 @@ TEST_P(TerminalRestore, LeavesTheTerminalAsFound) {
     }
     EXPECT_TRUE(probe.wait_for([&] { return !probe.alt_screen() && probe.cursor_visible(); }))
         << "alternate screen " << probe.alt_screen() << ", cursor " << probe.cursor_visible();
+    EXPECT_EQ(probe.mouse_mode(), 0);
     EXPECT_EQ(probe.row_text(0).substr(0, prompt.size()), prompt);
     if (!c.crash) {  // a crash report may follow the prompt
         EXPECT_EQ(probe.cursor_row(), 1);
