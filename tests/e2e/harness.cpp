@@ -123,6 +123,7 @@ Session::Session(const Options& options) : rows_(options.rows), cols_(options.co
 
 Session::~Session() {
     if (pid_ > 0 && !exited_) {
+        kill(-pid_, SIGKILL);  // the program leads its own process group
         kill(pid_, SIGKILL);
         reap(true);
     }

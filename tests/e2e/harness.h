@@ -56,7 +56,10 @@ enum class Key {
 
 class Session {
 public:
+    // Starts the program (in a session and process group of its own, with
+    // the pseudo-terminal as its controlling terminal).
     explicit Session(const Options& options);
+    // Kills the program's process group if it still runs.
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

@@ -319,12 +319,40 @@ TEST(TerminalSize, SmallTerminalShowsNoticeAndEnlargingBringsTheScreenBackIntact
     probe.resize(24, 78);
     EXPECT_TRUE(probe.wait_for_text("this one is 78 x 24"));
     probe.resize(30, 100);
-    EXPECT_TRUE(probe.wait_for([&] { return probe.row_text(2).substr(10, 10) == "TERM PROBE"; }));
-    EXPECT_EQ(probe.row_text(2 + 20).substr(10, 12), "KEY ----  #0");
+    EXPECT_TRUE(probe.wait_for([&] {
+        return frame_complete(probe) && probe.row_text(2).substr(10, 10) == "TERM PROBE" &&
+               probe.row_text(2 + 20).substr(10, 12) == "KEY ----  #0";
+    })) << probe.screen_text();
     probe.type("b");
     EXPECT_TRUE(probe.wait_for_text(key_echo(0x3062, 1)));
     quit(probe);
     quit(*reference);
+}
+
+// ---- terminals it cannot use ------------------------------------------------------
+
+TEST(TerminalRefusal, UnusableTerminalsEndWithAMessageAndStatusOne) {
+    const struct {
+        const char* term;
+        bool redirect_input;
+        const char* reason;
+    } cases[] = {
+        {"dumb", false, "the terminal type \"dumb\" cannot place the cursor"},
+        {"no-such-terminal", false, "unknown terminal type \"no-such-terminal\""},
+        {"xterm-256color", true, "standard input and output must be a terminal"},
+    };
+    for (const auto& c : cases) {
+        e2e::Options options = probe_options();
+        options.term = c.term;
+        if (c.redirect_input) options.argv = {"/bin/sh", "-c", std::string("exec ") + TERM_PROBE + " </dev/null"};
+        Session probe(options);
+        ASSERT_TRUE(probe.wait_exit()) << c.term;
+        EXPECT_TRUE(WIFEXITED(probe.wait_status()) && WEXITSTATUS(probe.wait_status()) == 1) << c.term;
+        const std::string message = std::string("Tovrin Trivia cannot use this terminal: ") + c.reason;
+        EXPECT_TRUE(probe.wait_for([&] { return probe.output().find(message) != std::string::npos; }))
+            << c.term << "\n" << probe.output();
+        EXPECT_FALSE(probe.alt_screen()) << c.term;
+    }
 }
 
 // ---- leaving the terminal as found -------------------------------------------------

@@ -141,10 +141,19 @@ bool TerminalBackend::Impl::start(std::string& error) {
     wake_fd = term::install_signal_handlers();
     use_tioctl(TRUE);
     term_screen = newterm(nullptr, stdout, stdin);
+    const char* type = std::getenv("TERM");
+    const std::string quoted = std::string("\"") + (type ? type : "") + "\"";
     if (term_screen == nullptr) {
         term::remove_signal_handlers();
-        const char* type = std::getenv("TERM");
-        error = std::string("unknown terminal type \"") + (type ? type : "") + "\"";
+        error = "unknown terminal type " + quoted;
+        return false;
+    }
+    if (capability("cup").empty()) {  // a full-screen game needs to place the cursor
+        endwin();
+        delscreen(term_screen);
+        term_screen = nullptr;
+        term::remove_signal_handlers();
+        error = "the terminal type " + quoted + " cannot place the cursor";
         return false;
     }
     raw();
