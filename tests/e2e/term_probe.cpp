@@ -6,6 +6,7 @@
 //   E  shut the terminal down, print a line that must stay visible, status 0
 //   X  exit(3) without shutting down (the exit hook restores the terminal)
 //   S  crash with a memory fault          A  abort()
+//   O  crash by overflowing the stack
 //   T  a 440 Hz tone of 200 ms            W  sleep 300 ms (keys stay queued)
 //   R  wait 200 ms for a key               C  show or hide the cursor
 //   F  sleep 300 ms, then drop every key typed meanwhile
@@ -87,6 +88,14 @@ void echo(const ui::InputEvent& event) {
     std::abort();
 }
 
+// Recurses until the stack runs out (n never goes negative).
+int overflow_stack(int n) {
+    volatile char frame[4096];
+    frame[0] = static_cast<char>(n);
+    if (n < 0) return 0;
+    return overflow_stack(n + 1) + frame[0];
+}
+
 // Acts on a command key; other keys were only echoed.
 void command(ui::TerminalBackend& terminal, int key) {
     switch (key & 0xFF) {
@@ -98,6 +107,7 @@ void command(ui::TerminalBackend& terminal, int key) {
     case 'X': std::exit(3);
     case 'S': crash();
     case 'A': std::abort();
+    case 'O': std::exit(overflow_stack(0));
     case 'T': terminal.tone(440, 200); status("TONE DONE"); return;
     case 'W': terminal.sleep_ms(300); status("SLEPT"); return;
     case 'F':

@@ -376,6 +376,7 @@ const ExitCase kExitCases[] = {
     {"sigint", "", SIGINT, 0, SIGINT, false},
     {"memory_fault", "S", 0, 0, SIGSEGV, true},
     {"abort", "A", 0, 0, SIGABRT, true},
+    {"stack_overflow", "O", 0, 0, SIGSEGV, true},
 };
 
 class TerminalRestore : public ::testing::TestWithParam<ExitCase> {};
@@ -407,8 +408,8 @@ TEST_P(TerminalRestore, LeavesTheTerminalAsFound) {
     EXPECT_TRUE(probe.wait_for([&] { return !probe.alt_screen() && probe.cursor_visible(); }))
         << "alternate screen " << probe.alt_screen() << ", cursor " << probe.cursor_visible();
     EXPECT_EQ(probe.mouse_mode(), 0);
-    EXPECT_EQ(probe.row_text(0).substr(0, prompt.size()), prompt);
-    if (!c.crash) {  // a crash report may follow the prompt
+    if (!c.crash) {  // a sanitizer's crash report may follow, and scroll
+        EXPECT_EQ(probe.row_text(0).substr(0, prompt.size()), prompt);
         EXPECT_EQ(probe.cursor_row(), 1);
         EXPECT_EQ(probe.cursor_col(), 0);
     }

@@ -97,8 +97,22 @@ void take_signal(int sig, void (*handler)(int), bool only_if_default) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = sig == SIGWINCH ? 0 : SA_RESTART;
+    // Interrupted reads and writes elsewhere carry on; the input wait
+    // (poll) is woken all the same, and the pipe covers the rest.
+    action.sa_flags = SA_RESTART | SA_ONSTACK;
     saved.replaced = sigaction(sig, &action, nullptr) == 0;
+}
+
+// A crash from a stack overflow can only be handled on a stack of its own.
+// One set up by someone else (a sanitizer) is kept.
+void ensure_signal_stack() {
+    static char stack_memory[64 * 1024];
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+    stack_t ours{};
+    ours.ss_sp = stack_memory;
+    ours.ss_size = sizeof stack_memory;
+    sigaltstack(&ours, nullptr);
 }
 
 bool make_pipe() {
@@ -115,6 +129,7 @@ bool make_pipe() {
 int install_signal_handlers() {
     if (wakeup_pipe[0] < 0 && !make_pipe()) wakeup_pipe[0] = wakeup_pipe[1] = -1;
     saved_count = 0;
+    ensure_signal_stack();
     for (int sig : kEndingSignals) take_signal(sig, on_fatal_signal, true);
     for (int sig : kCrashSignals) take_signal(sig, on_fatal_signal, false);
     take_signal(SIGWINCH, on_resize, false);
