@@ -307,7 +307,7 @@ TEST(TerminalMouse, CursorIsPlacedInTheCentredScreen) {
 
 // ---- terminal size ---------------------------------------------------------------
 
-TEST(TerminalSize, SmallTerminalShowsNoticeAndEnlargingBringsTheScreenBackIntact) {
+TEST(TerminalResize, SmallTerminalShowsNoticeAndEnlargingBringsTheScreenBackIntact) {
     auto reference = start(probe_options());
     Session probe(probe_options(24, 80));
     EXPECT_TRUE(probe.wait_for_text("this one is 80 x 24")) << probe.screen_text();
