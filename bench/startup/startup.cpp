@@ -133,13 +133,17 @@ void measure_idle_calls(const Setup& setup) {
         _exit(127);
     }
     game->settle(kIdleSeconds * 1000, kIdleSeconds * 1000);  // reads whatever the game writes meanwhile
-    kill(tracer, SIGINT);
+    // strace still running means it attached; ended already, it could not.
     int status = 0;
-    waitpid(tracer, &status, 0);
+    const bool attached = waitpid(tracer, &status, WNOHANG) == 0;
+    if (attached) {
+        kill(tracer, SIGINT);
+        waitpid(tracer, &status, 0);
+    }
     stop(*game);
     std::ifstream in(report);
-    if (!in || (WIFEXITED(status) && WEXITSTATUS(status) == 127)) {
-        std::printf("system calls at the main menu: strace not available\n");
+    if (!attached || !in) {
+        std::printf("system calls at the main menu: strace not available or not allowed to attach\n");
         return;
     }
     // The summary's last line: % time, seconds, usecs/call, calls, [errors,] "total".
