@@ -445,6 +445,25 @@ struct TempDir {
     }
 };
 
+TEST(TerminalTones, MissingSoundDeviceIsSilentAndPrintsNothing) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    {
+        std::ofstream config(dir.path + "/asound.conf");
+        config << "pcm.!default {\n  type no_such_plugin\n}\n";  // ALSA would complain aloud
+    }
+    e2e::Options options = probe_options();
+    options.env = {{"ALSA_CONFIG_PATH", dir.path + "/asound.conf"}};
+    Session probe(options);
+    ASSERT_TRUE(probe.wait_for([&] { return frame_complete(probe); }));
+    probe.type("TT");  // the second tone finds the device missing without trying again
+    EXPECT_TRUE(probe.wait_for_text("TONE DONE"));
+    EXPECT_TRUE(probe.wait_for_text(key_echo(0x1454, 2)));
+    EXPECT_EQ(probe.output().find("ALSA"), std::string::npos);
+    quit(probe);
+    EXPECT_EQ(WEXITSTATUS(probe.wait_status()), 0);
+}
+
 TEST(TerminalTones, ToneWritesASquareWaveOfTheRightLengthAndFrequency) {
     TempDir dir;
     ASSERT_FALSE(dir.path.empty());
