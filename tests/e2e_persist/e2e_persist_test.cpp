@@ -16,6 +16,7 @@
 
 #include "store/checker.h"
 #include "store/record_store.h"
+#include "tests/e2e/game_folder.h"
 #include "tests/e2e/harness.h"
 #include "trivia/files/layouts.h"
 
@@ -25,25 +26,16 @@ namespace fs = std::filesystem;
 
 class PersistE2E : public ::testing::Test {
 protected:
-    PersistE2E() {
-        std::string templ = (fs::temp_directory_path() / "e2e-persist-XXXXXX").string();
-        if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
-        dir_ = templ;
-        fs::copy_file(QUESTION_FILE, fs::path(dir_) / "tgvf1.ovl");
-    }
-    ~PersistE2E() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     e2e::Options options() const {
         e2e::Options o;
         o.argv = {TRIVIA_BIN};
-        o.cwd = dir_;
+        o.cwd = folder_.path();
         return o;
     }
 
-    std::string path(const char* name) const { return (fs::path(dir_) / name).string(); }
+    std::string path(const char* name) const { return folder_.file(name); }
+
+    e2e::GameFolder folder_{QUESTION_FILE};
 
     // The checker's problems with a store of the folder, empty when sound.
     std::string problems(const char* data_file, size_t* records = nullptr) const {
@@ -85,8 +77,6 @@ protected:
         ASSERT_TRUE(s.wait_exit());
         EXPECT_TRUE(WIFEXITED(s.wait_status()) && WEXITSTATUS(s.wait_status()) == 0);
     }
-
-    std::string dir_;
 };
 
 TEST_F(PersistE2E, FirstStartMakesTheFourSettingsFilesAndAMissesGameForPlayer1) {

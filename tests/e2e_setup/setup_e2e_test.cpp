@@ -6,13 +6,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "tests/e2e/game_folder.h"
 #include "tests/e2e/harness.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -26,24 +24,6 @@ constexpr int kRed = 1, kCyan = 6, kLightGrey = 7, kYellow = 11, kWhite = 15;
 constexpr int kFirstItemRow = 11, kItemCol = 26;
 // The "Y" of "Is this information correct?".
 constexpr int kConfirmRow = 21, kConfirmYCol = 54;
-
-// A fresh game folder holding only the question file.
-class GameFolder {
-public:
-    GameFolder() {
-        char name[] = "/tmp/trivia-setup-e2e-XXXXXX";
-        path_ = mkdtemp(name);
-        fs::copy_file(QUESTION_FILE, path_ / "tgvf1.ovl");
-    }
-    ~GameFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string path() const { return path_.string(); }
-
-private:
-    fs::path path_;
-};
 
 class SetupE2E : public ::testing::Test {
 protected:
@@ -105,7 +85,7 @@ protected:
     }
 
 private:
-    GameFolder folder_;
+    e2e::GameFolder folder_{QUESTION_FILE};
     std::unique_ptr<e2e::Session> game_;
 };
 

@@ -6,13 +6,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "tests/e2e/game_folder.h"
 #include "tests/e2e/harness.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -22,25 +20,7 @@ constexpr int kBlue = 4, kLightGrey = 7, kYellow = 11, kWhite = 15;
 // Main menu window: rows 10-17, columns 25-53; items start at row 11, column 26.
 constexpr int kFirstItemRow = 11, kItemCol = 26;
 
-// A fresh game folder holding only the question file.
-class GameFolder {
-public:
-    explicit GameFolder(bool with_questions = true) {
-        char name[] = "/tmp/trivia-e2e-XXXXXX";
-        path_ = mkdtemp(name);
-        if (with_questions) fs::copy_file(QUESTION_FILE, path_ / "tgvf1.ovl");
-    }
-    ~GameFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string path() const { return path_.string(); }
-
-private:
-    fs::path path_;
-};
-
-std::unique_ptr<e2e::Session> start_game(const GameFolder& folder, int rows = 25, int cols = 80) {
+std::unique_ptr<e2e::Session> start_game(const e2e::GameFolder& folder, int rows = 25, int cols = 80) {
     e2e::Options options;
     options.argv = {TRIVIA_BIN};
     options.cwd = folder.path();
@@ -73,7 +53,7 @@ void expect_colours(const e2e::Session& s, int row, int col, int fg, int bg, con
 }  // namespace
 
 TEST(MainMenu, FirstFrameShowsBackDropWelcomeAndMenuInFactoryColours) {
-    GameFolder folder;
+    e2e::GameFolder folder(QUESTION_FILE);
     auto game = start_game(folder);
     ASSERT_TRUE(at_main_menu(*game));
     game->settle();
@@ -107,7 +87,7 @@ TEST(MainMenu, FirstFrameShowsBackDropWelcomeAndMenuInFactoryColours) {
 }
 
 TEST(MainMenu, ArrowsHomeEndHotLettersAndMouseMoveTheBar) {
-    GameFolder folder;
+    e2e::GameFolder folder(QUESTION_FILE);
     auto game = start_game(folder);
     ASSERT_TRUE(at_main_menu(*game));
 
@@ -135,7 +115,7 @@ TEST(MainMenu, ArrowsHomeEndHotLettersAndMouseMoveTheBar) {
 }
 
 TEST(MainMenu, EscAndCtrlCDoNothing) {
-    GameFolder folder;
+    e2e::GameFolder folder(QUESTION_FILE);
     auto game = start_game(folder);
     ASSERT_TRUE(at_main_menu(*game));
     game->settle();
@@ -151,7 +131,7 @@ TEST(MainMenu, EscAndCtrlCDoNothing) {
 }
 
 TEST(Shutdown, QuitPutsBackTheScreenAndCursorWithStatusZero) {
-    GameFolder folder;
+    e2e::GameFolder folder(QUESTION_FILE);
     auto game = start_game(folder);
     // What the terminal showed before: the command that started the game.
     game->feed_screen("player@ship:~$ make run\r\n");
@@ -172,7 +152,7 @@ TEST(Shutdown, QuitPutsBackTheScreenAndCursorWithStatusZero) {
 }
 
 TEST(Shutdown, MissingQuestionFileEndsWithItsMessageVisible) {
-    GameFolder folder(/*with_questions=*/false);
+    e2e::GameFolder folder("");  // no question file
     auto game = start_game(folder);
     ASSERT_TRUE(game->wait_exit());
     ASSERT_TRUE(WIFEXITED(game->wait_status()));
@@ -183,7 +163,7 @@ TEST(Shutdown, MissingQuestionFileEndsWithItsMessageVisible) {
 }
 
 TEST(TerminalSize, SmallTerminalWaitsAndEnlargingBringsTheMenuBack) {
-    GameFolder folder;
+    e2e::GameFolder folder(QUESTION_FILE);
     auto game = start_game(folder, 24, 80);
     ASSERT_TRUE(game->wait_for_text("80 x 25"));
     EXPECT_FALSE(game->screen_contains("Quit"));
@@ -197,7 +177,7 @@ TEST(TerminalSize, SmallTerminalWaitsAndEnlargingBringsTheMenuBack) {
 class SignalEnd : public ::testing::TestWithParam<int> {};
 
 TEST_P(SignalEnd, LeavesTheTerminalUsable) {
-    GameFolder folder;
+    e2e::GameFolder folder(QUESTION_FILE);
     auto game = start_game(folder);
     ASSERT_TRUE(at_main_menu(*game));
 
