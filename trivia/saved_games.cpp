@@ -100,13 +100,10 @@ bool read_slot(RecordTask& task, const std::string& description, SavedGameRecord
 // The list of slots: row i shows the (i+1)-th description, hot key "1" to
 // "9" and "0" for the tenth.  Returns the tag (1-10), -1 when left with Esc.
 int run_slot_menu(const std::vector<std::string>& slots, int help) {
-    wmenubeg(2, 25, 13, 55, colors.border(1), colors.pair(7), colors.pair(9), pre_menu1);
-    for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
-        const int hot = i < 9 ? '1' + i : '0';
-        wmenuitem(i, 0, slots[i].c_str(), hot, i + 1, 0, nullptr, 0, help);
-    }
-    wmenuend(1, 2, 30, 0, colors.pair(1), colors.pair(3), 0, colors.pair(5));
-    return wmenuget();
+    std::vector<MenuChoice> items;
+    for (int i = 0; i < static_cast<int>(slots.size()); ++i)
+        items.push_back({slots[i], i < 9 ? '1' + i : '0', i + 1, help});
+    return run_selection_menu(2, 25, 13, 55, 30, items);
 }
 
 constexpr const char* kDescriptionTemplate = "*************************";

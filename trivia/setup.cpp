@@ -59,28 +59,15 @@ void run_setup_form(GameType type) {
     store_parameters(type);
 }
 
-struct TypeItem {
-    const char* text;
-    char hot;
-    GameType tag;
-    int help;
-};
-
-const TypeItem kTypeItems[] = {
-    {"  Number of Questions", 'Q', kNumQuestions, 24},
-    {"  Number of Misses", 'M', kNumMisses, 45},
-    {"  Casino Style", 'C', kCasino, 47},
-};
-
 // The menu of the three kinds of game; returns the tag chosen, or -1 when
 // Esc reached it.
 int run_game_type_menu() {
-    wmenubeg(7, 26, 11, 53, colors.border(1), colors.pair(7), colors.pair(9), pre_menu1);
-    int row = 0;
-    for (const TypeItem& item : kTypeItems)
-        wmenuitem(row++, 0, item.text, item.hot, item.tag, 0, nullptr, 0, item.help);
-    wmenuend(kNumQuestions, 2, 28, 0, colors.pair(1), colors.pair(3), 0, colors.pair(5));
-    return wmenuget();
+    static const std::vector<MenuChoice> kTypeItems = {
+        {"  Number of Questions", 'Q', kNumQuestions, 24},
+        {"  Number of Misses", 'M', kNumMisses, 45},
+        {"  Casino Style", 'C', kCasino, 47},
+    };
+    return run_selection_menu(7, 26, 11, 53, 28, kTypeItems);
 }
 
 // The prompt and the menu of the three kinds of game; returns the one chosen.

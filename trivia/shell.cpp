@@ -13,8 +13,6 @@
 
 namespace trivia {
 
-ShellState shell;
-
 namespace {
 
 constexpr const char* kTitle = "Tovrin Trivia Pro - Classic Voidfarer (Skyreel I)";
@@ -57,13 +55,6 @@ void close_question_file() {
     shell.dbf_1.reset();
 }
 
-void add_shadow() { wshadow(colors.pair(250)); }
-
-void pre_menu1() {
-    hidecur();
-    add_shadow();
-}
-
 void initialize() {
     videoinit();
     readcur(&shell.crow, &shell.ccol);
@@ -95,38 +86,20 @@ void open_welcome_window() {
     hidecur();
 }
 
-namespace {
-
-struct MenuItem {
-    int row;
-    const char* text;
-    char hot;
-    int tag;
-    void (*action)();  // nullptr: ends the menu
-    int help;
-};
-
-}  // namespace
-
 void main_menu() {
     open_welcome_window();
 
-    static const MenuItem kItems[] = {
-        {0, " Setup Trivia Game Play", 'S', 1, setup_game_play, 9},
-        {1, " Play a Game of Trivia", 'P', 2, start_game, 10},
-        {2, " Game Instructions", 'I', 3, show_instructions, 11},
-        {3, " Customize the Game", 'C', 4, customize_game, 114},
-        {4, " Quit", 'Q', 5, nullptr, 13},
+    constexpr int kQuit = 5;
+    const std::vector<MenuChoice> items = {
+        {" Setup Trivia Game Play", 'S', 1, 9, setup_game_play},
+        {" Play a Game of Trivia", 'P', 2, 10, start_game},
+        {" Game Instructions", 'I', 3, 11, show_instructions},
+        {" Customize the Game", 'C', 4, 114, customize_game},
+        {" Quit", 'Q', kQuit, 13},
     };
-    wmenubeg(10, 25, 17, 53, colors.border(1), colors.pair(7), colors.pair(9), pre_menu1);
-    for (const MenuItem& item : kItems) {
-        std::function<void()> select;
-        if (item.action) select = item.action;
-        wmenuitem(item.row, 0, item.text, item.hot, item.tag, 0, select, 0, item.help);
-    }
-    wmenuend(1, 2, 28, 0, colors.pair(1), colors.pair(3), 0, colors.pair(5));
-    // Only "Quit" ends the menu: Esc is trapped and every other item keeps it.
-    while (wmenuget() != 5) {
+    // Every item but "Quit" keeps the menu on screen; should Esc ever reach
+    // it, the menu is shown again.
+    while (run_selection_menu(10, 25, 17, 53, 28, items) != kQuit) {
     }
 }
 
@@ -142,47 +115,6 @@ void start_game() {
     }
     wunhide(0);
     wunhide(0);
-}
-
-void open_main_status_win() {
-    shell.w[kStatusWin] = wopen(0, 0, 3, 79, colors.border(8), colors.pair(120), colors.pair(122));
-}
-
-void open_timer_win() {
-    shell.w[kLeftTimer] = wopen(4, 0, 24, 2, colors.border(9), colors.pair(130), colors.pair(132));
-    shell.w[kRightTimer] = wopen(4, 77, 24, 79, colors.border(9), colors.pair(130), colors.pair(132));
-}
-
-void open_score_counter_win() {
-    shell.w[kLeftCounter] = wopen(4, 3, 6, 7, colors.border(10), colors.pair(140), colors.pair(142));
-    shell.w[kRightCounter] = wopen(4, 72, 6, 76, colors.border(10), colors.pair(140), colors.pair(142));
-}
-
-namespace {
-constexpr int kEffectToneMs = 90;
-}
-
-void sound_up() {
-    for (int hz = 600; hz < 4000; hz += 800) shell.backend->tone(hz, kEffectToneMs);
-}
-
-void sound_down() {
-    for (int hz = 4000; hz > 200; hz -= 800) shell.backend->tone(hz, kEffectToneMs);
-    shell.backend->tone(200, kEffectToneMs);
-}
-
-void show_notice(const char* const lines[], int count, int help) {
-    const int previous_help = whelpcur();
-    wopen(9, 14, 9 + count + 3, 65, colors.border(3), colors.pair(30), colors.pair(32));
-    add_shadow();
-    if (help) whelpcat(help);
-    for (int k = 0; k < count; ++k) wcenters(k, colors.pair(34), lines[k]);
-    wcenters(count + 1, colors.pair(34), "Press any key to continue...");
-    hidecur();
-    kbclear();
-    waitkey();
-    wclose();
-    whelpcat(previous_help);
 }
 
 [[noreturn]] void normal_exit(const char* message) {

@@ -2,8 +2,10 @@
 // game screen, the keyboard traps and the two sound effects.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "trivia/dbf/dbf.h"
 
@@ -50,6 +52,23 @@ void close_question_file();
 
 void add_shadow();
 void pre_menu1();
+
+// One item of a selection menu: its text, hot key, tag, help category and,
+// for an item that keeps the menu on screen, the function it runs.
+struct MenuChoice {
+    std::string text;
+    int hot;
+    int tag;
+    int help;
+    std::function<void()> select = nullptr;
+};
+
+// Builds one of the game's selection menus inside the corners given, in the
+// scheme's menu colours and border with the standard shadow, one item per
+// row from row 0, and runs it with the bar first on `first_tag`.  Returns the
+// tag of the item that ended it, or -1 if Esc reached it.
+int run_selection_menu(int top, int left, int bottom, int right, int bar_width,
+                       const std::vector<MenuChoice>& items, int first_tag = 1);
 void open_back_drop();
 void open_welcome_window();
 void main_menu();

@@ -11,9 +11,10 @@ add_library(trivia_persist_core STATIC
   ${PROJECT_SOURCE_DIR}/trivia/saved_games.cpp
   ${PROJECT_SOURCE_DIR}/trivia/hall_of_fame.cpp
   ${PROJECT_SOURCE_DIR}/trivia/colors.cpp
-  ${PROJECT_SOURCE_DIR}/trivia/game_state.cpp)
+  ${PROJECT_SOURCE_DIR}/trivia/game_state.cpp
+  ${PROJECT_SOURCE_DIR}/trivia/screen_parts.cpp)
 target_include_directories(trivia_persist_core PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(trivia_persist_core PUBLIC trivia_ui trivia_store trivia_layouts)
+target_link_libraries(trivia_persist_core PUBLIC trivia_ui trivia_store trivia_layouts trivia_dbf)
 
 # normal_exit throws persisttest::ProgramExit; fatal_exit prints its message
 # and ends the process with status 1, as the game does.

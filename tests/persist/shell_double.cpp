@@ -3,19 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "trivia/colors.h"
 #include "trivia/shell.h"
 
 namespace trivia {
-
-ShellState shell;
-
-void add_shadow() { wshadow(colors.pair(250)); }
-
-void pre_menu1() {
-    hidecur();
-    add_shadow();
-}
 
 [[noreturn]] void normal_exit(const char*) { throw persisttest::ProgramExit(); }
 

@@ -1,0 +1,71 @@
+// The windows and effects every screen of the game leans on: the standard
+// shadow, the selection menus, the plain notice, the frame windows of the
+// game screen and the two sound effects.  The shell state they use lives
+// here too, so dialogs and game screens can be built and tested without the
+// start-up and shutdown of the whole program.
+#include "trivia/colors.h"
+#include "trivia/shell.h"
+
+namespace trivia {
+
+ShellState shell;
+
+void add_shadow() { wshadow(colors.pair(250)); }
+
+void pre_menu1() {
+    hidecur();
+    add_shadow();
+}
+
+int run_selection_menu(int top, int left, int bottom, int right, int bar_width,
+                       const std::vector<MenuChoice>& items, int first_tag) {
+    wmenubeg(top, left, bottom, right, colors.border(1), colors.pair(7), colors.pair(9), pre_menu1);
+    int row = 0;
+    for (const MenuChoice& item : items)
+        wmenuitem(row++, 0, item.text.c_str(), item.hot, item.tag, 0, item.select, 0, item.help);
+    wmenuend(first_tag, 2, bar_width, 0, colors.pair(1), colors.pair(3), 0, colors.pair(5));
+    return wmenuget();
+}
+
+void open_main_status_win() {
+    shell.w[kStatusWin] = wopen(0, 0, 3, 79, colors.border(8), colors.pair(120), colors.pair(122));
+}
+
+void open_timer_win() {
+    shell.w[kLeftTimer] = wopen(4, 0, 24, 2, colors.border(9), colors.pair(130), colors.pair(132));
+    shell.w[kRightTimer] = wopen(4, 77, 24, 79, colors.border(9), colors.pair(130), colors.pair(132));
+}
+
+void open_score_counter_win() {
+    shell.w[kLeftCounter] = wopen(4, 3, 6, 7, colors.border(10), colors.pair(140), colors.pair(142));
+    shell.w[kRightCounter] = wopen(4, 72, 6, 76, colors.border(10), colors.pair(140), colors.pair(142));
+}
+
+namespace {
+constexpr int kEffectToneMs = 90;
+}
+
+void sound_up() {
+    for (int hz = 600; hz < 4000; hz += 800) shell.backend->tone(hz, kEffectToneMs);
+}
+
+void sound_down() {
+    for (int hz = 4000; hz > 200; hz -= 800) shell.backend->tone(hz, kEffectToneMs);
+    shell.backend->tone(200, kEffectToneMs);
+}
+
+void show_notice(const char* const lines[], int count, int help) {
+    const int previous_help = whelpcur();
+    wopen(9, 14, 9 + count + 3, 65, colors.border(3), colors.pair(30), colors.pair(32));
+    add_shadow();
+    if (help) whelpcat(help);
+    for (int k = 0; k < count; ++k) wcenters(k, colors.pair(34), lines[k]);
+    wcenters(count + 1, colors.pair(34), "Press any key to continue...");
+    hidecur();
+    kbclear();
+    waitkey();
+    wclose();
+    whelpcat(previous_help);
+}
+
+}  // namespace trivia
