@@ -160,6 +160,53 @@ TEST_F(Game, ChosenAnswerCarriesTheBlinkBit) {
     }
 }
 
+TEST_F(Game, HandicapDelaysTheTimer) {
+    setup_game(1, 1, 1, 0, 2, 0, 0);
+    g.player_name[1].handicap = 2;
+    // The answer comes 50 ms after the first step would be due if the timer
+    // started 36 ticks (2 s) after the announcement.
+    bool answered = false;
+    int64_t answer_at = -1;
+    GameBot& b = bot;
+    env.backend.player = [&](const ui::Screen& s, int64_t now) -> std::optional<Press> {
+        if (!answered && screen_has(s, "Please Enter Selection (1-4) ?")) {
+            if (answer_at < 0) answer_at = b.announce_times.at(0) + 1978 + 401 + 50;
+            return Press{'0' + q.correct_answer, std::max(now, answer_at), [&] { answered = true; }};
+        }
+        return b.player()(s, now);
+    };
+    play(1);
+    ASSERT_EQ(bot.final_screens.size(), 1u);
+    EXPECT_EQ(final_score(bot.final_screens[0], 0), "111") << "one step: the timer waited for the handicap";
+}
+
+struct HintCase {
+    const char* name;
+    int type;
+    int16_t allow_hints;
+    const char* score;
+};
+
+class Hints : public Game, public ::testing::WithParamInterface<HintCase> {};
+
+TEST_P(Hints, HKeyShowsTheHintWhenAllowedAndAlwaysInTheCasino) {
+    const HintCase& c = GetParam();
+    setup_game(c.type, 1, 1, 0, 2, 1, c.type == 3 ? 100 : 0);
+    g.gallow_hints = c.allow_hints;
+    AnswerPlan hinted;
+    hinted.hint = true;
+    const ui::Screen final = run(c.type, {hinted});
+    EXPECT_EQ(final_score(final, 0), c.score);
+}
+
+INSTANTIATE_TEST_SUITE_P(Play, Hints,
+                         ::testing::Values(HintCase{"questions_allowed", 1, 1, "57"},
+                                           HintCase{"questions_not_allowed", 1, 0, "114"},
+                                           HintCase{"misses_not_allowed", 2, 0, "114"},
+                                           // (114 + 25) / 2 on top of the 100.
+                                           HintCase{"casino_not_allowed", 3, 0, "169"}),
+                         case_name<HintCase>);
+
 // ---- the status window --------------------------------------------------------------
 
 TEST_F(Game, StatusWindowShowsNameScoreAndCounters) {

@@ -37,11 +37,17 @@ ui::InputEvent FakeBackend::read_event(int timeout_ms) {
     ui::InputEvent event;
     const std::optional<Press> press = player ? player(ui_screen(), clock_ms) : std::nullopt;
     if (press && (press->at_ms <= clock_ms || timeout_ms < 0 || press->at_ms <= clock_ms + timeout_ms)) {
-        if (press->at_ms > clock_ms) clock_ms = press->at_ms;
+        if (press->at_ms > clock_ms) {
+            clock_ms = press->at_ms;
+            keys_at_same_time = 0;
+        } else if (++keys_at_same_time > 10000) {
+            throw Stuck("the player keeps typing without time passing");
+        }
         event.key = press->key;
         if (press->delivered) press->delivered();
         return event;
     }
+    keys_at_same_time = 0;
     if (timeout_ms < 0) throw Stuck("waiting for a key with none to come:\n" + [] {
         std::string all;
         for (int r = 0; r < ui::kRows; ++r) all += row_text(ui_screen(), r) + "\n";
@@ -241,6 +247,7 @@ std::optional<Press> GameBot::decide(const ui::Screen& s, int64_t now) {
     if (screen_has(s, "YOUR TURN")) {
         announce_screens.push_back(s);
         announced.push_back(inside_text(s, 5, 20, 60, 2));
+        announce_times.push_back(now);
         if (on_announce) on_announce(s);
         if (plan().quit_just_you) {
             // The quit uses up this plan: the next turn takes the next one.

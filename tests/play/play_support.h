@@ -50,6 +50,7 @@ public:
     std::vector<ToneRecord> tones;
     int64_t clock_ms = 1000;
     int presents = 0;
+    int keys_at_same_time = 0;  // guards against a player that never stops typing
 
     void present(const ui::Screen&) override { ++presents; }
     ui::InputEvent read_event(int timeout_ms) override;
@@ -113,6 +114,7 @@ public:
     std::function<void(const ui::Screen&)> on_announce;
 
     std::vector<std::string> announced;  // names, in order
+    std::vector<int64_t> announce_times;
     std::vector<ui::Screen> announce_screens, correct_screens, wrong_screens, marked_screens, out_screens;
     std::vector<ui::Screen> final_screens;
     int questions = 0;
