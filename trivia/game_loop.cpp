@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "trivia/colors.h"
 #include "trivia/game_state.h"
@@ -156,12 +157,13 @@ void close_game_screen() {
 // " Begin New Game" or " Restore a Saved Game": the question position and
 // the player to start with.
 std::pair<int, int> opening_menu() {
-    wmenubeg(5, 28, 8, 51, colors.border(1), colors.pair(7), colors.pair(9), pre_menu1);
-    wmenuitem(0, 0, " Begin New Game", 'B', 1, 0, nullptr, 0, 25);
-    wmenuitem(1, 0, " Restore a Saved Game", 'R', 2, 0, nullptr, 0, 26);
-    wmenuend(1, 2, 24, 0, colors.pair(1), colors.pair(3), 0, colors.pair(5));
+    static const std::vector<MenuChoice> kItems = {
+        {" Begin New Game", 'B', 1, 25},
+        {" Restore a Saved Game", 'R', 2, 26},
+    };
     int position = 0, start_player = 1;
-    if (wmenuget() == 2 && !restore_saved_game(&position, &start_player)) {
+    if (run_selection_menu(5, 28, 8, 51, 24, kItems) == 2 &&
+        !restore_saved_game(&position, &start_player)) {
         position = 0;
         start_player = 1;
     }

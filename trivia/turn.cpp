@@ -1,5 +1,7 @@
 #include "trivia/turn.h"
 
+#include <vector>
+
 #include "trivia/colors.h"
 #include "trivia/game_state.h"
 #include "trivia/question_windows.h"
@@ -14,26 +16,13 @@ constexpr int kAnnouncementHelp = 28;
 
 enum QuitTag { kQuitJustYou = 1, kQuitEveryone = 2, kCancelQuit = 3 };
 
-struct QuitItem {
-    const char* text;
-    char hot;
-    int tag;
-    int help;
-};
-
-constexpr QuitItem kQuitItems[] = {
-    {" Quit - Just you", 'J', kQuitJustYou, 30},
-    {" Quit - Everyone", 'E', kQuitEveryone, 31},
-    {" Cancel Quit", 'C', kCancelQuit, 32},
-};
-
 int run_quit_menu() {
-    wmenubeg(15, 25, 19, 53, colors.border(1), colors.pair(7), colors.pair(9), pre_menu1);
-    int row = 0;
-    for (const QuitItem& item : kQuitItems)
-        wmenuitem(row++, 0, item.text, item.hot, item.tag, 0, nullptr, 0, item.help);
-    wmenuend(1, 2, 28, 0, colors.pair(1), colors.pair(3), 0, colors.pair(5));
-    const int tag = wmenuget();
+    static const std::vector<MenuChoice> kQuitItems = {
+        {" Quit - Just you", 'J', kQuitJustYou, 30},
+        {" Quit - Everyone", 'E', kQuitEveryone, 31},
+        {" Cancel Quit", 'C', kCancelQuit, 32},
+    };
+    const int tag = run_selection_menu(15, 25, 19, 53, 28, kQuitItems);
     whelpcat(kAnnouncementHelp);
     return tag;
 }

@@ -140,40 +140,8 @@ std::string inside_text(const ui::Screen& s, int top, int left, int right, int r
 
 }  // namespace playtest
 
-// ---- the shell routines the play screens use, as the shell defines them ----------
+// ---- stand-ins for the program's exit, the halls of fame and the saved games ----
 namespace trivia {
-
-ShellState shell;
-
-void add_shadow() { wshadow(colors.pair(250)); }
-
-void pre_menu1() {
-    hidecur();
-    add_shadow();
-}
-
-void open_main_status_win() {
-    shell.w[kStatusWin] = wopen(0, 0, 3, 79, colors.border(8), colors.pair(120), colors.pair(122));
-}
-
-void open_timer_win() {
-    shell.w[kLeftTimer] = wopen(4, 0, 24, 2, colors.border(9), colors.pair(130), colors.pair(132));
-    shell.w[kRightTimer] = wopen(4, 77, 24, 79, colors.border(9), colors.pair(130), colors.pair(132));
-}
-
-void open_score_counter_win() {
-    shell.w[kLeftCounter] = wopen(4, 3, 6, 7, colors.border(10), colors.pair(140), colors.pair(142));
-    shell.w[kRightCounter] = wopen(4, 72, 6, 76, colors.border(10), colors.pair(140), colors.pair(142));
-}
-
-void sound_up() {
-    for (int hz = 600; hz < 4000; hz += 800) shell.backend->tone(hz, 90);
-}
-
-void sound_down() {
-    for (int hz = 4000; hz > 200; hz -= 800) shell.backend->tone(hz, 90);
-    shell.backend->tone(200, 90);
-}
 
 [[noreturn]] void normal_exit(const char*) { throw playtest::ProgramExit(); }
 
