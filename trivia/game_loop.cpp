@@ -317,8 +317,10 @@ void play_rounds(const GameKind& kind, int start_player) {
 void play_game(const GameKind& kind) {
     open_game_screen(kind);
     const auto [position, start_player] = opening_menu();
+    // A saved game names a position in the order and a player of the game;
+    // anything outside them starts from the first player / the order's ends.
     q.question_pointer = static_cast<int16_t>(std::clamp(position, 0, kQuestionCount));
-    play_rounds(kind, start_player);
+    play_rounds(kind, std::max(start_player, 1));
     end_game(kind);
 }
 

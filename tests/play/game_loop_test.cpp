@@ -570,6 +570,17 @@ TEST_F(Game, RestoredGameGoesOnWithTheSavedPlayerAndPosition) {
     EXPECT_EQ(positions, (std::vector<int16_t>{10, 11, 12, 13}));
 }
 
+TEST_F(Game, RestoredPlayerOutsideTheTableStartsWithPlayerOne) {
+    setup_game(1, 2, 1, 0, 2, 0, 0);
+    persistence.restored = std::make_pair(-5, 0);
+    // Element 0 of the table is never a player, whatever it holds.
+    g.player_name[0] = g.player_name[1];
+    std::snprintf(g.player_name[0].name, 26, "Ghost");
+    env.backend.player = restoring(bot);
+    play(1);
+    EXPECT_EQ(bot.announced, (std::vector<std::string>{"Ann", "Bob"}));
+}
+
 TEST_F(Game, RestoreThatRestoresNothingStartsANewGame) {
     setup_game(1, 2, 1, 0, 2, 0, 0);
     env.backend.player = restoring(bot);
