@@ -1,6 +1,7 @@
 #include "trivia/game_loop.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -44,6 +45,14 @@ struct GameKind {
 };
 
 int16_t dec(int16_t value) { return static_cast<int16_t>(value - 1); }
+
+// Scores are 32-bit: a casino player who keeps betting everything and winning
+// would pass 2^31 - 1 after some twenty questions; the sum stops there
+// instead of wrapping round to a negative score.
+int32_t capped_sum(int32_t a, int32_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
 int16_t inc(int16_t value) { return static_cast<int16_t>(value + 1); }
 
 bool has_questions(const PlayerRecord& p) { return p.remaining > 0; }
@@ -238,7 +247,7 @@ void mark_choice(int choice) {
 }
 
 void credit_correct(PlayerRecord& p) {
-    p.score += g.points_earned;
+    p.score = capped_sum(p.score, g.points_earned);
     p.num_correct = inc(p.num_correct);
     p.remaining = dec(p.remaining);
     if (p.bonus_left > 0 && g.bonus_freq > -1) {
@@ -252,7 +261,7 @@ void credit_correct(PlayerRecord& p) {
 }
 
 void judge_correct(const GameKind& kind, PlayerRecord& p) {
-    if (kind.casino) g.points_earned += bet_amount(g.selection_picked1, p.score);
+    if (kind.casino) g.points_earned = capped_sum(g.points_earned, bet_amount(g.selection_picked1, p.score));
     if (g.hint_flag == 1) g.points_earned /= 2;
     if (kind.casino)
         display_correct_full();

@@ -320,7 +320,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BetCase{"score_3_quarter_wrong", 3, 1, false, false, "3", false},
                       BetCase{"score_3_three_quarters_right", 3, 3, true, false, "117", false},
                       BetCase{"score_3_half_wrong", 3, 2, false, false, "2", false},
-                      BetCase{"big_all_right", 40000, 4, true, false, "80114", false}),
+                      BetCase{"big_all_right", 40000, 4, true, false, "80114", false},
+                      // Doubling stops at the largest 32-bit score.
+                      BetCase{"all_right_at_the_top", 2000000000, 4, true, false, "2147483647", false}),
     case_name<BetCase>);
 
 TEST(BetAmount, RoundsDownPerShare) {
