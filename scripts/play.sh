@@ -22,6 +22,9 @@ done
 
 cd "$game_dir"
 if [ -x "$build/bin/intro" ]; then
+  # The title ends with "Loading, Please Stand By..." and no line end; the
+  # line end keeps that line intact when the game hands the terminal back.
   "$build/bin/intro" || true
+  printf '\n'
 fi
 exec "$build/bin/trivia"
