@@ -22,7 +22,7 @@ constexpr int kSlotField = 0, kScoreField = 2;
 
 struct HallFile {
     int game_type;
-    RecordFileSpec spec;
+    RecordFileSpec files;
     int help;
 };
 
@@ -153,10 +153,10 @@ void run_hall_of_fame(int game_type) {
     std::vector<HallEntry> entries;
     switch (update_hall_of_fame(game_type, winner->name, winner->score, &entries)) {
     case HallOutcome::kDamaged:
-        warn_damaged_file(hall->spec.data_file, "The hall of fame is left as it is.");
+        warn_damaged_file(hall->files.data_file, "The hall of fame is left as it is.");
         return;
     case HallOutcome::kFailed: {
-        const char* lines[] = {"The hall of fame could not be written to", hall->spec.data_file};
+        const char* lines[] = {"The hall of fame could not be written to", hall->files.data_file};
         show_file_warning(lines, 2);
         break;
     }
@@ -170,14 +170,14 @@ void run_hall_of_fame(int game_type) {
 
 const char* hall_of_fame_file_name(int game_type) {
     const HallFile* hall = hall_of(game_type);
-    return hall ? hall->spec.data_file : nullptr;
+    return hall ? hall->files.data_file : nullptr;
 }
 
 HallOutcome update_hall_of_fame(int game_type, const char* name, int32_t score,
                                 std::vector<HallEntry>* entries) {
     const HallFile* hall = hall_of(game_type);
     if (!hall) return HallOutcome::kNotEntered;
-    RecordTask task(hall->spec);
+    RecordTask task(hall->files);
     std::vector<HallOfFameRecord> ascending;
     if (!prepare_entries(task, &ascending)) return HallOutcome::kDamaged;
 

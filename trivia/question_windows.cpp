@@ -13,7 +13,7 @@ namespace {
 // the handle (0: a pop-up closed by the routine that opened it).
 struct QuestionWindow {
     int slot;
-    WindowSpec spec;
+    WindowSpec box;
 };
 
 constexpr QuestionWindow kTopic = {kTopicWin, {4, 28, 6, 52, 18, 210, 212, true}};
@@ -30,9 +30,9 @@ constexpr const char* kPressAnyKeyLabel = "[ Press any key to continue... ]";
 // Opens a question window, keeps its handle in its slot and clears it in its
 // text attribute.
 void open_question_window(const QuestionWindow& qw) {
-    const WHandle handle = open_window(qw.spec);
+    const WHandle handle = open_window(qw.box);
     if (qw.slot) shell.w[qw.slot] = handle;
-    wcclear(colors.pair(qw.spec.text_attr));
+    wcclear(colors.pair(qw.box.text_attr));
 }
 
 // The answer text shown at screen position p (1-4): the number written in
@@ -49,8 +49,8 @@ const char* answer_text_at(int position) {
 // The correct-answer window around an already formatted points text.
 void show_correct_window(const char* points) {
     const int attr = colors.pair(194);
-    open_window(kCorrect.spec);
-    wcclear(colors.pair(kCorrect.spec.text_attr));
+    open_window(kCorrect.box);
+    wcclear(colors.pair(kCorrect.box.text_attr));
     whelpcat(41);
     wmessage(kPressAnyKeyLabel, 1, 2, colors.pair(190));
     center_trimmed(0, attr | kBlink, q.correct);
@@ -66,11 +66,11 @@ void show_correct_window(const char* points) {
 
 }  // namespace
 
-WHandle open_window(const WindowSpec& spec) {
-    const WHandle handle = wopen(spec.top, spec.left, spec.bottom, spec.right,
-                                 colors.border(spec.border), colors.pair(spec.border_attr),
-                                 colors.pair(spec.text_attr));
-    if (spec.shadow) add_shadow();
+WHandle open_window(const WindowSpec& box) {
+    const WHandle handle = wopen(box.top, box.left, box.bottom, box.right,
+                                 colors.border(box.border), colors.pair(box.border_attr),
+                                 colors.pair(box.text_attr));
+    if (box.shadow) add_shadow();
     return handle;
 }
 
@@ -153,8 +153,8 @@ void display_correct_full() {
 
 void display_wrong() {
     const int attr = colors.pair(204);
-    open_window(kWrong.spec);
-    wcclear(colors.pair(kWrong.spec.text_attr));
+    open_window(kWrong.box);
+    wcclear(colors.pair(kWrong.box.text_attr));
     whelpcat(42);
     wmessage(kPressAnyKeyLabel, 1, 2, colors.pair(200));
     center_trimmed(1, attr | kBlink, q.wrong);

@@ -21,9 +21,9 @@ struct WindowSpec {
     bool shadow;
 };
 
-// Opens the window of `spec` with the scheme's colours (and its shadow);
+// Opens the window of `box` with the scheme's colours (and its shadow);
 // returns the handle.
-WHandle open_window(const WindowSpec& spec);
+WHandle open_window(const WindowSpec& box);
 
 // Centres `text` on `row` of the active window after trimming its blanks.
 void center_trimmed(int row, int attr, const char* text);

@@ -24,9 +24,9 @@ long long file_size(const char* name) {
     return static_cast<long long>(st.st_size);
 }
 
-int existing_files(const RecordFileSpec& spec) {
-    int n = file_size(spec.data_file) >= 0 ? 1 : 0;
-    for (const char* index : spec.index_files)
+int existing_files(const RecordFileSpec& files) {
+    int n = file_size(files.data_file) >= 0 ? 1 : 0;
+    for (const char* index : files.index_files)
         if (index && file_size(index) >= 0) ++n;
     return n;
 }
@@ -39,9 +39,9 @@ std::string error_message(const char* format, int error) {
     return text;
 }
 
-void delete_record_files(const RecordFileSpec& spec) {
-    std::remove(spec.data_file);
-    for (const char* index : spec.index_files)
+void delete_record_files(const RecordFileSpec& files) {
+    std::remove(files.data_file);
+    for (const char* index : files.index_files)
         if (index) std::remove(index);
 }
 
@@ -59,7 +59,7 @@ bool is_damage_errno(int error) {
     }
 }
 
-RecordTask::RecordTask(const RecordFileSpec& spec) : spec_(spec) {
+RecordTask::RecordTask(const RecordFileSpec& files) : spec_(files) {
     open_and_lock();
     // A record file that is no more than its header holds no record: a
     // creation cut short.  Nothing can be lost by making the files again.

@@ -30,7 +30,7 @@ struct RecordFileSpec {
 };
 
 // Deletes the record file and its index files; missing files are no error.
-void delete_record_files(const RecordFileSpec& spec);
+void delete_record_files(const RecordFileSpec& files);
 
 // True when the error number says that a file was left in the middle of an
 // update or is cut short.
@@ -42,7 +42,7 @@ public:
 
     // Opens (or creates) the file and takes the write lock.  Ends the program
     // when the file can neither be opened nor created.
-    explicit RecordTask(const RecordFileSpec& spec);
+    explicit RecordTask(const RecordFileSpec& files);
     ~RecordTask();  // unlocks (writing every change to disk) and closes
     RecordTask(const RecordTask&) = delete;
     RecordTask& operator=(const RecordTask&) = delete;

@@ -21,7 +21,7 @@ constexpr int kDescriptionField = 0;
 
 struct SavedGameFile {
     int game_type;
-    RecordFileSpec spec;
+    RecordFileSpec files;
 };
 
 SavedGameFile saved_file(int type, const char* data, const char* index, const CBFIELD* table) {
@@ -136,13 +136,13 @@ bool run_description_form(std::string& description) {
 
 const char* saved_game_file_name(int game_type) {
     const SavedGameFile* file = file_of(game_type);
-    return file ? file->spec.data_file : nullptr;
+    return file ? file->files.data_file : nullptr;
 }
 
 SaveOutcome write_saved_game(const ChooseSlot& choose, const EditDescription& edit) {
     const SavedGameFile* file = file_of(g.game_type);
     if (!file) return SaveOutcome::kCancelled;
-    RecordTask task(file->spec);
+    RecordTask task(file->files);
     std::vector<std::string> slots;
     if (!prepare_slots(task, g.game_type, &slots)) return SaveOutcome::kDamaged;
     const int tag = choose(slots);
@@ -161,7 +161,7 @@ SaveOutcome write_saved_game(const ChooseSlot& choose, const EditDescription& ed
 RestoreOutcome read_saved_game(int game_type, const ChooseSlot& choose, SavedGameRecord* record) {
     const SavedGameFile* file = file_of(game_type);
     if (!file) return RestoreOutcome::kCancelled;
-    RecordTask task(file->spec);
+    RecordTask task(file->files);
     std::vector<std::string> slots;
     if (!prepare_slots(task, game_type, &slots)) return RestoreOutcome::kDamaged;
     const int tag = choose(slots);

@@ -40,9 +40,9 @@ int32_t top_score() { return ranked_count() > 0 ? g.my_pointers[0]->score : 0; }
 
 void show_final_scores() {
     const int count = ranked_count();
-    const WindowSpec spec = {kFinalTop, kFinalLeft, count + 4, kFinalRight, 20, 230, 232, true};
+    const WindowSpec box = {kFinalTop, kFinalLeft, count + 4, kFinalRight, 20, 230, 232, true};
     const int attr = colors.pair(234);
-    open_window(spec);
+    open_window(box);
     whelpcat(43);
     wprints(0, kNameColumn, attr, "Player                       Score");
     wtitle("[ Final Scores ]", 2, colors.pair(230));

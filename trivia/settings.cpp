@@ -58,8 +58,8 @@ const SettingsFile& colour_file() {
 // Opens the file, inserts the factory record when it holds none and reads
 // its record into the buffer.  False when the file is damaged (it is then
 // closed untouched).
-std::unique_ptr<RecordTask> open_and_read(const SettingsFile& file, const RecordFileSpec& spec) {
-    auto task = std::make_unique<RecordTask>(spec);
+std::unique_ptr<RecordTask> open_and_read(const SettingsFile& file, const RecordFileSpec& files) {
+    auto task = std::make_unique<RecordTask>(files);
     if (!task->ready()) return nullptr;
     if (task->count() == 0) {
         *file.handle = task.get();
@@ -72,11 +72,11 @@ std::unique_ptr<RecordTask> open_and_read(const SettingsFile& file, const Record
 
 // As open_and_read; a damaged file is reported, deleted and made again
 // with the factory record.  Null only when even the new file fails.
-std::unique_ptr<RecordTask> open_settings(const SettingsFile& file, const RecordFileSpec& spec) {
-    if (auto task = open_and_read(file, spec)) return task;
-    warn_damaged_file(spec.data_file, file.remade);
-    delete_record_files(spec);
-    return open_and_read(file, spec);
+std::unique_ptr<RecordTask> open_settings(const SettingsFile& file, const RecordFileSpec& files) {
+    if (auto task = open_and_read(file, files)) return task;
+    warn_damaged_file(files.data_file, file.remade);
+    delete_record_files(files);
+    return open_and_read(file, files);
 }
 
 void load_defaults_from(const DefaultsRecord& rec) {

@@ -18,16 +18,16 @@ using namespace trivia::dbf;
 
 // Three records of three fields of widths 5, 8 and 3.
 qtest::TableSpec small_table() {
-    qtest::TableSpec spec;
-    spec.widths = {5, 8, 3};
-    spec.records = {{"ab", "first", "x"}, {"cdefg", "second!!", "yy"}, {"h", "third", "zzz"}};
-    return spec;
+    qtest::TableSpec shape;
+    shape.widths = {5, 8, 3};
+    shape.records = {{"ab", "first", "x"}, {"cdefg", "second!!", "yy"}, {"h", "third", "zzz"}};
+    return shape;
 }
 
 class DbfReader : public ::testing::Test {
 protected:
-    int16_t open_table(const qtest::TableSpec& spec) {
-        qtest::write_file(path_, qtest::make_table(spec));
+    int16_t open_table(const qtest::TableSpec& shape) {
+        qtest::write_file(path_, qtest::make_table(shape));
         return open_path(path_);
     }
     int16_t open_path(const std::string& path) {
@@ -48,9 +48,9 @@ protected:
 
 TEST_F(DbfReader, AcceptsDbaseThreeWithAndWithoutMemo) {
     for (uint8_t version : {uint8_t{0x03}, uint8_t{0x83}}) {
-        qtest::TableSpec spec = small_table();
-        spec.version = version;
-        ASSERT_EQ(open_table(spec), kOk) << "version " << int{version};
+        qtest::TableSpec shape = small_table();
+        shape.version = version;
+        ASSERT_EQ(open_table(shape), kOk) << "version " << int{version};
         EXPECT_EQ(block_.status, 1);
         EXPECT_EQ(block_.current_record, 0u);
         EXPECT_EQ(block_.field_count, 3);
@@ -65,10 +65,10 @@ TEST_F(DbfReader, RejectsOtherVersionsAndMonthZeroAndClosesTheFile) {
         uint8_t version, month;
     };
     for (const Case c : {Case{0x04, 12}, Case{0x02, 1}, Case{0x30, 5}, Case{0x03, 0}, Case{0x83, 0}}) {
-        qtest::TableSpec spec = small_table();
-        spec.version = c.version;
-        spec.month = c.month;
-        EXPECT_EQ(open_table(spec), kBadHeader) << int{c.version} << "/" << int{c.month};
+        qtest::TableSpec shape = small_table();
+        shape.version = c.version;
+        shape.month = c.month;
+        EXPECT_EQ(open_table(shape), kBadHeader) << int{c.version} << "/" << int{c.month};
         EXPECT_EQ(block_.status, 0);
         EXPECT_EQ(block_.file, nullptr);
         EXPECT_EQ(d_getrec(&block_, 1), kBadRecord);
@@ -187,10 +187,10 @@ class LoadQuestion : public DbfReader {
 protected:
     void SetUp() override { trivia::q = trivia::QuestionRecord{}; }
     qtest::TableSpec volume(std::size_t count) {
-        qtest::TableSpec spec;
-        spec.widths.assign(std::begin(kVolumeWidths), std::end(kVolumeWidths));
-        for (std::size_t k = 1; k <= count; ++k) spec.records.push_back(question_fields(static_cast<int>(k)));
-        return spec;
+        qtest::TableSpec shape;
+        shape.widths.assign(std::begin(kVolumeWidths), std::end(kVolumeWidths));
+        for (std::size_t k = 1; k <= count; ++k) shape.records.push_back(question_fields(static_cast<int>(k)));
+        return shape;
     }
 };
 
@@ -226,12 +226,12 @@ TEST_F(LoadQuestion, OutOfRangeRecordLeavesThePreviousQuestion) {
 }
 
 TEST_F(LoadQuestion, FieldsWiderThanTheBuffersAreCut) {
-    qtest::TableSpec spec = volume(1);
-    spec.widths[0] = 30;  // topic holds 20
-    spec.widths[4] = 60;  // answer holds 30
-    spec.records[0][0] = std::string(30, 'T');
-    spec.records[0][4] = std::string(60, 'A');
-    ASSERT_EQ(open_table(spec), kOk);
+    qtest::TableSpec shape = volume(1);
+    shape.widths[0] = 30;  // topic holds 20
+    shape.widths[4] = 60;  // answer holds 30
+    shape.records[0][0] = std::string(30, 'T');
+    shape.records[0][4] = std::string(60, 'A');
+    ASSERT_EQ(open_table(shape), kOk);
     trivia::q.dbf_rec = 1;
     trivia::load_question(&block_);
     EXPECT_EQ(std::string(trivia::q.topic), std::string(20, 'T'));
@@ -240,9 +240,9 @@ TEST_F(LoadQuestion, FieldsWiderThanTheBuffersAreCut) {
 }
 
 TEST_F(LoadQuestion, MissingFieldsLeaveEmptyBuffers) {
-    qtest::TableSpec spec = volume(2);
-    spec.widths.resize(4);  // topic and the three question lines only
-    ASSERT_EQ(open_table(spec), kOk);
+    qtest::TableSpec shape = volume(2);
+    shape.widths.resize(4);  // topic and the three question lines only
+    ASSERT_EQ(open_table(shape), kOk);
     std::strcpy(trivia::q.answer, "stale");
     trivia::q.dbf_rec = 2;
     trivia::load_question(&block_);

@@ -62,19 +62,19 @@ void put_u16(std::string& out, std::size_t at, unsigned value) {
 
 }  // namespace
 
-std::string make_table(const TableSpec& spec) {
-    const std::size_t fields = spec.widths.size();
+std::string make_table(const TableSpec& shape) {
+    const std::size_t fields = shape.widths.size();
     const std::size_t header_length = 32 + 32 * fields + 1;
     std::size_t record_length = 1;
-    for (uint8_t w : spec.widths) record_length += w;
-    record_length = static_cast<std::size_t>(static_cast<int>(record_length) + spec.extra_record_length);
+    for (uint8_t w : shape.widths) record_length += w;
+    record_length = static_cast<std::size_t>(static_cast<int>(record_length) + shape.extra_record_length);
 
     std::string out(32, '\0');
-    out[0] = static_cast<char>(spec.version);
-    out[1] = static_cast<char>(spec.year);
-    out[2] = static_cast<char>(spec.month);
-    out[3] = static_cast<char>(spec.day);
-    put_u16(out, 4, static_cast<unsigned>(spec.records.size()));
+    out[0] = static_cast<char>(shape.version);
+    out[1] = static_cast<char>(shape.year);
+    out[2] = static_cast<char>(shape.month);
+    out[3] = static_cast<char>(shape.day);
+    put_u16(out, 4, static_cast<unsigned>(shape.records.size()));
     put_u16(out, 8, static_cast<unsigned>(header_length));
     put_u16(out, 10, static_cast<unsigned>(record_length));
     for (std::size_t k = 0; k < fields; ++k) {
@@ -82,15 +82,15 @@ std::string make_table(const TableSpec& spec) {
         const std::string name = "F" + std::to_string(k + 1);
         d.replace(0, name.size(), name);
         d[11] = 'C';
-        d[16] = static_cast<char>(spec.widths[k]);
+        d[16] = static_cast<char>(shape.widths[k]);
         out += d;
     }
     out += '\x0D';
-    for (const auto& record : spec.records) {
+    for (const auto& record : shape.records) {
         std::string r = " ";
         for (std::size_t k = 0; k < fields; ++k) {
             std::string text = k < record.size() ? record[k] : "";
-            text.resize(spec.widths[k], ' ');
+            text.resize(shape.widths[k], ' ');
             r += text;
         }
         r.resize(record_length, ' ');

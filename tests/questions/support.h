@@ -42,6 +42,6 @@ struct TableSpec {
     std::vector<std::vector<std::string>> records;
     int extra_record_length = 0;           // added to the computed length
 };
-std::string make_table(const TableSpec& spec);
+std::string make_table(const TableSpec& shape);
 
 }  // namespace qtest

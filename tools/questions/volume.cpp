@@ -58,9 +58,9 @@ std::string where(const CsvRow& row, int question) {
 }
 
 // Empty when the field is acceptable, else what is wrong with it.
-std::string field_fault(const std::string& text, const FieldSpec& spec) {
-    if (text.size() > spec.width) {
-        return std::to_string(text.size()) + " characters, at most " + std::to_string(spec.width);
+std::string field_fault(const std::string& text, const FieldSpec& column) {
+    if (text.size() > column.width) {
+        return std::to_string(text.size()) + " characters, at most " + std::to_string(column.width);
     }
     for (std::size_t k = 0; k < text.size(); ++k) {
         const auto c = static_cast<unsigned char>(text[k]);
