@@ -45,6 +45,7 @@ struct GameKind {
 };
 
 int16_t dec(int16_t value) { return static_cast<int16_t>(value - 1); }
+int16_t inc(int16_t value) { return static_cast<int16_t>(value + 1); }
 
 // Scores are 32-bit: a casino player who keeps betting everything and winning
 // would pass 2^31 - 1 after some twenty questions; the sum stops there
@@ -53,7 +54,6 @@ int32_t capped_sum(int32_t a, int32_t b) {
     const int64_t sum = static_cast<int64_t>(a) + b;
     return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
-int16_t inc(int16_t value) { return static_cast<int16_t>(value + 1); }
 
 bool has_questions(const PlayerRecord& p) { return p.remaining > 0; }
 bool has_questions_and_misses(const PlayerRecord& p) { return p.remaining > 0 && p.misses_left > 0; }
