@@ -52,9 +52,10 @@ TEST_P(PlayEndToEnd, OnePlayerGameFromTheMainMenuAndBack) {
     s.settle(200);
     EXPECT_TRUE(s.screen_contains("Hint for"));
     type_keys(s, " ");
-    ASSERT_TRUE(s.wait_for([&] { return !s.screen_contains("HINT!"); })) << s.screen_text();
+    // The answers come back in full where the hint window was.
+    ASSERT_TRUE(s.wait_for([&] { return !s.screen_contains("HINT!") && answer_row(s, "Right") >= 15; }))
+        << s.screen_text();
     const int right = answer_row(s, "Right");
-    ASSERT_GE(right, 15);
     const int before_answer = counter(s, 4);
     type_keys(s, std::string(1, static_cast<char>('0' + right - 14)));
     ASSERT_TRUE(s.wait_for([&] { return s.cell(right, 26).blink; }));
@@ -73,8 +74,8 @@ TEST_P(PlayEndToEnd, OnePlayerGameFromTheMainMenuAndBack) {
 
     // The second question, answered wrong.
     ASSERT_TRUE(start_turn(s, k.downs == 2, &where)) << where;
+    ASSERT_TRUE(s.wait_for([&] { return answer_row(s, "Wrong") >= 15; })) << s.screen_text();
     const int wrong = answer_row(s, "Wrong");
-    ASSERT_GE(wrong, 15);
     type_keys(s, std::string(1, static_cast<char>('0' + wrong - 14)));
     ASSERT_TRUE(s.wait_for_text("Wrong remark")) << s.screen_text();
     type_keys(s, " ");
