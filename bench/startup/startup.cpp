@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -188,6 +189,7 @@ int main(int argc, char** argv) {
                 *std::max_element(times.begin(), times.end()), setup.runs);
     measure_bytes(setup);
     measure_idle_calls(setup);
-    std::system(("rm -rf '" + setup.folder + "'").c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(setup.folder, ec);
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -441,7 +442,8 @@ struct TempDir {
         path = mkdtemp(name) ? name : "";
     }
     ~TempDir() {
-        if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
     }
 };
 

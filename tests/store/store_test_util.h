@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -32,8 +33,9 @@ protected:
     void TearDown() override {
         b_fail_write_after(-1);
         ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+        ASSERT_FALSE(ec) << ec.message();
     }
 
     static long file_size(const std::string& name) {
