@@ -181,22 +181,29 @@ std::pair<int, int> opening_menu() {
 
 // ---- the answer timer ---------------------------------------------------------------
 
+// Steps are timed on the backend's microsecond clock, so "more than 0.4 s"
+// is met as soon as it holds rather than at the next whole millisecond.
 struct AnswerTimer {
-    int steps = 0;
-    int64_t reference_ms = 0;  // when the last step was taken
+    static constexpr int64_t kStepUs = int64_t{kStepMs} * 1000;
 
-    // Milliseconds to wait for a key before the next step is due; -1 after
-    // the last step (wait for an answer without limit).
-    int wait_ms(int64_t now) const {
+    int steps = 0;
+    int64_t reference_us = 0;  // when the last step was taken
+
+    // Milliseconds to wait for a key before the next step is due (rounded
+    // up, so the wait never ends early); -1 after the last step (wait for an
+    // answer without limit).
+    int wait_ms(int64_t now_us) const {
         if (steps >= kTimerSteps) return -1;
-        const int64_t due = reference_ms + kStepMs + 1;  // more than 0.4 s
-        return static_cast<int>(std::max<int64_t>(0, due - now));
+        const int64_t left_us = reference_us + kStepUs + 1 - now_us;  // more than 0.4 s
+        return static_cast<int>(std::max<int64_t>(0, (left_us + 999) / 1000));
     }
-    bool step_due(int64_t now) const { return steps < kTimerSteps && now - reference_ms > kStepMs; }
+    bool step_due(int64_t now_us) const {
+        return steps < kTimerSteps && now_us - reference_us > kStepUs;
+    }
 };
 
-void take_timer_step(AnswerTimer& timer, int64_t now) {
-    timer.reference_ms = now;
+void take_timer_step(AnswerTimer& timer, int64_t now_us) {
+    timer.reference_us = now_us;
     ++timer.steps;
     const bool timer_on = g.guse_timer == 1;
     if (timer_on) g.points_earned -= kStepPoints;
@@ -214,7 +221,7 @@ void take_timer_step(AnswerTimer& timer, int64_t now) {
 }
 
 int read_answer_key(const AnswerTimer& timer) {
-    const int wait = timer.wait_ms(shell.backend->now_ms());
+    const int wait = timer.wait_ms(shell.backend->now_us());
     return wait < 0 ? getxch() : getxcht(wait);
 }
 
@@ -372,7 +379,7 @@ int answer_question(bool hints_always) {
     g.hint_flag = 0;
     g.points_earned = kFullPoints;
     AnswerTimer timer;
-    timer.reference_ms = shell.backend->now_ms();
+    timer.reference_us = shell.backend->now_us();
     kbclear();
     whelpcat(kAnswerHelp);
     const bool hints = hints_always || g.gallow_hints == 1;
@@ -388,7 +395,7 @@ int answer_question(bool hints_always) {
             show_hint();
             whelpcat(kAnswerHelp);
         }
-        const int64_t now = shell.backend->now_ms();
+        const int64_t now = shell.backend->now_us();
         if (timer.step_due(now)) take_timer_step(timer, now);
     }
     return g.selection_picked;

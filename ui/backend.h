@@ -37,6 +37,11 @@ public:
     // Monotonic time in milliseconds.
     virtual int64_t now_ms() = 0;
 
+    // The same clock in microseconds, for timing finer than a millisecond
+    // (the answer timer's steps).  A backend without a finer clock keeps
+    // this default.
+    virtual int64_t now_us() { return now_ms() * 1000; }
+
     // Sleeps for `ms` milliseconds on the monotonic clock (keys stay queued).
     virtual void sleep_ms(int ms) = 0;
 

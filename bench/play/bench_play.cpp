@@ -60,8 +60,9 @@ public:
         return event;
     }
     void flush_input() override {}
-    int64_t now_ms() override {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+    int64_t now_ms() override { return now_us() / 1000; }
+    int64_t now_us() override {
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
     }
     void sleep_ms(int ms) override { poll(nullptr, 0, ms); }
     void tone(int, int ms) override {

@@ -33,10 +33,16 @@ constexpr int kEnter = 0x1C0D, kEsc = 0x011B;
 constexpr mmask_t kLeftButton = BUTTON1_PRESSED | BUTTON1_CLICKED;
 constexpr mmask_t kRightButton = BUTTON3_PRESSED | BUTTON3_CLICKED;
 
-int64_t monotonic_ms() {
+int64_t monotonic_us() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+// Milliseconds poll() must wait for `left_us` microseconds to pass: rounded
+// up, so a wait never ends before its deadline.
+int wait_ms_for(int64_t left_us) {
+    return static_cast<int>(std::min<int64_t>((left_us + 999) / 1000, INT_MAX));
 }
 
 bool locale_is_utf8() {
@@ -106,13 +112,13 @@ struct TerminalBackend::Impl {
     bool have_last = false;
     bool small = false;      // terminal smaller than the game screen
     int off_row = 0, off_col = 0;
-    int64_t paused_ms = 0;   // clock time spent waiting for a larger terminal
+    int64_t paused_us = 0;   // clock time spent waiting for a larger terminal
     int64_t small_since = 0;
 
     bool start(std::string& error);
     void stop();
 
-    int64_t now() const;
+    int64_t now_us() const;
     void check_resize();
     void apply_size(bool ask_terminal);
     void draw_notice();
@@ -192,9 +198,9 @@ void TerminalBackend::Impl::stop() {
     std::fflush(stdout);
 }
 
-int64_t TerminalBackend::Impl::now() const {
-    const int64_t raw = monotonic_ms();
-    return raw - paused_ms - (small ? raw - small_since : 0);
+int64_t TerminalBackend::Impl::now_us() const {
+    const int64_t raw = monotonic_us();
+    return raw - paused_us - (small ? raw - small_since : 0);
 }
 
 void TerminalBackend::Impl::check_resize() {
@@ -210,8 +216,8 @@ void TerminalBackend::Impl::apply_size(bool ask_terminal) {
     }
     const bool was_small = small;
     small = LINES < kRows || COLS < kCols;
-    if (small && !was_small) small_since = monotonic_ms();
-    if (!small && was_small) paused_ms += monotonic_ms() - small_since;
+    if (small && !was_small) small_since = monotonic_us();
+    if (!small && was_small) paused_us += monotonic_us() - small_since;
     off_row = small ? 0 : (LINES - kRows) / 2;
     off_col = small ? 0 : (COLS - kCols) / 2;
     erase();
@@ -386,7 +392,7 @@ void TerminalBackend::present(const Screen& screen) {
 InputEvent TerminalBackend::read_event(int timeout_ms) {
     Impl& t = *impl_;
     if (!t.active) return {};
-    const int64_t deadline = timeout_ms < 0 ? -1 : t.now() + timeout_ms;
+    const int64_t deadline = timeout_ms < 0 ? -1 : t.now_us() + int64_t{timeout_ms} * 1000;
     for (;;) {
         t.check_resize();
         InputEvent event;
@@ -397,9 +403,9 @@ InputEvent TerminalBackend::read_event(int timeout_ms) {
         }
         int wait = -1;  // forever, and while the terminal is too small time stands still
         if (!t.small && deadline >= 0) {
-            const int64_t left = deadline - t.now();
+            const int64_t left = deadline - t.now_us();
             if (left <= 0) return {};
-            wait = static_cast<int>(std::min<int64_t>(left, INT_MAX));
+            wait = wait_ms_for(left);
         }
         t.wait_readable(wait, true);
     }
@@ -409,7 +415,8 @@ void TerminalBackend::flush_input() {
     if (impl_->active) flushinp();
 }
 
-int64_t TerminalBackend::now_ms() { return impl_->now(); }
+int64_t TerminalBackend::now_ms() { return impl_->now_us() / 1000; }
+int64_t TerminalBackend::now_us() { return impl_->now_us(); }
 
 void TerminalBackend::sleep_ms(int ms) {
     Impl& t = *impl_;
@@ -419,15 +426,15 @@ void TerminalBackend::sleep_ms(int ms) {
         nanosleep(&ts, nullptr);
         return;
     }
-    const int64_t deadline = t.now() + ms;
+    const int64_t deadline = t.now_us() + int64_t{ms} * 1000;
     for (;;) {
         t.check_resize();
         if (t.small) t.discard_keys();
-        const int64_t left = deadline - t.now();
+        const int64_t left = deadline - t.now_us();
         if (!t.small && left <= 0) return;
         // Keys stay queued for the next read unless the game is waiting
         // for a larger terminal.
-        t.wait_readable(t.small ? -1 : static_cast<int>(std::min<int64_t>(left, INT_MAX)), t.small);
+        t.wait_readable(t.small ? -1 : wait_ms_for(left), t.small);
     }
 }
 

@@ -35,6 +35,7 @@ public:
     InputEvent read_event(int timeout_ms) override;
     void flush_input() override;
     int64_t now_ms() override;
+    int64_t now_us() override;
     void sleep_ms(int ms) override;
     void tone(int hz, int ms) override;
     void bell() override;
