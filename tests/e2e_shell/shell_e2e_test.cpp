@@ -114,6 +114,23 @@ TEST(MainMenu, ArrowsHomeEndHotLettersAndMouseMoveTheBar) {
     EXPECT_TRUE(bar_on(*game, kFirstItemRow + 3));
 }
 
+TEST(MainMenu, F1SaysHelpIsNotAvailableAndLeavesTheMenuAsItWas) {
+    e2e::GameFolder folder(QUESTION_FILE);
+    auto game = start_game(folder);
+    ASSERT_TRUE(at_main_menu(*game));
+    game->press(e2e::Key::Down);
+    ASSERT_TRUE(bar_on(*game, kFirstItemRow + 1));
+    game->settle();
+    const std::string before = game->screen_text();
+
+    game->press(e2e::Key::F1);
+    ASSERT_TRUE(game->wait_for_text("is not available in this version."));
+    EXPECT_TRUE(game->screen_contains("Help"));
+    game->type(" ");
+    ASSERT_TRUE(game->wait_for([&] { return game->screen_text() == before; })) << game->screen_text();
+    EXPECT_EQ(bar_row(*game), kFirstItemRow + 1);
+}
+
 TEST(MainMenu, EscAndCtrlCDoNothing) {
     e2e::GameFolder folder(QUESTION_FILE);
     auto game = start_game(folder);
