@@ -119,7 +119,7 @@ void start_game() {
 }
 
 [[noreturn]] void normal_exit(const char* message) {
-    restore_machine();
+    if (shell.backend) restore_machine();
     close_question_file();
     if (message) {
         std::fputs(message, stdout);
