@@ -6,7 +6,7 @@
 //                                       runs the task N times in D (made ready
 //                                       first when it holds no files), for
 //                                       counting system calls with strace;
-//                                       see syscalls.sh
+//                                       see bench/syscalls.sh
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

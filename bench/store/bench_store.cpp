@@ -9,7 +9,7 @@
 // records with two indexes under one write lock; SQLite inserting with one
 // transaction per record and with one transaction for all.
 //
-// Driver mode, for counting system calls (bench/store/syscalls.sh):
+// Driver mode, for counting system calls (bench/syscalls.sh):
 //   bench-store --driver=store|sqlite --repeat=N --dir=DIR
 // prepares the ten-record store in DIR (outside the counted part when
 // N = 0) and runs the typical task N times.
