@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -434,28 +435,14 @@ TEST(TerminalRestoreMessage, TextPrintedAfterShutdownStaysOnTheUsersScreen) {
 
 // ---- tones ---------------------------------------------------------------------------
 
-// A scratch folder removed at the end of the test.
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char name[] = "/tmp/term_probe_XXXXXX";
-        path = mkdtemp(name) ? name : "";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-};
-
 TEST(TerminalTones, MissingSoundDeviceIsSilentAndPrintsNothing) {
-    TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
+    testsupport::ScratchDir dir("term-probe");
     {
-        std::ofstream config(dir.path + "/asound.conf");
+        std::ofstream config(dir.path("asound.conf"));
         config << "pcm.!default {\n  type no_such_plugin\n}\n";  // ALSA would complain aloud
     }
     e2e::Options options = probe_options();
-    options.env = {{"ALSA_CONFIG_PATH", dir.path + "/asound.conf"}};
+    options.env = {{"ALSA_CONFIG_PATH", dir.path("asound.conf")}};
     Session probe(options);
     ASSERT_TRUE(probe.wait_for([&] { return frame_complete(probe); }));
     probe.type("TT");  // the second tone finds the device missing without trying again
@@ -467,16 +454,15 @@ TEST(TerminalTones, MissingSoundDeviceIsSilentAndPrintsNothing) {
 }
 
 TEST(TerminalTones, ToneWritesASquareWaveOfTheRightLengthAndFrequency) {
-    TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    const std::string samples = dir.path + "/tone.raw";
+    testsupport::ScratchDir dir("term-probe");
+    const std::string samples = dir.path("tone.raw");
     {
-        std::ofstream config(dir.path + "/asound.conf");
+        std::ofstream config(dir.path("asound.conf"));
         config << "pcm.!default {\n  type file\n  slave.pcm { type null }\n"
                << "  file \"" << samples << "\"\n  format \"raw\"\n}\n";
     }
     e2e::Options options = probe_options();
-    options.env = {{"ALSA_CONFIG_PATH", dir.path + "/asound.conf"}};
+    options.env = {{"ALSA_CONFIG_PATH", dir.path("asound.conf")}};
     Session probe(options);
     ASSERT_TRUE(probe.wait_for([&] { return frame_complete(probe); }));
     probe.type("T");

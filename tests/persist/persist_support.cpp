@@ -1,13 +1,11 @@
 #include "tests/persist/persist_support.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -27,22 +25,6 @@ namespace persisttest {
 using namespace trivia;
 
 // ---- directory and toolkit --------------------------------------------------------
-
-TempDir::TempDir() {
-    char cwd[4096];
-    if (!getcwd(cwd, sizeof cwd)) throw std::runtime_error("getcwd");
-    previous_ = cwd;
-    std::string templ = (std::filesystem::temp_directory_path() / "persist-XXXXXX").string();
-    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
-    path_ = templ;
-    if (chdir(path_.c_str()) != 0) throw std::runtime_error("chdir");
-}
-
-TempDir::~TempDir() {
-    if (chdir(previous_.c_str()) != 0) std::perror("chdir");
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
 
 PersistTest::PersistTest() {
     ui_init(&fb_);

@@ -10,24 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/fake_backend.h"
+#include "tests/support/scratch_dir.h"
 #include "trivia/game_state.h"
 
 namespace persisttest {
-
-// Makes a fresh temporary directory the working directory; puts the
-// previous one back and removes the directory on destruction.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-    std::string previous_;
-};
 
 // A test in its own directory with the toolkit on a scripted backend, the
 // factory colours, a clear game state and a known question order.
@@ -36,7 +22,7 @@ protected:
     PersistTest();
     ~PersistTest() override;
 
-    TempDir dir_;
+    testsupport::ScratchDir dir_{"persist", /*enter=*/true};
     fake::FakeBackend fb_;
 };
 

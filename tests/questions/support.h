@@ -6,21 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
+
 namespace qtest {
 
-// A scratch folder removed with everything in it when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    const std::string& dir() const { return dir_; }
-
-private:
-    std::string dir_;
-};
+using TempDir = testsupport::ScratchDir;
 
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
