@@ -35,6 +35,14 @@ void open_question_window(const QuestionWindow& qw) {
     wcclear(colors.pair(qw.box.text_attr));
 }
 
+// Opens a result window: its help category and the key prompt on its
+// bottom border.
+void open_result_window(const QuestionWindow& qw, int help) {
+    open_question_window(qw);
+    whelpcat(help);
+    wmessage(kPressAnyKeyLabel, 1, 2, colors.pair(qw.box.border_attr));
+}
+
 // The answer text shown at screen position p (1-4): the number written in
 // answers[index_a[p - 1]] names answer, choice2, choice3 or choice4.
 const char* answer_text_at(int position) {
@@ -49,10 +57,7 @@ const char* answer_text_at(int position) {
 // The correct-answer window around an already formatted points text.
 void show_correct_window(const char* points) {
     const int attr = colors.pair(194);
-    open_window(kCorrect.box);
-    wcclear(colors.pair(kCorrect.box.text_attr));
-    whelpcat(41);
-    wmessage(kPressAnyKeyLabel, 1, 2, colors.pair(190));
+    open_result_window(kCorrect, 41);
     center_trimmed(0, attr | kBlink, q.correct);
     wcenters(1, attr, "Points Earned");
     center_trimmed(2, attr, points);
@@ -153,10 +158,7 @@ void display_correct_full() {
 
 void display_wrong() {
     const int attr = colors.pair(204);
-    open_window(kWrong.box);
-    wcclear(colors.pair(kWrong.box.text_attr));
-    whelpcat(42);
-    wmessage(kPressAnyKeyLabel, 1, 2, colors.pair(200));
+    open_result_window(kWrong, 42);
     center_trimmed(1, attr | kBlink, q.wrong);
     if (g.show_anyway == 1) center_trimmed(2, attr, q.answer);
     if (g.gsound_yn == 1) sound_down();
