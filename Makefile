@@ -3,8 +3,12 @@ BUILD      ?= build
 TEST_BUILD ?= build-test
 BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
+# Installation: PREFIX is where the game goes, DESTDIR a staging root in
+# front of it (for packagers and tests).
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench install uninstall deb clean
 
 all: build
 
@@ -16,7 +20,7 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@bash scripts/play.sh $(BUILD)
+	@$(BUILD)/bin/tovrin-trivia
 
 # Sanitized build (AddressSanitizer + UndefinedBehaviorSanitizer), all tests through CTest.
 test: deps
@@ -30,5 +34,21 @@ bench: deps
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@bash scripts/run-benchmarks.sh $(BENCH_BUILD)
 
+# The command tovrin-trivia in PREFIX/games, the programs it starts in
+# PREFIX/lib/games/tovrin-trivia, the data tools in PREFIX/bin, the shipped
+# data in PREFIX/share/games/tovrin-trivia, manual pages in PREFIX/share/man.
+install: build
+	@bash scripts/install.sh install $(BUILD) $(PREFIX) $(DESTDIR)
+
+# Removes exactly what `make install` wrote (it keeps a list of it).
+uninstall:
+	@bash scripts/install.sh uninstall $(PREFIX) $(DESTDIR)
+
+# A Debian package in dist/, from an optimised build in build-deb/.
+deb: deps
+	@cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build build-deb -j $(JOBS)
+	@bash scripts/make-deb.sh build-deb dist
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) build-deb dist

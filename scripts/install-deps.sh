@@ -12,6 +12,8 @@ packages=(
   libvterm-dev            # end-to-end tests: an in-process terminal emulator
   libbenchmark-dev libsqlite3-dev  # benchmarks (SQLite only as the peer)
   strace                  # benchmarks count system calls
+  groff-base mandoc       # tests check the manual pages
+  dpkg-dev                # make deb: dpkg-deb and dpkg-shlibdeps
 )
 
 missing=()
