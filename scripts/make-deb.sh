@@ -28,6 +28,8 @@ doc=$root/usr/share/doc/$package
 mkdir -p "$doc"
 cp "$here/scripts/deb/copyright" "$doc/copyright"
 gzip -9n -c "$here/scripts/deb/changelog" >"$doc/changelog.Debian.gz"
+mkdir -p "$root/usr/share/lintian/overrides"
+grep -v '^#' "$here/scripts/deb/lintian-overrides" >"$root/usr/share/lintian/overrides/$package"
 find "$root/usr/share/man" -type f -name '*.[0-9]' -exec gzip -9n {} +
 
 # Runtime dependencies, from the libraries the programs are linked with.
