@@ -93,8 +93,9 @@ TEST_F(ManualE2E, GameInstructionsShowsTheManualAndPagesThroughIt) {
     ASSERT_TRUE(shows_page_from(*s, 1)) << where(*s);
 
     s->press(e2e::Key::Enter);
-    ASSERT_TRUE(s->wait_for([&] { return !s->screen_contains("Instructions ]"); })) << where(*s);
-    EXPECT_TRUE(s->screen_contains("Play a Game of Trivia")) << where(*s);
+    ASSERT_TRUE(s->wait_for([&] {
+        return !s->screen_contains("Instructions ]") && s->screen_contains("Play a Game of Trivia");
+    })) << where(*s);
     s->type("q");
     EXPECT_TRUE(s->wait_exit());
 }
