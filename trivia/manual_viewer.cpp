@@ -40,15 +40,16 @@ size_t read_at(int fd, char* into, size_t length, uint64_t offset) {
     return done;
 }
 
-// Adds to `offsets` the start of every line in one block of the file.
-// `line_length` carries the length of the line still open across blocks
-// (-1: the next byte starts a line).
+// Calls `line_start` with the offset of every line that starts in one block
+// of the file.  `line_length` carries the length of the line still open
+// across blocks (-1: the next byte starts a line).
+template <typename LineStart>
 void index_block(const char* block, size_t length, uint64_t block_offset, int& line_length,
-                 std::vector<uint32_t>& offsets) {
+                 LineStart&& line_start) {
     size_t at = 0;
     while (at < length) {
         if (line_length < 0) {
-            offsets.push_back(static_cast<uint32_t>(block_offset + at));
+            line_start(static_cast<uint32_t>(block_offset + at));
             line_length = 0;
         }
         const size_t room = static_cast<size_t>(kManualLineMax - line_length);
@@ -64,6 +65,27 @@ void index_block(const char* block, size_t length, uint64_t block_offset, int& l
             line_length += static_cast<int>(look);
             at = length;
         }
+    }
+}
+
+enum class ScanOutcome { kDone, kReadError, kTooBig };
+
+// Reads the whole file from its start in blocks and calls `line_start` for
+// every line; `size` gets the length read.
+template <typename LineStart>
+ScanOutcome scan_lines(int fd, std::vector<char>& block, uint64_t& size, LineStart&& line_start) {
+    size = 0;
+    int line_length = -1;
+    for (;;) {
+        const ssize_t n = pread(fd, block.data(), block.size(), static_cast<off_t>(size));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return ScanOutcome::kReadError;  // e.g. a folder of that name
+        if (n == 0) return ScanOutcome::kDone;
+        // Offsets are 32 bits: a line must start below 4 GiB.
+        if (size + static_cast<uint64_t>(n) > std::numeric_limits<uint32_t>::max())
+            return ScanOutcome::kTooBig;
+        index_block(block.data(), static_cast<size_t>(n), size, line_length, line_start);
+        size += static_cast<uint64_t>(n);
     }
 }
 
@@ -119,39 +141,29 @@ int ManualViewer::setup(const char* file_name) {
     }
     open_wait_window();
 
-    enum class Outcome { kDone, kReadError, kTooBig };
-    Outcome outcome = Outcome::kDone;
-    std::vector<char> block(kIndexBlock);
-    uint64_t at = 0;
-    int line_length = -1;
+    // Two passes: the first counts the lines, so that the index is
+    // allocated once at its exact size and never holds more than four bytes
+    // a line, not even while it grows.
+    ScanOutcome outcome = ScanOutcome::kDone;
     try {
-        for (;;) {
-            const ssize_t n = read(fd_, block.data(), block.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                outcome = Outcome::kReadError;  // e.g. a folder of that name
-                break;
-            }
-            if (n == 0) break;
-            // Offsets are 32 bits: a line must start below 4 GiB.
-            if (at + static_cast<uint64_t>(n) > std::numeric_limits<uint32_t>::max()) {
-                outcome = Outcome::kTooBig;
-                break;
-            }
-            index_block(block.data(), static_cast<size_t>(n), at, line_length, offsets_);
-            at += static_cast<uint64_t>(n);
+        std::vector<char> block(kIndexBlock);
+        size_t lines = 0;
+        outcome = scan_lines(fd_, block, size_, [&lines](uint32_t) { ++lines; });
+        if (outcome == ScanOutcome::kDone) {
+            offsets_.reserve(lines);
+            outcome = scan_lines(fd_, block, size_,
+                                 [this](uint32_t offset) { offsets_.push_back(offset); });
+            offsets_.shrink_to_fit();  // in case the file changed between the passes
         }
-        offsets_.shrink_to_fit();
     } catch (const std::bad_alloc&) {
-        outcome = Outcome::kTooBig;
+        outcome = ScanOutcome::kTooBig;
     }
     wclose();  // the wait window
-    size_ = at;
-    if (outcome == Outcome::kDone) return 0;
+    if (outcome == ScanOutcome::kDone) return 0;
 
     close_file();
     std::vector<uint32_t>().swap(offsets_);
-    if (outcome == Outcome::kReadError)
+    if (outcome == ScanOutcome::kReadError)
         show_open_error(file_name);
     else
         wperror("Out of memory");
