@@ -98,6 +98,9 @@ void open_wait_window() {
     ui_refresh();
 }
 
+// The bell for a move that cannot be made, sounded by the terminal.
+void bell() { wputs("\a"); }
+
 void show_open_error(const char* file_name) {
     char text[128];
     std::snprintf(text, sizeof text, "Error opening %s", file_name);
@@ -170,7 +173,7 @@ int ManualViewer::setup(const char* file_name) {
     return 1;
 }
 
-void ManualViewer::beep() { wputs("\a"); }
+void ManualViewer::beep() { bell(); }
 
 void ManualViewer::show_lines(int first, int count, int row) {
     if (count <= 0) return;
@@ -262,7 +265,7 @@ int wfilevu(const char* file_name, const char* title, int top, int left, int bot
         const Move* move = std::find_if(std::begin(kMoves), std::end(kMoves),
                                         [key](const Move& m) { return m.key == key; });
         if (move == std::end(kMoves))
-            wputs("\a");
+            bell();
         else
             (viewer.*(move->move))();
     }

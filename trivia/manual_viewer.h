@@ -2,9 +2,10 @@
 // "tgmanual.doc" in a nearly full-screen window that scrolls line by line
 // and page by page.
 //
-// How it keeps memory small.  `setup` reads the file once, from start to
-// end, and records where each line starts: one 32-bit offset per line in a
-// vector, nothing else.  The text itself is never kept: each move reads the
+// How it keeps memory small.  `setup` reads the file from start to end and
+// records where each line starts: one 32-bit offset per line in a vector,
+// nothing else (a first pass counts the lines, so the vector is allocated
+// once at its exact size).  The text itself is never kept: each move reads the
 // lines it has to show again from the file (one read per move, at most one
 // page of text), so a manual of any length opens at once and costs four
 // bytes a line.  The file is opened and indexed anew on every visit, so a
