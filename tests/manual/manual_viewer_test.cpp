@@ -4,6 +4,7 @@
 // columns, inside rows 1-22 from column 1.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -242,15 +243,19 @@ TEST(GetBuffer, CutsAtTheLastControlCharacterThenAtTheWidth) {
         EXPECT_EQ(c.shown, trivia::getbuffer(c.line.data(), c.line.size(), c.width)) << c.line;
 }
 
-TEST_F(ManualViewerTest, AMissingManualShowsTheErrorBoxAndOpensNothing) {
-    fb.then([this] {
-        EXPECT_NE(std::string::npos, screen_row(11).find("Error opening tgmanual.doc"));
-        EXPECT_NE(std::string::npos, screen_row(10).find("[ Error ]"));
-    });
-    fb.key(keys::Enter);
-    EXPECT_EQ(1, trivia::wfilevu(trivia::kManualFileName, "t", 0, 0, 23, 79, 0, 7, 7));
-    EXPECT_EQ(0u, fb.remaining());
-    EXPECT_EQ(0, wactive());
+TEST_F(ManualViewerTest, AManualThatCannotBeReadShowsTheErrorBoxAndOpensNothing) {
+    // Missing, then a folder of that name (it opens but cannot be read).
+    for (bool folder : {false, true}) {
+        if (folder) std::filesystem::create_directory(dir.path(trivia::kManualFileName));
+        fb.then([this, folder] {
+            EXPECT_NE(std::string::npos, screen_row(11).find("Error opening tgmanual.doc")) << folder;
+            EXPECT_NE(std::string::npos, screen_row(10).find("[ Error ]")) << folder;
+        });
+        fb.key(keys::Enter);
+        EXPECT_EQ(1, trivia::wfilevu(trivia::kManualFileName, "t", 0, 0, 23, 79, 0, 7, 7));
+        EXPECT_EQ(0u, fb.remaining());
+        EXPECT_EQ(0, wactive());
+    }
 }
 
 TEST_F(ManualViewerTest, EachVisitReadsTheManualAnew) {
