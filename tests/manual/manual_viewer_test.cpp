@@ -211,6 +211,17 @@ TEST_F(ManualViewerTest, ALongTextLineShowsItsFirst78AndThenCharacters128On) {
     run();
 }
 
+TEST_F(ManualViewerTest, ATabInA127CharacterPartWithoutLineEndCutsTheShownTextThere) {
+    const std::string line = std::string(60, 'a') + "\t" + std::string(139, 'b');
+    write_manual(line + "\n");
+    fb.then([&] {
+        EXPECT_EQ(std::string(60, 'a'), page_row(0));  // the first read ends without a line end
+        EXPECT_EQ(std::string(73, 'b'), page_row(1));  // characters 128-200
+    });
+    fb.key(keys::Enter);
+    run();
+}
+
 TEST_F(ManualViewerTest, TextIsShownAsItStands) {
     write_manual("100% sure, %s %d %%\n"
                  "a line with a CR LF end\r\n"
