@@ -14,6 +14,7 @@
 //
 //   bench-manual [LINES]      (default 1000000)
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +38,14 @@ constexpr int kPage = 22, kWidth = 78;
 
 double ms_since(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// CPU time of the process in milliseconds: on a busy machine it shows the
+// viewer's own work apart from the time spent waiting for a core.
+double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // Lines of 0 to 120 characters (60 on average), numbered, like prose
@@ -63,12 +72,14 @@ size_t heap_in_use() { return mallinfo2().uordblks; }
 // One visit: the viewer indexes the file and shows its first page.
 struct Visit {
     double first_page_ms = 0;
+    double first_page_cpu_ms = 0;
     size_t heap_added = 0;
 };
 
 Visit visit(const std::string& path) {
     const size_t before = heap_in_use();
     const auto t0 = Clock::now();
+    const double cpu0 = cpu_ms();
     trivia::ManualViewer viewer(kPage, kWidth, 0x1F);
     if (viewer.setup(path.c_str()) != 0) {
         std::fprintf(stderr, "bench-manual: cannot read %s\n", path.c_str());
@@ -78,6 +89,7 @@ Visit visit(const std::string& path) {
     ui_refresh();
     Visit v;
     v.first_page_ms = ms_since(t0);
+    v.first_page_cpu_ms = cpu_ms() - cpu0;
     v.heap_added = heap_in_use() - before;
     return v;
 }
@@ -127,11 +139,12 @@ int main(int argc, char** argv) {
     wopen(0, 0, 23, 79, 0, 0x1F, 0x1F);
 
     visit(big);  // warms the page cache and the allocator
-    std::vector<double> times;
+    std::vector<double> times, cpu_times;
     size_t heap_big = 0;
     for (int k = 0; k < 7; ++k) {
         const Visit v = visit(big);
         times.push_back(v.first_page_ms);
+        cpu_times.push_back(v.first_page_cpu_ms);
         heap_big = v.heap_added;
     }
     const size_t heap_small = visit(small).heap_added;
@@ -140,9 +153,10 @@ int main(int argc, char** argv) {
     const double fixed = static_cast<double>(heap_big) - per_line * lines;
 
     std::printf("bench-manual: %d lines, %.1f MB\n", lines, static_cast<double>(bytes) / 1e6);
-    std::printf("  index + first page  median %.1f ms (min %.1f, max %.1f) over %zu visits\n",
+    std::printf("  index + first page  median %.1f ms (min %.1f, max %.1f) over %zu visits; "
+                "CPU %.1f ms\n",
                 median(times), *std::min_element(times.begin(), times.end()),
-                *std::max_element(times.begin(), times.end()), times.size());
+                *std::max_element(times.begin(), times.end()), times.size(), median(cpu_times));
     std::printf("  memory              %.2f bytes per line beyond a fixed %.1f kB "
                 "(%zu bytes held for %d lines)\n",
                 per_line, fixed / 1024.0, heap_big, lines);
