@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <new>
 
@@ -24,8 +25,6 @@ constexpr const char* kViewerTitle = "[ The Tovrin Trivia Pro - Instructions ]";
 constexpr const char* kViewerMessage =
     "[ Use arrow keys, Home, End, Pgup, & Pgdn to scroll ]  [ <ENTER> to Exit ]";
 
-// The file is indexed in blocks of this size; only the offsets stay.
-constexpr size_t kIndexBlock = 64 * 1024;
 
 // Reads up to `length` bytes at `offset`, going on after short reads;
 // returns how many arrived (fewer at the end of the file or on an error).
@@ -144,20 +143,13 @@ int ManualViewer::setup(const char* file_name) {
     }
     open_wait_window();
 
-    // Two passes: the first counts the lines, so that the index is
-    // allocated once at its exact size and never holds more than four bytes
-    // a line, not even while it grows.
     ScanOutcome outcome = ScanOutcome::kDone;
     try {
-        std::vector<char> block(kIndexBlock);
-        size_t lines = 0;
-        outcome = scan_lines(fd_, block, size_, [&lines](uint32_t) { ++lines; });
-        if (outcome == ScanOutcome::kDone) {
-            offsets_.reserve(lines);
-            outcome = scan_lines(fd_, block, size_,
-                                 [this](uint32_t offset) { offsets_.push_back(offset); });
-            offsets_.shrink_to_fit();  // in case the file changed between the passes
-        }
+        // Read in blocks of one page of text, so that not even indexing
+        // holds more of the text than a page.
+        std::vector<char> block(static_cast<size_t>(std::max(height_, 1)) * kManualLineMax);
+        outcome = scan_lines(fd_, block, size_,
+                             [this](uint32_t offset) { offsets_.push_back(offset); });
     } catch (const std::bad_alloc&) {
         outcome = ScanOutcome::kTooBig;
     }
@@ -165,7 +157,7 @@ int ManualViewer::setup(const char* file_name) {
     if (outcome == ScanOutcome::kDone) return 0;
 
     close_file();
-    std::vector<uint32_t>().swap(offsets_);
+    std::deque<uint32_t>().swap(offsets_);
     if (outcome == ScanOutcome::kReadError)
         show_open_error(file_name);
     else

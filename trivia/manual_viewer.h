@@ -2,10 +2,11 @@
 // "tgmanual.doc" in a nearly full-screen window that scrolls line by line
 // and page by page.
 //
-// How it keeps memory small.  `setup` reads the file from start to end and
-// records where each line starts: one 32-bit offset per line in a vector,
-// nothing else (a first pass counts the lines, so the vector is allocated
-// once at its exact size).  The text itself is never kept: each move reads the
+// How it keeps memory small.  `setup` reads the file from start to end, a
+// page of text at a time, and records where each line starts: one 32-bit
+// offset per line, nothing else.  The offsets live in a deque, which grows
+// block by block without ever copying itself, so the index costs four bytes
+// a line (and a few per block) even while it is being built.  The text itself is never kept: each move reads the
 // lines it has to show again from the file (one read per move, at most one
 // page of text), so a manual of any length opens at once and costs four
 // bytes a line.  The file is opened and indexed anew on every visit, so a
@@ -34,6 +35,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -86,7 +88,6 @@ public:
     int top_line() const { return tscrn_; }     // 0-based; -1 before the first page
     int bottom_line() const { return bscrn_; }
     uint64_t bytes_read_on_moves() const { return bytes_read_; }
-    size_t index_bytes() const { return offsets_.capacity() * sizeof(uint32_t); }
 
 private:
     int last() const { return static_cast<int>(offsets_.size()) - 1; }  // -1 when empty
@@ -101,7 +102,7 @@ private:
     int height_, width_, attr_;
     int fd_ = -1;
     uint64_t size_ = 0;              // file length when indexed
-    std::vector<uint32_t> offsets_;  // where each line starts
+    std::deque<uint32_t> offsets_;   // where each line starts
     int tscrn_ = -1, bscrn_ = -1;    // lines on the top and bottom rows
     std::vector<char> page_;         // the text of the lines being shown
     uint64_t bytes_read_ = 0;

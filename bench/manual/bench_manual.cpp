@@ -3,10 +3,10 @@
 //
 //   index + first page   setup (opening, indexing, the wait window) and
 //                        disp_home, median of several visits
-//   memory per line      heap held by a visit (malloc's own count) for
-//                        100,000 and for 1,000,000 lines: the difference
-//                        divided by the 900,000 lines between them is the
-//                        cost per line; what is left is the fixed amount
+//   memory per line      heap held by a visit (malloc's own count, its
+//                        block headers included) for 100,000 and for
+//                        1,000,000 lines: the difference divided by the
+//                        900,000 lines between them is the cost per line
 //   PgDn, End            mean time per move, and the most bytes one move
 //                        read from the file (one page is 22 x 127 bytes)
 //
@@ -149,17 +149,17 @@ int main(int argc, char** argv) {
     }
     const size_t heap_small = visit(small).heap_added;
     const double per_line =
-        static_cast<double>(heap_big - heap_small) / static_cast<double>(lines - small_lines);
-    const double fixed = static_cast<double>(heap_big) - per_line * lines;
+        static_cast<double>(heap_big) - static_cast<double>(heap_small);
 
     std::printf("bench-manual: %d lines, %.1f MB\n", lines, static_cast<double>(bytes) / 1e6);
     std::printf("  index + first page  median %.1f ms (min %.1f, max %.1f) over %zu visits; "
                 "CPU %.1f ms\n",
                 median(times), *std::min_element(times.begin(), times.end()),
                 *std::max_element(times.begin(), times.end()), times.size(), median(cpu_times));
-    std::printf("  memory              %.2f bytes per line beyond a fixed %.1f kB "
-                "(%zu bytes held for %d lines)\n",
-                per_line, fixed / 1024.0, heap_big, lines);
+    std::printf("  memory              %.2f bytes per line: %zu bytes held for %d lines, "
+                "%zu for %d\n",
+                per_line / static_cast<double>(lines - small_lines), heap_big, lines, heap_small,
+                small_lines);
 
     trivia::ManualViewer viewer(kPage, kWidth, 0x1F);
     if (viewer.setup(big.c_str()) != 0) return 1;
