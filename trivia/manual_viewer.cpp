@@ -80,8 +80,9 @@ ScanOutcome scan_lines(int fd, std::vector<char>& block, uint64_t& size, LineSta
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return ScanOutcome::kReadError;  // e.g. a folder of that name
         if (n == 0) return ScanOutcome::kDone;
-        // Offsets are 32 bits: a line must start below 4 GiB.
-        if (size + static_cast<uint64_t>(n) > std::numeric_limits<uint32_t>::max())
+        // Offsets are 32 bits and lines are counted in an int: a manual
+        // stops at 2 GiB (every line has at least one byte).
+        if (size + static_cast<uint64_t>(n) > static_cast<uint64_t>(std::numeric_limits<int>::max()))
             return ScanOutcome::kTooBig;
         index_block(block.data(), static_cast<size_t>(n), size, line_length, line_start);
         size += static_cast<uint64_t>(n);
