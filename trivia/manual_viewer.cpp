@@ -82,7 +82,8 @@ ScanOutcome scan_lines(int fd, std::vector<char>& block, uint64_t& size, LineSta
         if (n == 0) return ScanOutcome::kDone;
         // Offsets are 32 bits and lines are counted in an int: a manual
         // stops at 2 GiB (every line has at least one byte).
-        if (size + static_cast<uint64_t>(n) > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+        constexpr uint64_t kMaxSize = std::numeric_limits<int>::max();
+        if (size + static_cast<uint64_t>(n) > kMaxSize)
             return ScanOutcome::kTooBig;
         index_block(block.data(), static_cast<size_t>(n), size, line_length, line_start);
         size += static_cast<uint64_t>(n);
