@@ -4,6 +4,7 @@
 // the main menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -81,8 +82,13 @@ TEST_F(ManualE2E, GameInstructionsShowsTheManualAndPagesThroughIt) {
     s->press(e2e::Key::Up);
     ASSERT_TRUE(shows_page_from(*s, 1)) << where(*s);
 
-    // Up on the first line only sounds the bell: the page stays as it is.
+    // Up on the first line only sounds the terminal's bell: the page stays
+    // as it is.
+    const auto bells = [&] { return std::count(s->output().begin(), s->output().end(), '\a'); };
+    s->settle();
+    const auto bells_before = bells();
     s->press(e2e::Key::Up);
+    EXPECT_TRUE(s->wait_for([&] { return bells() > bells_before; }));
     s->settle();
     EXPECT_TRUE(shows_page_from(*s, 1)) << where(*s);
 
