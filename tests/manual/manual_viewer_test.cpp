@@ -22,6 +22,18 @@ namespace {
 constexpr int kPage = 22;
 constexpr int kFirstRow = 1;  // screen row of the page's first row
 
+// The fake backend, also keeping every screen presented that showed the
+// wait window.
+struct RecordingBackend : fake::FakeBackend {
+    std::vector<ui::Screen> wait_screens;
+    void present(const ui::Screen& screen) override {
+        FakeBackend::present(screen);
+        std::string row;
+        for (int c = 0; c < ui::kCols; ++c) row += static_cast<char>(screen.at(11, c).ch);
+        if (row.find("Reading Manual file") != std::string::npos) wait_screens.push_back(screen);
+    }
+};
+
 class ManualViewerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -71,7 +83,7 @@ protected:
     }
 
     testsupport::ScratchDir dir{"trivia-manual", true};
-    fake::FakeBackend fb;
+    RecordingBackend fb;
 };
 
 TEST_F(ManualViewerTest, OpensOnTheFirstPageInTheGameWindowAndEnterLeaves) {
@@ -92,6 +104,22 @@ TEST_F(ManualViewerTest, OpensOnTheFirstPageInTheGameWindowAndEnterLeaves) {
     EXPECT_EQ(0u, fb.remaining());
     EXPECT_EQ(0, wactive());  // the window is closed again
     EXPECT_EQ(11, whelpcur());
+}
+
+TEST_F(ManualViewerTest, TheWaitWindowShowsWhileTheManualIsReadAndIsGoneAfterwards) {
+    write_manual(numbered(100));
+    fb.then([this] {
+        ASSERT_EQ(1u, fb.wait_screens.size());
+        const ui::Screen& wait = fb.wait_screens.front();
+        std::string row12;  // the window's inside: rows 10-13, columns 27-54
+        for (int c = 27; c < 55; ++c) row12 += static_cast<char>(wait.at(12, c).ch);
+        EXPECT_NE(std::string::npos, row12.find("Please stand by..."));
+        EXPECT_EQ(trivia::colors.pair(34), wait.at(11, 32).attr);
+        EXPECT_EQ(std::string::npos, screen_row(11).find("Reading Manual file"));
+    });
+    expect_page(1, kPage);
+    fb.key(keys::Enter);
+    run();
 }
 
 TEST_F(ManualViewerTest, AManualShorterThanAPageBeepsOnEveryMoveAndOnOtherKeys) {
