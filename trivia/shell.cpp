@@ -6,6 +6,7 @@
 #include "trivia/colors.h"
 #include "trivia/game_loop.h"
 #include "trivia/game_state.h"
+#include "trivia/manual_viewer.h"
 #include "trivia/questions.h"
 #include "trivia/settings.h"
 #include "trivia/setup.h"
@@ -36,7 +37,6 @@ void not_available(const char* what) {
     show_notice(lines, 2, 0);
 }
 
-void show_instructions() { not_available("The game instructions"); }
 void customize_game() { not_available("Customizing the game"); }
 void show_help(int /*category*/) { not_available("Help"); }
 

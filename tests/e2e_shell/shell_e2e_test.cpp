@@ -101,10 +101,11 @@ TEST(MainMenu, ArrowsHomeEndHotLettersAndMouseMoveTheBar) {
     EXPECT_TRUE(bar_on(*game, kFirstItemRow));
 
     // A hot letter chooses its item at once; the menu stays with the bar there.
+    // (This folder has no manual: the instructions end in their error box.)
     game->type("i");
-    ASSERT_TRUE(game->wait_for_text("Press any key to continue..."));
+    ASSERT_TRUE(game->wait_for_text("Error opening tgmanual.doc"));
     game->type(" ");
-    ASSERT_TRUE(game->wait_for([&] { return !game->screen_contains("Press any key"); }));
+    ASSERT_TRUE(game->wait_for([&] { return !game->screen_contains("Error opening"); }));
     EXPECT_TRUE(bar_on(*game, kFirstItemRow + 2));
 
     // A click on an item moves the bar there and chooses it.
