@@ -10,6 +10,7 @@
 #include "trivia/settings.h"
 #include "trivia/setup.h"
 #include "trivia/shuffle.h"
+#include "ui/help_window.h"
 
 namespace trivia {
 
@@ -38,7 +39,6 @@ void not_available(const char* what) {
 
 void show_instructions() { not_available("The game instructions"); }
 void customize_game() { not_available("Customizing the game"); }
-void show_help(int /*category*/) { not_available("Help"); }
 
 }  // namespace
 
@@ -145,7 +145,7 @@ void start_game() {
     set_def_colors();
     whelpdef("TGVF1.HLP", keys::F1, colors.pair(100), colors.pair(102), colors.pair(104),
              colors.pair(106), add_shadow);
-    whelpset_handler(show_help);
+    whelpset_handler(ui::show_help_window);
     open_back_drop();
     main_menu();
     normal_exit();
