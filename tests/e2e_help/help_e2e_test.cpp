@@ -67,8 +67,10 @@ protected:
         ASSERT_FALSE(name.empty()) << "no topic " << category << " in the help source";
         press_key(s(), Key::F1);
         ASSERT_TRUE(s().wait_for([&] {
-            return s().screen_contains("[ Help ]") && trimmed(cells(s(), kHeadingRow, 9, 62)) == name;
+            return s().screen_contains("[ Help ]") && trimmed(cells(s(), kHeadingRow, 9, 62)) == name &&
+                   s().char_at(kBottomRow, 71) == U'\u2518';
         })) << s().screen_text();
+        s().settle(100);
     }
     void close_help() {
         press_key(s(), Key::Escape);
