@@ -18,6 +18,9 @@ using helpfile::Reader;
 
 constexpr int kTop = 3, kLeft = 8, kBottom = 21, kRight = 71;
 constexpr int kLabelColumn = 52;  // from the window's left corner
+// The inside the help compiler fits pages to: a 17th row would only come
+// into view by scrolling the first away.
+static_assert(kRight - kLeft - 1 == kHelpTextColumns && kBottom - kTop - 1 == kHelpPageRows + 1);
 constexpr char kPressAKey[] = "\nPress a key to continue.";
 
 // The page labels of the bottom border (single line: character 196).

@@ -136,16 +136,18 @@ TEST_F(HelpE2E, InASetupFieldTheCursorIsBackInTheFieldAfterwards) {
     ASSERT_TRUE(s().wait_for_text("Casino Style")) << s().screen_text();
     press_key(s(), Key::Enter);
     ASSERT_TRUE(s().wait_for_text("Enter the number of players")) << s().screen_text();
+    ASSERT_TRUE(s().wait_for([&] { return s().cursor_visible(); })) << s().screen_text();
     s().settle(300);
     const int row = s().cursor_row(), col = s().cursor_col();
-    ASSERT_TRUE(s().cursor_visible());
 
     open_help(th::kNumberOfPlayers);
     EXPECT_FALSE(s().cursor_visible());
     close_help();
-    ASSERT_TRUE(s().wait_for([&] { return s().cursor_visible(); })) << s().screen_text();
-    EXPECT_EQ(s().cursor_row(), row);
-    EXPECT_EQ(s().cursor_col(), col);
+    // The cursor comes back where it was, visible, once the frame is in.
+    EXPECT_TRUE(s().wait_for([&] {
+        return s().cursor_visible() && s().cursor_row() == row && s().cursor_col() == col;
+    })) << "cursor at " << s().cursor_row() << "," << s().cursor_col() << " visible "
+        << s().cursor_visible() << ", was at " << row << "," << col;
 
     // Typing goes on in the field.
     type_keys(s(), "1\r");

@@ -32,12 +32,13 @@
 #include <vector>
 
 #include "ui/help_file.h"
+#include "ui/help_window.h"
 
 namespace helpsource {
 
-constexpr int kMaxColumns = 62;
-constexpr int kMaxTextLines = 13;
+constexpr int kMaxColumns = ui::kHelpTextColumns;  // 62
 constexpr int kHeadingRows = 3;
+constexpr int kMaxTextLines = ui::kHelpPageRows - kHeadingRows;  // 13
 constexpr int kMaxName = 29;
 constexpr int kMaxNumber = 32767;
 
