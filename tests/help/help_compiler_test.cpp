@@ -7,7 +7,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +88,7 @@ TEST(HelpCompiler, EachMistakeNamesItsTopicAndLine) {
         {"a character outside ASCII", "@topic 9 Accent\nfine\ncaf\xC3\xA9\n", 7, "plain ASCII"},
         {"a tab", "@topic 9 Tab\nfine\na\tb\n", 7, "tab"},
         {"an unknown directive", "@topic 9 Typo\nfine\n@pagee\n", 7, "unknown directive @pagee"},
+        {"@page with words after it", "@topic 9 Pages\nfine\n@page 2\n", 7, "@page takes nothing"},
         {"an empty page", "@topic 9 Empty\ntext\n@page\n\n", 5, "page 2 has no text"},
     };
     for (const Mistake& m : cases) {

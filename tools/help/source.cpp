@@ -98,8 +98,10 @@ void Compiler::read_line(int number, std::string line) {
         const std::string word = line.substr(0, line.find(' '));
         if (word == "@rem") return;
         if (word == "@topic") return start_topic(number, line.size() > 6 ? line.substr(6) : "");
-        if (word == "@page" && line == "@page") {
-            if (topics_.empty())
+        if (word == "@page") {
+            if (line != "@page")
+                problem(number, "@page takes nothing after it");
+            else if (topics_.empty())
                 problem(number, "@page before the first @topic");
             else
                 topics_.back().pages.emplace_back();
