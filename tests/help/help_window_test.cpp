@@ -226,6 +226,22 @@ TEST_F(HelpWindowTest, FirstLineInEitherCaseAndLowerCaseMarks) {
     EXPECT_EQ(getxch() & 0xFF, 'z');
 }
 
+TEST_F(HelpWindowTest, TheEndOfTheFileEndsTheLastTopic) {
+    std::vector<uint8_t> bytes = hf::encode({{kSingle, "Single", {{"first"}, {"last"}}}});
+    bytes.resize(bytes.size() - 3);  // without its closing "*E" line
+    write_bytes(folder.path("TGVF1.HLP"), bytes);
+    whelpcat(kSingle);
+    fb.key(keys::F1);
+    expect_at(kBorderRow, kLabelCol, kLabelFirst, "page 1");
+    fb.key(keys::PgDn);
+    expect_at(kRow, kCol, "last ", "page 2");
+    expect_at(kBorderRow, kLabelCol, kLabelLast, "page 2 is the last");
+    fb.key(keys::PgDn);
+    expect_at(kRow, kCol, "last ", "no page 3");
+    fb.key(keys::Esc).type("z");
+    EXPECT_EQ(getxch() & 0xFF, 'z');
+}
+
 // Inside a form: F1 in a field whose help number is 0, with no category
 // set; afterwards the cursor is back in the field, as it was.
 TEST_F(HelpWindowTest, FieldWithoutHelpAndTheCursorAfterwards) {
