@@ -3,6 +3,7 @@
 #include <string>
 
 #include "trivia/colors.h"
+#include "trivia/help_categories.h"
 #include "trivia/shell.h"
 #include "ui/toolkit.h"
 
@@ -11,7 +12,7 @@ namespace trivia {
 namespace {
 
 constexpr int kTop = 8, kLeft = 8, kRight = 71;
-constexpr int kWarningHelp = 94;
+constexpr int kWarningHelp = help::kWarning;
 constexpr int kMaxLines = 3;
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "trivia/game_state.h"
+#include "trivia/help_categories.h"
 #include "ui/toolkit.h"
 
 namespace trivia {
@@ -20,7 +21,7 @@ namespace trivia {
 // The warning windows of rejected entries.
 enum class Warning { kPlayers, kQuestions, kBonus, kFreq, kMisses, kStartingScore, kHandicap };
 
-constexpr int kWarningHelp = 94;
+constexpr int kWarningHelp = help::kWarning;
 constexpr const char* kPressAnyKey = "Press any key to continue...";
 
 // Shows the warning window of `w` (help category 94), discards pending keys,
@@ -47,7 +48,7 @@ int check_limit(const Limit& limit, const char* text);
 
 // ---- confirmation ------------------------------------------------------------
 
-constexpr int kConfirmHelp = 18;
+constexpr int kConfirmHelp = help::kConfirm;
 
 // "Is this information correct?" with the cursor on the proposed "Y".
 // Returns true for Y or Enter, false for N.

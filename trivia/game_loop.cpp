@@ -9,6 +9,7 @@
 #include "trivia/colors.h"
 #include "trivia/game_state.h"
 #include "trivia/hall_of_fame.h"
+#include "trivia/help_categories.h"
 #include "trivia/question_windows.h"
 #include "trivia/questions.h"
 #include "trivia/saved_games.h"
@@ -20,8 +21,8 @@
 namespace trivia {
 namespace {
 
-constexpr int kAnswerHelp = 39;
-constexpr int kHintHelp = 115;
+constexpr int kAnswerHelp = help::kAnswerWait;
+constexpr int kHintHelp = help::kHint;
 constexpr char kBlock[] = "\xFE";  // the full block of the timer bars
 constexpr int kLeftBarTone = 50, kRightBarTone = 200, kTickMs = 30;
 
@@ -79,7 +80,7 @@ void show_out_of_game(const PlayerRecord& p) {
     static constexpr WindowSpec kOut = {5, 20, 11, 60, 3, 30, 32, true};
     const int attr = colors.pair(34);
     open_window(kOut);
-    whelpcat(50);
+    whelpcat(help::kOutOfGame);
     wcenters(0, attr, "SORRY YOU'RE OUT OF THE GAME");
     center_trimmed(2, attr, p.name);
     wcenters(4, attr, "Press any key when ready...");
@@ -167,8 +168,8 @@ void close_game_screen() {
 // the player to start with.
 std::pair<int, int> opening_menu() {
     static const std::vector<MenuChoice> kItems = {
-        {" Begin New Game", 'B', 1, 25},
-        {" Restore a Saved Game", 'R', 2, 26},
+        {" Begin New Game", 'B', 1, help::kBeginNewGame},
+        {" Restore a Saved Game", 'R', 2, help::kRestoreSavedGame},
     };
     int position = 0, start_player = 1;
     if (run_selection_menu(5, 28, 8, 51, 24, kItems) == 2 &&
@@ -233,7 +234,7 @@ void show_question_windows(const GameKind& kind) {
     shuffle_answers();
     show_topic();
     if (kind.casino) {
-        whelpcat(49);
+        whelpcat(help::kBet);
         get_player_bet();
         whelpcat(kAnswerHelp);
     }

@@ -8,6 +8,7 @@
 #include "trivia/damaged.h"
 #include "trivia/files/layouts.h"
 #include "trivia/game_state.h"
+#include "trivia/help_categories.h"
 #include "trivia/record_codec.h"
 #include "trivia/record_files.h"
 #include "trivia/shell.h"
@@ -36,9 +37,9 @@ HallFile hall_file(int type, const char* data, const char* slot_index, const cha
 }
 
 const HallFile kHalls[] = {
-    hall_file(kNumQuestions, "tgvf1ho.dat", "tgvf1ho1.ndx", "tgvf1ho.ndx", hofldv.data(), 44),
-    hall_file(kNumMisses, "tgvf1hm.dat", "tgvf1hm1.ndx", "tgvf1hm.ndx", hmfldv.data(), 46),
-    hall_file(kCasino, "tgvf1hf.dat", "tgvf1hf1.ndx", "tgvf1hf.ndx", hcfldv.data(), 51),
+    hall_file(kNumQuestions, "tgvf1ho.dat", "tgvf1ho1.ndx", "tgvf1ho.ndx", hofldv.data(), help::kHallQuestions),
+    hall_file(kNumMisses, "tgvf1hm.dat", "tgvf1hm1.ndx", "tgvf1hm.ndx", hmfldv.data(), help::kHallMisses),
+    hall_file(kCasino, "tgvf1hf.dat", "tgvf1hf1.ndx", "tgvf1hf.ndx", hcfldv.data(), help::kHallCasino),
 };
 
 const HallFile* hall_of(int game_type) {

@@ -4,6 +4,7 @@
 
 #include "trivia/colors.h"
 #include "trivia/game_state.h"
+#include "trivia/help_categories.h"
 #include "trivia/shell.h"
 
 namespace trivia {
@@ -57,7 +58,7 @@ const char* answer_text_at(int position) {
 // The correct-answer window around an already formatted points text.
 void show_correct_window(const char* points) {
     const int attr = colors.pair(194);
-    open_result_window(kCorrect, 41);
+    open_result_window(kCorrect, help::kCorrect);
     center_trimmed(0, attr | kBlink, q.correct);
     wcenters(1, attr, "Points Earned");
     center_trimmed(2, attr, points);
@@ -158,7 +159,7 @@ void display_correct_full() {
 
 void display_wrong() {
     const int attr = colors.pair(204);
-    open_result_window(kWrong, 42);
+    open_result_window(kWrong, help::kWrong);
     center_trimmed(1, attr | kBlink, q.wrong);
     if (g.show_anyway == 1) center_trimmed(2, attr, q.answer);
     if (g.gsound_yn == 1) sound_down();

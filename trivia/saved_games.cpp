@@ -7,6 +7,7 @@
 #include "trivia/damaged.h"
 #include "trivia/files/layouts.h"
 #include "trivia/game_state.h"
+#include "trivia/help_categories.h"
 #include "trivia/record_files.h"
 #include "trivia/shell.h"
 #include "ui/toolkit.h"
@@ -16,7 +17,8 @@ namespace trivia {
 namespace {
 
 constexpr int kSlots = 10;
-constexpr int kRestoreHelp = 27, kSaveHelp = 29, kDescriptionHelp = 116;
+constexpr int kRestoreHelp = help::kRestoreList, kSaveHelp = help::kSaveList,
+              kDescriptionHelp = help::kSaveDescription;
 constexpr int kDescriptionField = 0;
 
 struct SavedGameFile {

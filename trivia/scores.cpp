@@ -6,6 +6,7 @@
 
 #include "trivia/colors.h"
 #include "trivia/game_state.h"
+#include "trivia/help_categories.h"
 #include "trivia/question_windows.h"
 
 namespace trivia {
@@ -43,7 +44,7 @@ void show_final_scores() {
     const WindowSpec box = {kFinalTop, kFinalLeft, count + 4, kFinalRight, 20, 230, 232, true};
     const int attr = colors.pair(234);
     open_window(box);
-    whelpcat(43);
+    whelpcat(help::kFinalScores);
     wprints(0, kNameColumn, attr, "Player                       Score");
     wtitle("[ Final Scores ]", 2, colors.pair(230));
     wmessage("[ Press any key to continue... ]", 1, 2, colors.pair(230));

@@ -5,6 +5,7 @@
 #include "trivia/colors.h"
 #include "trivia/dialogs.h"
 #include "trivia/game_state.h"
+#include "trivia/help_categories.h"
 #include "trivia/shell.h"
 #include "ui/toolkit.h"
 
@@ -27,24 +28,24 @@ constexpr const char* kDigits4 = "< 0123456789>< 0123456789>< 0123456789>< 01234
 // number-of-misses form all four.
 const ParamField kCountFields[] = {
     {0, "How many questions per player?", kQuestionsLimit, g.number_of_quest, kDigits3,
-     check_num_questions, 19},
+     check_num_questions, help::kSetupQuestions},
     {3, "How many bonus questions per player?", kBonusLimit, g.number_of_bonus_quest, kDigits2,
-     check_num_bonus, 20},
+     check_num_bonus, help::kSetupBonus},
     {6, "How many correct answers to earn a bonus question?", kFreqLimit, g.freq_bonus_quest,
-     kDigits3, check_num_freq, 21},
+     kDigits3, check_num_freq, help::kSetupFreq},
     {9, "How many answers may a player miss?", kMissesLimit, g.maximum_misses, kDigits3,
-     check_max_misses, 22},
+     check_max_misses, help::kSetupMisses},
 };
 
 const ParamField kCasinoFields[] = {
     {0, "How many questions per play?", kCasinoQuestionsLimit, g.number_of_quest, kDigits2,
-     def_ck_quest_cs, 87},
+     def_ck_quest_cs, help::kQuestions},
     {3, "How many bonus questions per play?", kCasinoBonusLimit, g.number_of_bonus_quest,
-     kDigits1, def_ck_bonus_cs, 88},
+     kDigits1, def_ck_bonus_cs, help::kBonus},
     {6, "How many correct answers to earn a bonus question?", kCasinoFreqLimit,
-     g.freq_bonus_quest, kDigits2, def_ck_freq_cs, 89},
+     g.freq_bonus_quest, kDigits2, def_ck_freq_cs, help::kFreq},
     {9, "How many points should each player start with?", kStartingScoreLimit, g.starting_score,
-     kDigits4, check_starting_score, 23},
+     kDigits4, check_starting_score, help::kSetupStartingPoints},
 };
 
 // Indexed by game type - 1.
@@ -63,9 +64,9 @@ void run_setup_form(GameType type) {
 // Esc reached it.
 int run_game_type_menu() {
     static const std::vector<MenuChoice> kTypeItems = {
-        {"  Number of Questions", 'Q', kNumQuestions, 24},
-        {"  Number of Misses", 'M', kNumMisses, 45},
-        {"  Casino Style", 'C', kCasino, 47},
+        {"  Number of Questions", 'Q', kNumQuestions, help::kSetupTypeQuestions},
+        {"  Number of Misses", 'M', kNumMisses, help::kSetupTypeMisses},
+        {"  Casino Style", 'C', kCasino, help::kSetupTypeCasino},
     };
     return run_selection_menu(7, 26, 11, 53, 28, kTypeItems);
 }
@@ -116,7 +117,7 @@ void enter_the_players() {
     // Handicap texts of this form only; kept across N, blank on each setup.
     char handicap_text[kMaxPlayers + 1][4] = {};
     open_form_window(1, 16, players + 4, 63, nullptr);
-    run_player_form(players, handicap_text, {16, 17, check_handicap});
+    run_player_form(players, handicap_text, {help::kPlayerName, help::kPlayerHandicap, check_handicap});
     for (int k = 1; k <= players; ++k)
         g.player_name[k].handicap = static_cast<int16_t>(cvtci(handicap_text[k]));
     wclose();

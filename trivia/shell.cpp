@@ -6,11 +6,13 @@
 #include "trivia/colors.h"
 #include "trivia/game_loop.h"
 #include "trivia/game_state.h"
+#include "trivia/help_categories.h"
 #include "trivia/manual_viewer.h"
 #include "trivia/questions.h"
 #include "trivia/settings.h"
 #include "trivia/setup.h"
 #include "trivia/shuffle.h"
+#include "ui/help_window.h"
 
 namespace trivia {
 
@@ -38,7 +40,6 @@ void not_available(const char* what) {
 }
 
 void customize_game() { not_available("Customizing the game"); }
-void show_help(int /*category*/) { not_available("Help"); }
 
 }  // namespace
 
@@ -92,11 +93,11 @@ void main_menu() {
 
     constexpr int kQuit = 5;
     const std::vector<MenuChoice> items = {
-        {" Setup Trivia Game Play", 'S', 1, 9, setup_game_play},
-        {" Play a Game of Trivia", 'P', 2, 10, start_game},
-        {" Game Instructions", 'I', 3, 11, show_instructions},
-        {" Customize the Game", 'C', 4, 114, customize_game},
-        {" Quit", 'Q', kQuit, 13},
+        {" Setup Trivia Game Play", 'S', 1, help::kMainSetup, setup_game_play},
+        {" Play a Game of Trivia", 'P', 2, help::kMainPlay, start_game},
+        {" Game Instructions", 'I', 3, help::kMainInstructions, show_instructions},
+        {" Customize the Game", 'C', 4, help::kMainCustomize, customize_game},
+        {" Quit", 'Q', kQuit, help::kMainQuit},
     };
     // Every item but "Quit" keeps the menu on screen; should Esc ever reach
     // it, the menu is shown again.
@@ -145,7 +146,7 @@ void start_game() {
     set_def_colors();
     whelpdef("TGVF1.HLP", keys::F1, colors.pair(100), colors.pair(102), colors.pair(104),
              colors.pair(106), add_shadow);
-    whelpset_handler(show_help);
+    whelpset_handler(ui::show_help_window);
     open_back_drop();
     main_menu();
     normal_exit();

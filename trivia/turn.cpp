@@ -4,6 +4,7 @@
 
 #include "trivia/colors.h"
 #include "trivia/game_state.h"
+#include "trivia/help_categories.h"
 #include "trivia/question_windows.h"
 #include "trivia/saved_games.h"
 #include "trivia/shell.h"
@@ -12,15 +13,15 @@ namespace trivia {
 namespace {
 
 constexpr WindowSpec kAnnouncement = {5, 20, 11, 60, 14, 170, 172, true};
-constexpr int kAnnouncementHelp = 28;
+constexpr int kAnnouncementHelp = help::kYourTurn;
 
 enum QuitTag { kQuitJustYou = 1, kQuitEveryone = 2, kCancelQuit = 3 };
 
 int run_quit_menu() {
     static const std::vector<MenuChoice> kQuitItems = {
-        {" Quit - Just you", 'J', kQuitJustYou, 30},
-        {" Quit - Everyone", 'E', kQuitEveryone, 31},
-        {" Cancel Quit", 'C', kCancelQuit, 32},
+        {" Quit - Just you", 'J', kQuitJustYou, help::kQuitJustYou},
+        {" Quit - Everyone", 'E', kQuitEveryone, help::kQuitEveryone},
+        {" Cancel Quit", 'C', kCancelQuit, help::kCancelQuit},
     };
     const int tag = run_selection_menu(15, 25, 19, 53, 28, kQuitItems);
     whelpcat(kAnnouncementHelp);

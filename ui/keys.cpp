@@ -33,21 +33,44 @@ bool mouse_wanted(const Toolkit& t, const InputEvent& ev) {
     return true;
 }
 
-// The handler reads keys itself: no traps and no nested help meanwhile;
-// the category comes back however the handler ends.
+// The handler reads keys itself: no traps and no nested help meanwhile,
+// the mouse acting only as keys (left button Enter, right button Esc).
+// However the handler ends, the category, traps, mouse mode, active window
+// and cursor come back as they were, and the time it took is counted so a
+// timed wait can leave it out.
 void run_help(Toolkit& t) {
     struct Restore {
         Toolkit& t;
         int category;
         bool suspended;
+        int mouse_mode;
+        int active;
+        int cursor_row, cursor_col;
+        bool cursor_visible;
+        int64_t started_ms;
         ~Restore() {
+            if (Window* w = t.find(active)) t.activate(w);
+            t.screen.cursor_row = cursor_row;
+            t.screen.cursor_col = cursor_col;
+            t.screen.cursor_visible = cursor_visible;
+            t.mouse_mode = mouse_mode;
             t.traps_suspended = suspended;
             t.in_help = false;
             t.help_category = category;
+            t.help_ms += t.backend->now_ms() - started_ms;
         }
-    } restore{t, t.help_category, t.traps_suspended};
+    } restore{t,
+              t.help_category,
+              t.traps_suspended,
+              t.mouse_mode,
+              t.active_handle,
+              t.screen.cursor_row,
+              t.screen.cursor_col,
+              t.screen.cursor_visible,
+              t.backend->now_ms()};
     t.in_help = true;
     t.traps_suspended = true;
+    t.mouse_mode = 3;
     std::function<void(int)> handler = t.help_handler;
     handler(restore.category);
 }
@@ -86,7 +109,12 @@ int Toolkit::read_key(int timeout_ms) {
             if (deadline >= 0 && backend->now_ms() >= deadline) return -1;
             continue;
         }
-        if (dispatch_special(ev)) continue;
+        const int64_t help_before = help_ms;
+        if (dispatch_special(ev)) {
+            // Time spent reading help does not count against the wait.
+            if (deadline >= 0) deadline += help_ms - help_before;
+            continue;
+        }
         last_mouse = ev.mouse;
         mouse_row = ev.mouse ? ev.row : -1;
         mouse_col = ev.mouse ? ev.col : -1;

@@ -140,8 +140,11 @@ void whelpdef(const char* file, int key, int wattr, int tattr, int xattr, int ba
               std::function<void()> open_fn);
 void whelpcat(int category);
 int whelpcur();                       // current category
-// The handler runs from inside the key reading with the key traps set aside
-// and the help key inert; the current category is put back afterwards.
+// The handler runs from inside the key reading with the key traps set aside,
+// the mouse acting only as keys and the help key inert; the current
+// category, the traps, the mouse mode, the active window and the cursor are
+// put back afterwards, and a timed key wait does not count the time spent
+// in help.
 void whelpset_handler(std::function<void(int category)> handler);
 const HelpDefinition& whelpdefinition();  // what whelpdef recorded
 

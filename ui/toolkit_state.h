@@ -124,6 +124,7 @@ struct Toolkit {
     HelpDefinition help;
     int help_category = 0;
     bool in_help = false;
+    int64_t help_ms = 0;           // time spent in the help handler so far
     std::function<void(int)> help_handler;
 
     std::vector<SavedScreen> saved;

@@ -115,7 +115,8 @@ TEST(MainMenu, ArrowsHomeEndHotLettersAndMouseMoveTheBar) {
     EXPECT_TRUE(bar_on(*game, kFirstItemRow + 3));
 }
 
-TEST(MainMenu, F1SaysHelpIsNotAvailableAndLeavesTheMenuAsItWas) {
+// The game folder has no help file: the help window says so.
+TEST(MainMenu, F1WithoutTheHelpFileSaysSoAndLeavesTheMenuAsItWas) {
     e2e::GameFolder folder(QUESTION_FILE);
     auto game = start_game(folder);
     ASSERT_TRUE(at_main_menu(*game));
@@ -125,8 +126,8 @@ TEST(MainMenu, F1SaysHelpIsNotAvailableAndLeavesTheMenuAsItWas) {
     const std::string before = game->screen_text();
 
     game->press(e2e::Key::F1);
-    ASSERT_TRUE(game->wait_for_text("is not available in this version."));
-    EXPECT_TRUE(game->screen_contains("Help"));
+    ASSERT_TRUE(game->wait_for_text("Help file not found:  TGVF1.HLP"));
+    EXPECT_TRUE(game->screen_contains("[ Help ]"));
     game->type(" ");
     ASSERT_TRUE(game->wait_for([&] { return game->screen_text() == before; })) << game->screen_text();
     EXPECT_EQ(bar_row(*game), kFirstItemRow + 1);
