@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "trivia/colors.h"
+#include "trivia/customize.h"
 #include "trivia/game_loop.h"
 #include "trivia/game_state.h"
 #include "trivia/questions.h"
@@ -37,7 +38,6 @@ void not_available(const char* what) {
 }
 
 void show_instructions() { not_available("The game instructions"); }
-void customize_game() { not_available("Customizing the game"); }
 void show_help(int /*category*/) { not_available("Help"); }
 
 }  // namespace
