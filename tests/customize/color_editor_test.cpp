@@ -382,7 +382,9 @@ TEST_P(DamagedColourFileTest, IsNamedMadeAgainAndGetsTheNewColours) {
     open_two_windows();
     fb_.type("b").type("a").type("x").type("u");
     bool warned = false;
-    at_this_point([&] { warned = shows("The file tgvf1.col is damaged."); });
+    at_this_point([&] {
+        warned = shows("The file tgvf1.col is damaged.") && shows("It is made again with the new colors.");
+    });
     fb_.key(keys::Enter);
     trivia::customize_game_colors();
     EXPECT_TRUE(warned) << persisttest::screen_dump();

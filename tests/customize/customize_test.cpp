@@ -411,7 +411,10 @@ TEST_F(CustomizeTest, ADamagedDefaultsFileIsNamedMadeAgainAndGetsTheNewValues) {
     std::remove("tgvf1.den");  // the index gone, as a cut-short write leaves it
     script_small_questions_game(fb_);
     bool warned = false;
-    at_this_point([&] { warned = shows("The file tgvf1.def is damaged."); });
+    at_this_point([&] {
+        warned = shows("The file tgvf1.def is damaged.") &&
+                 shows("It is made again with the new game defaults.");
+    });
     fb_.key(keys::Enter);
     trivia::customize_game_play();
     EXPECT_TRUE(warned) << persisttest::screen_dump();
