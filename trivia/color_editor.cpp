@@ -53,7 +53,6 @@ struct Rule {
 };
 
 struct EditLayout {
-    const char* show_function;  // the name the labels are drawn under
     int top, left, bottom, right;
     std::vector<Label> labels;
     std::vector<Rule> rules;
@@ -75,9 +74,9 @@ constexpr int kBlockHeight = 4, kColumnRuleLength = 26;
 
 Role next_role(Role r) { return static_cast<Role>(static_cast<int>(r) + 1); }
 
-EditLayout column_layout(const char* name, int top, int bottom, const std::vector<Block>& blocks,
+EditLayout column_layout(int top, int bottom, const std::vector<Block>& blocks,
                          std::vector<Label> tail_labels, std::vector<EditItem> tail_items) {
-    EditLayout l{name, top, 54, bottom, 79, {}, {}, {}};
+    EditLayout l{top, 54, bottom, 79, {}, {}, {}};
     int tag = 1;
     for (size_t k = 0; k < blocks.size(); ++k) {
         const Block& b = blocks[k];
@@ -99,8 +98,8 @@ EditLayout column_layout(const char* name, int top, int bottom, const std::vecto
 
 // The standard layout of every window with a border, an area and a text;
 // `text_label` names the third column.
-EditLayout standard_layout(const char* name, const char* text_label) {
-    return {name, 15, 0, 23, 79,
+EditLayout standard_layout(const char* text_label) {
+    return {15, 0, 23, 79,
             {{0, 5, "Window  Border"}, {0, 33, "Window  Area"}, {0, 60, text_label},
              {1, 9, "Change"}, {1, 36, "Change"}, {1, 63, "Change"},
              {4, 5, "Window Border"}, {5, 9, "Change"}, {4, 31, "Changes Complete"},
@@ -120,11 +119,14 @@ EditLayout standard_layout(const char* name, const char* text_label) {
 enum LayoutId { kStandard, kStandardInstructions, kMenusLayout, kFormsLayout, kHelpLayout,
                 kShadowsLayout };
 
+// Indexed by LayoutId; the comments name the show function that draws each
+// layout's labels.
 const std::vector<EditLayout>& layouts() {
     static const std::vector<EditLayout> all = {
-        standard_layout("cus_menu_text", "Window  Text"),
-        standard_layout("cus_menu_text3", "Instructions"),
-        column_layout("cus_menu_text4", 0, 23,
+        standard_layout("Window  Text"),  // cus_menu_text
+        standard_layout("Instructions"),  // cus_menu_text3
+        // cus_menu_text4
+        column_layout(0, 23,
                       {{"Menu  Border", 6, Role::kBorderFg, help::kBorderForeground,
                         help::kBorderBackground},
                        {"Menu  Area", 7, Role::kAreaFg, help::kAreaForeground,
@@ -138,7 +140,8 @@ const std::vector<EditLayout>& layouts() {
                       {{20, 3, "Change"}},
                       {{0, 21, 3, "Border", 'd', Role::kType, help::kBorderType},
                        {0, 21, 16, "Exit", 'x', Role::kExit, help::kColorExit}}),
-        column_layout("cus_menu_text6", 4, 23,
+        // cus_menu_text6
+        column_layout(4, 23,
                       {{"Form  Border", 6, Role::kBorderFg, help::kBorderForeground,
                         help::kBorderBackground},
                        {"Form  Area", 7, Role::kAreaFg, help::kAreaForeground,
@@ -150,7 +153,8 @@ const std::vector<EditLayout>& layouts() {
                       {{16, 3, "Change"}},
                       {{0, 17, 3, "Border", 'd', Role::kType, help::kBorderType},
                        {0, 17, 15, "Exit", 'x', Role::kExit, help::kColorExit}}),
-        column_layout("cus_menu_text5", 4, 23,
+        // cus_menu_text5
+        column_layout(4, 23,
                       {{"Help Window Area", 4, Role::kAreaFg, help::kAreaForeground,
                         help::kAreaBackground},
                        {"Menu  Text", 7, Role::kTextFg, help::kTextForeground,
@@ -160,7 +164,8 @@ const std::vector<EditLayout>& layouts() {
                        {"Selection  Bar", 5, Role::kExtra2Fg, help::kHelpBarForeground,
                         help::kHelpBarBackground}},
                       {}, {{0, 17, 15, "Exit", 'x', Role::kExit, help::kColorExit}}),
-        {"cus_menu_text2", 15, 1, 23, 26,
+        // cus_menu_text2
+        {15, 1, 23, 26,
          {{0, 5, "Window  Shadow"}, {1, 9, "Change"}, {4, 4, "Changes Complete"}},
          {{3, 0, 27, false}},
          {{1, 2, 1, "Foreground", 'F', Role::kExtraFg, help::kShadowForeground},
@@ -276,7 +281,6 @@ struct Slots {
 struct ColourKind {
     const char* entry;  // the list entry
     int hot;
-    const char* loop;   // the name of its editing loop
     LayoutId layout;
     Slots slots;
     std::vector<SampleWindow> samples;
@@ -294,106 +298,129 @@ SampleWindow sample_heading(const char* text) {
     return {{2, 10, 6, 70, 3, 30, 32, true}, nullptr, {{1, kCentred, 30, text}}};
 }
 
+// One row per kind, in list order; the comment above each row names its
+// editing loop.
 const std::vector<ColourKind>& kinds() {
     static const std::vector<ColourKind> all = {
-        {" Selection Menus", 'M', "color_menus", kMenusLayout, {7, 9, 1, 5, 3, 1},
+        // color_menus
+        {" Selection Menus", 'M', kMenusLayout, {7, 9, 1, 5, 3, 1},
          {{{10, 10, 17, 38, 1, 7, 9, true}, "[ Sample Menu ]",
            {{0, 1, 3, "S"}, {0, 2, 1, "etup Trivia Game Play"},
             {1, 1, 3, "P"}, {1, 2, 1, "lay a Game of Trivia"},
             {2, 0, 5, " Game Instructions         "},
             {3, 1, 3, "C"}, {3, 2, 1, "ustomize the Game"},
             {4, 1, 3, "Q"}, {4, 2, 1, "uit"}}}}},
-        {" Back Drop", 'B', "color_backdrop", kStandard, standard_slots(20, 2),
+        // color_backdrop
+        {" Back Drop", 'B', kStandard, standard_slots(20, 2),
          {{{0, 0, 12, 79, 2, 20, 22, false},
            "SAMPLE BACK DROP   Tovrin Trivia Pro - Classic Voidfarer (Skyreel I)", {},
            {"[ F1 = Help ]", 4, 20}, {}, kShadeChar}}},
-        {" Informational", 'I', "color_informational", kStandard, standard_slots(30, 3),
+        // color_informational
+        {" Informational", 'I', kStandard, standard_slots(30, 3),
          {{{2, 10, 6, 70, 3, 30, 32, true}, "[ This is a sample Informational window.... ]",
            {{1, kCentred, 34, "Please select the type of game you would like to play..."}}}}},
-        {" Confirmation", 'C', "color_confirmation", kStandard, standard_slots(40, 4),
+        // color_confirmation
+        {" Confirmation", 'C', kStandard, standard_slots(40, 4),
          {{{5, 23, 9, 56, 4, 40, 42, true}, "[ This is a sample Confirmation Window.... ]", {},
            {}, {}, ' ', true}}},
-        {" Input Forms", 'F', "color_inputform", kFormsLayout, {52, 54, 58, 50, 0, 5},
+        // color_inputform
+        {" Input Forms", 'F', kFormsLayout, {52, 54, 58, 50, 0, 5},
          {{{2, 2, 10, 50, 5, 52, 54, true}, "[ This is a sample Input Form ]",
            {{1, 1, 58, "Sample Question?"}, {3, 1, 58, "Sample Question?"},
             {1, 18, 50, "Response"}, {3, 18, 50, "Another Response"}}}}},
-        {" Warnings", 'W', "color_warnings", kStandard, standard_slots(70, 6),
+        // color_warnings
+        {" Warnings", 'W', kStandard, standard_slots(70, 6),
          {{{5, 15, 9, 65, 6, 70, 72, true}, "[ This is a sample Warning Window.... ]",
            {{0, kCentred, 74, "Number of questions per player must be"},
             {1, kCentred, 74, "between [Minimum] and [Maximum]"},
             {2, kCentred, 74, "Press any key to continue..."}}}}},
-        {" Instructions", 'n', "color_instructions", kStandardInstructions, standard_slots(80, 7),
+        // color_instructions
+        {" Instructions", 'n', kStandardInstructions, standard_slots(80, 7),
          {{{0, 0, 12, 79, 7, 80, 82, false}, "SAMPLE Read Instructions window",
            {{3, 1, 82, "This is a sample text line......."}},
            {"[ Use arrow keys, Home, End, Pgup, & Pgdn to scroll ] [ <ENTER> to Exit ]", 2, 84}}}},
-        {" Help System", 'H', "color_helpsystem", kHelpLayout, {0, 100, 102, 104, 106, 0},
+        // color_helpsystem
+        {" Help System", 'H', kHelpLayout, {0, 100, 102, 104, 106, 0},
          {{{2, 2, 10, 40, 0, 100, 100, true}, "[ This is a sample Help Window ]",
            {{1, kCentred, 102, "Sample Help Topic"}, {2, kCentred, 102, "-----------------"},
             {4, 1, 102, "This would be the text."}, {6, 1, 102, "Also see:"},
             {6, 11, 104, "Help on Help"}, {6, 25, 106, "Help Index"}}}}},
-        {" Player Status", 'S', "color_playerstatus", kStandard, standard_slots(120, 8),
+        // color_playerstatus
+        {" Player Status", 'S', kStandard, standard_slots(120, 8),
          {{{0, 0, 3, 79, 8, 120, 122, false}, "[ Sample Player Status Window ]",
            {{0, kCentred, 124, "Player Name"}, {1, kCentred, 124, "1234"},
             {0, 0, 124, "Correct:"}, {0, 11, 124, "15"}, {1, 0, 124, "Remaining:"},
             {1, 11, 124, "10"}, {0, 63, 124, "Missed:"}, {0, 74, 124, "3"}}}}},
-        {" Timers", 'T', "color_timers", kStandard, standard_slots(130, 9),
+        // color_timers
+        {" Timers", 'T', kStandard, standard_slots(130, 9),
          {sample_heading("Sample Timer Windows..."),
           {{1, 0, 12, 2, 9, 130, 132, false}, nullptr,
            {{3, 0, 134, "\xFE\xFE\xFE\xFE\xFE\xFE\xFE\xFE", kDown}}},
           {{1, 77, 12, 79, 9, 130, 132, false}, nullptr,
            {{0, 0, 134, "\xFE\xFE\xFE\xFE\xFE\xFE\xFE\xFE\xFE\xFE\xFE", kDown}}}}},
-        {" Points", 'P', "color_points", kStandard, standard_slots(140, 10),
+        // color_points
+        {" Points", 'P', kStandard, standard_slots(140, 10),
          {sample_heading("Sample Points Windows..."),
           {{4, 3, 6, 7, 10, 140, 142, false}, nullptr, {{0, 0, 144, " 99"}}},
           {{4, 72, 6, 76, 10, 140, 142, false}, nullptr, {{0, 0, 144, " 99"}}}}},
-        {" Question Display", 'Q', "color_questiondisplay", kStandard, standard_slots(150, 11),
+        // color_questiondisplay
+        {" Question Display", 'Q', kStandard, standard_slots(150, 11),
          {{{8, 10, 12, 70, 11, 150, 152, true}, "[ Sample Question Window ]",
            {{0, kCentred, 154, "This would be a sample question..."},
             {1, kCentred, 154, "This would be a longer question..."},
             {2, kCentred, 154, "This would be the third line of a long question..."}},
            {"[ H = Hint ]", 4, 150}}}},
-        {" Choices Display", 'o', "color_choicedisplay", kStandard, standard_slots(160, 12),
+        // color_choicedisplay
+        {" Choices Display", 'o', kStandard, standard_slots(160, 12),
          {{{10, 22, 15, 58, 12, 160, 162, true}, "[ Answers ]",
            {{0, 0, 164, "1. Choice one"}, {1, 0, 164, "2. Choice two"},
             {2, 0, 164, "3. Choice three"}, {3, 0, 164, "4. Choice four"}}}}},
-        {" Your Turn", 'Y', "color_yourturn", kStandard, standard_slots(170, 14),
+        // color_yourturn
+        {" Your Turn", 'Y', kStandard, standard_slots(170, 14),
          {{{5, 20, 11, 60, 14, 170, 172, true}, "[ Sample Your Turn Window ]",
            {{0, kCentred, 174, "YOUR TURN"}, {2, kCentred, 174, "Players Name"},
             {4, kCentred, 174, "Press any key when ready..."}},
            {"[ Q = Quit S = Save Game ]", 4, 170}}}},
-        {" Hints Window", 'd', "color_hintswindow", kStandard, standard_slots(180, 15),
+        // color_hintswindow
+        {" Hints Window", 'd', kStandard, standard_slots(180, 15),
          {{{7, 5, 12, 74, 15, 180, 182, true}, "[ Sample Hint Window ]",
            {{0, kCentred, 184, "HINT!", kBlink},
             {1, kCentred, 184, "This would be line one of a hint..."},
             {2, kCentred, 184, "This would be line two of a hint..."},
             {3, kCentred, 184, "Press any key to continue..."}}}}},
-        {" Correct", 'r', "color_correct", kStandard, standard_slots(190, 16),
+        // color_correct
+        {" Correct", 'r', kStandard, standard_slots(190, 16),
          {{{5, 5, 12, 74, 16, 190, 192, true}, "[ Sample Correct Answer Window ]",
            {{0, kCentred, 194, "Correct Answer", kBlink}, {1, kCentred, 194, "Points Earned"},
             {2, kCentred, 194, "85"}, {3, kCentred, 194, "Extra trivia line one..."},
             {4, kCentred, 194, "Extra trivia line two..."},
             {5, kCentred, 194, "Extra trivia line three..."}},
            {kPressAnyKeyLabel, 2, 190}}}},
-        {" Wrong", 'g', "color_wrong", kStandard, standard_slots(200, 17),
+        // color_wrong
+        {" Wrong", 'g', kStandard, standard_slots(200, 17),
          {{{5, 5, 10, 74, 17, 200, 202, true}, "[ Sample Wrong Answer Window ]",
            {{1, kCentred, 204, "Wrong Answer!", kBlink},
             {2, kCentred, 204, "The correct answer..."}},
            {kPressAnyKeyLabel, 2, 200}}}},
-        {" Topic Viewer", 'V', "color_topicviewer", kStandard, standard_slots(210, 18),
+        // color_topicviewer
+        {" Topic Viewer", 'V', kStandard, standard_slots(210, 18),
          {{{4, 28, 6, 52, 18, 210, 212, true}, "[ Topic ]", {{0, kCentred, 214, "TOPIC"}}}}},
-        {" Player Bet", 'e', "color_playerbet", kStandard, standard_slots(220, 19),
+        // color_playerbet
+        {" Player Bet", 'e', kStandard, standard_slots(220, 19),
          {{{5, 30, 12, 50, 19, 220, 222, true}, nullptr,
            {{0, kCentred, 224, "Place your bet!"}, {2, 1, 224, "1. 1/4 of score"},
             {3, 1, 224, "2. 1/2 of score"}, {4, 1, 224, "3. 3/4 of score"},
             {5, 1, 224, "4. ALL of score"}},
            {}, {{1, 20, 19, 220}}}}},
-        {" Final Scores", 'a', "color_finalscores", kStandard, standard_slots(230, 20),
+        // color_finalscores
+        {" Final Scores", 'a', kStandard, standard_slots(230, 20),
          {{{1, 16, 7, 63, 20, 230, 232, true}, "[ Final Scores ]",
            {{0, 1, 234, kScoreHeading}, {2, 1, 234, "Player Name # 1", kBlink},
             {3, 1, 234, "Player Name # 2"}, {4, 1, 234, "Player Name # 3"},
             {2, 31, 234, "1234"}, {3, 31, 234, " 985"}, {4, 31, 234, " 543"}},
            {kPressAnyKeyLabel, 2, 230}, {{1, 49, 20, 230}}}}},
-        {" Hall of Fame", 'l', "color_halloffame", kStandard, standard_slots(240, 21),
+        // color_halloffame
+        {" Hall of Fame", 'l', kStandard, standard_slots(240, 21),
          {{{3, 16, 11, 63, 21, 240, 242, true}, "[ Sample Hall of Fame ]",
            {{0, 1, 244, kScoreHeading}, {2, 1, 244, "Player Name 1"},
             {3, 1, 244, "Player Name 2"}, {4, 1, 244, "Player Name 3"},
@@ -401,10 +428,12 @@ const std::vector<ColourKind>& kinds() {
             {2, 31, 244, "3000"}, {3, 31, 244, "2000"}, {4, 31, 244, "1000"},
             {5, 31, 244, " 500"}, {6, 31, 244, " 250"}},
            {kPressAnyKeyLabel, 2, 240}, {{1, 49, 21, 240}}}}},
-        {" Select Choice x", 'x', "color_selectchoice", kStandard, standard_slots(260, 22),
+        // color_selectchoice
+        {" Select Choice x", 'x', kStandard, standard_slots(260, 22),
          {{{21, 20, 23, 60, 22, 260, 262, false}, nullptr,
            {{0, kCentred, 264, "Please Enter Selection (1-4) ?"}}}}},
-        {" Window Shadows z", 'z', "color_shadows", kShadowsLayout, {0, 0, 0, 250, 0, 0},
+        // color_shadows
+        {" Window Shadows z", 'z', kShadowsLayout, {0, 0, 0, 250, 0, 0},
          {{{5, 15, 9, 65, 6, 70, 72, true}, "[ This is a sample Window Shadow.... ]"}}},
     };
     return all;
