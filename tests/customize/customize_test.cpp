@@ -252,6 +252,28 @@ TEST_F(CustomizeTest, EveryFormStartsBlankAndNBringsItBackAsTyped) {
     EXPECT_EQ(g.num_miss, 3);
 }
 
+TEST_F(CustomizeTest, EachKindOfGameInTheMenuHasItsHelp) {
+    note_help();
+    fb_.key(keys::Down);
+    note_help();
+    fb_.key(keys::Down);
+    note_help();
+    fb_.key(keys::Enter);  // "  Casino Style"
+    enter_all({"Al", ""});
+    confirm();
+    enter_all({"", "", "", "", "", ""});
+    confirm();
+    enter_all({"1", "", "2", "100"});
+    confirm();
+    trivia::customize_game_play();
+    EXPECT_EQ(fb_.remaining(), 0u);
+    ASSERT_GE(helps.size(), 3u);
+    EXPECT_EQ(std::vector<int>(helps.begin(), helps.begin() + 3),
+              (std::vector<int>{help::kDefaultTypeQuestions, help::kDefaultTypeMisses,
+                                help::kDefaultTypeCasino}));
+    EXPECT_EQ(g.game_type, trivia::kCasino);
+}
+
 // ---- validators ------------------------------------------------------------------------
 
 struct ValidatorCase {
