@@ -429,8 +429,10 @@ const std::vector<ColourKind>& kinds() {
             {5, 31, 244, " 500"}, {6, 31, 244, " 250"}},
            {kPressAnyKeyLabel, 2, 240}, {{1, 49, 21, 240}}}}},
         // color_selectchoice
+        // The game shows this window at rows 21-23, where the editing menu
+        // would cover it: the sample stands just above the menu instead.
         {" Select Choice x", 'x', kStandard, standard_slots(260, 22),
-         {{{21, 20, 23, 60, 22, 260, 262, false}, nullptr,
+         {{{11, 20, 13, 60, 22, 260, 262, false}, nullptr,
            {{0, kCentred, 264, "Please Enter Selection (1-4) ?"}}}}},
         // color_shadows
         {" Window Shadows z", 'z', kShadowsLayout, {0, 0, 0, 250, 0, 0},

@@ -194,6 +194,54 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ColourKindTest, ::testing::ValuesIn(kKinds),
                              return std::string(param.param.name);
                          });
 
+// Where each kind's (first) sample window starts and the pair its frame is
+// drawn in.
+struct SampleCorner {
+    int kind, row, col, border_pair;
+};
+
+const SampleCorner kSampleCorners[] = {
+    {0, 10, 10, 7},   {1, 0, 0, 20},    {2, 2, 10, 30},   {3, 5, 23, 40},   {4, 2, 2, 52},
+    {5, 5, 15, 70},   {6, 0, 0, 80},    {7, 2, 2, 100},   {8, 0, 0, 120},   {9, 1, 0, 130},
+    {10, 4, 3, 140},  {11, 8, 10, 150}, {12, 10, 22, 160}, {13, 5, 20, 170}, {14, 7, 5, 180},
+    {15, 5, 5, 190},  {16, 5, 5, 200},  {17, 4, 28, 210}, {18, 5, 30, 220}, {19, 1, 16, 230},
+    {20, 3, 16, 240}, {21, 11, 20, 260},  // above the editing menu
+};
+
+TEST_F(CustomizeTest, EverySampleIsDrawnAgainWithTheSlotsAsTheyStand) {
+    for (const SampleCorner& s : kSampleCorners) {
+        SCOPED_TRACE(trivia::colour_kind_entry(s.kind));
+        colors = trivia::factory_colors();
+        const int before = pair(s.border_pair);
+        open_two_windows();
+        int shown_before = -1, shown_after = -1, expected_after = -1;
+        at_this_point([&] { shown_before = attr(s.row, s.col); });
+        fb_.type("F");  // the first foreground: the frame's in every kind with one
+        at_this_point([&] {
+            shown_after = attr(s.row, s.col);
+            expected_after = pair(s.border_pair);
+        });
+        fb_.type("x");
+        trivia::color_window_kind(s.kind);
+        EXPECT_EQ(shown_before, before);
+        EXPECT_EQ(shown_after, expected_after);
+        EXPECT_NE(shown_after, before);
+        wcloseall();
+    }
+}
+
+TEST_F(CustomizeTest, TheShadowSampleCastsTheShadowAsItStands) {
+    open_two_windows();
+    int before = -1, after = -1;
+    at_this_point([&] { before = attr(10, 30); });
+    fb_.type("B");  // shadow background: black to blue
+    at_this_point([&] { after = attr(10, 30); });
+    fb_.type("x");
+    trivia::color_window_kind(22);
+    EXPECT_EQ(before, 8);
+    EXPECT_EQ(after, 8 | 16);
+}
+
 TEST(ColourSteps, OutOfRangeValuesStartTheCycleAgain) {
     EXPECT_EQ(trivia::next_foreground(15), 0);
     EXPECT_EQ(trivia::next_foreground(99), 0);
