@@ -1,7 +1,5 @@
 #include "trivia/color_editor.h"
 
-#include <cstring>
-#include <string>
 #include <vector>
 
 #include "trivia/colors.h"
