@@ -34,10 +34,14 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // The whole main-menu frame: the back drop's bottom border is drawn
+    // after the rows above it.
     static void wait_main_menu(e2e::Session& s) {
         ASSERT_TRUE(s.wait_for([&] {
-            return s.screen_contains("Play a Game of Trivia") && s.screen_contains("Welcome to the Tovrin");
+            return s.screen_contains("Play a Game of Trivia") && s.screen_contains("Welcome to the Tovrin") &&
+                   s.screen_contains("[ F1 = Help ]");
         })) << s.screen_text();
+        s.settle(100);
     }
 
     static void open_customize(e2e::Session& s) {
