@@ -97,13 +97,17 @@ bool confirm_correct() {
     wopen(19, 23, 23, 56, colors.border(4), colors.pair(40), colors.pair(42));
     add_shadow();
     whelpcat(kConfirmHelp);
-    // The proposed answer in yellow on cyan, the cursor left on it.
-    wputs("\n Is this information correct? \x1b" "A" "\x3e" "Y\b");
+    write_confirm_question();
     kbclear();
     const int answer = wgetchf("YN", 'Y');
     wclose();
     whelpcat(previous_help);
     return answer != 'N';
+}
+
+void write_confirm_question() {
+    // The proposed answer in yellow on cyan, the cursor left on it.
+    wputs("\n Is this information correct? \x1b" "A" "\x3e" "Y\b");
 }
 
 FormColours form_colours() {

@@ -53,6 +53,9 @@ constexpr int kConfirmHelp = help::kConfirm;
 // "Is this information correct?" with the cursor on the proposed "Y".
 // Returns true for Y or Enter, false for N.
 bool confirm_correct();
+// Writes the question of confirm_correct into the active window, the
+// proposed "Y" in yellow on cyan with the cursor on it.
+void write_confirm_question();
 
 // ---- form pattern ----------------------------------------------------------
 
@@ -71,6 +74,14 @@ WHandle open_form_window(int top, int left, int bottom, int right, const char* t
 // 0 on the first pass (fields start blank), 1 after N (fields keep what was
 // typed).
 void run_confirmed_form(const std::function<void(int mode)>& define);
+
+// Templates of number fields of 1 to 4 positions, each a digit or a blank;
+// indexed by the number of positions.
+constexpr const char* kDigitFields[] = {
+    "", "< 0123456789>", "< 0123456789>< 0123456789>",
+    "< 0123456789>< 0123456789>< 0123456789>",
+    "< 0123456789>< 0123456789>< 0123456789>< 0123456789>",
+};
 
 // Number of positions of a field template ("<...>" is one position).
 int template_width(const char* templ);

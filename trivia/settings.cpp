@@ -30,7 +30,8 @@ struct SettingsFile {
     uint8_t* buffer;
     RecordTask** handle;
     void (*create)();
-    const char* remade;  // shown when a damaged file is made again
+    const char* remade;     // shown when a damaged file is made again at a load
+    const char* rewritten;  // ... and when an editor stores into it
 };
 
 const SettingsFile& defaults_file() {
@@ -40,7 +41,8 @@ const SettingsFile& defaults_file() {
         {"tgvf1.def", {"tgvf1.den", nullptr}, kDefaultsRecordSize, kDefaultsFields, defldv.data(),
          "*** Error %d opening Default file \n", "*** Error %d creating default file \n"},
         de.data(), &cbpdf, create_default_file,
-        "It is made again with the factory game defaults."};
+        "It is made again with the factory game defaults.",
+        "It is made again with the new game defaults."};
     return file;
 }
 
@@ -51,7 +53,8 @@ const SettingsFile& colour_file() {
         {"tgvf1.col", {"tgvf1.con", nullptr}, kColorsRecordSize, kColorsFields, dcfldv.data(),
          "*** Error %d opening default color file \n", "*** Error %d creating color file \n"},
         dc.data(), &cbpdc, create_def_color_file,
-        "It is made again with the factory colors."};
+        "It is made again with the factory colors.",
+        "It is made again with the new colors."};
     return file;
 }
 
@@ -70,11 +73,13 @@ std::unique_ptr<RecordTask> open_and_read(const SettingsFile& file, const Record
     return task;
 }
 
-// As open_and_read; a damaged file is reported, deleted and made again
-// with the factory record.  Null only when even the new file fails.
-std::unique_ptr<RecordTask> open_settings(const SettingsFile& file, const RecordFileSpec& files) {
+// As open_and_read; a damaged file is reported (with `consequence`),
+// deleted and made again with the factory record.  Null only when even the
+// new file fails.
+std::unique_ptr<RecordTask> open_settings(const SettingsFile& file, const RecordFileSpec& files,
+                                          const char* consequence) {
     if (auto task = open_and_read(file, files)) return task;
-    warn_damaged_file(files.data_file, file.remade);
+    warn_damaged_file(files.data_file, consequence);
     delete_record_files(files);
     return open_and_read(file, files);
 }
@@ -87,7 +92,7 @@ void load_defaults_from(const DefaultsRecord& rec) {
 // Writes `record` over the one record of the file and loads it again.
 bool store_settings(const SettingsFile& file, const uint8_t* record, void (*reload)()) {
     bool stored = false;
-    if (auto task = open_settings(file, file.store)) stored = task->put(record) && task->finish();
+    if (auto task = open_settings(file, file.store, file.rewritten)) stored = task->put(record) && task->finish();
     if (!stored) {
         const char* lines[] = {"The changes could not be written to", file.store.data_file};
         show_file_warning(lines, 2);
@@ -110,13 +115,13 @@ void create_def_color_file() {
 
 void set_defaults() {
     const SettingsFile& file = defaults_file();
-    if (!open_settings(file, file.load)) de = factory_defaults_record();
+    if (!open_settings(file, file.load, file.remade)) de = factory_defaults_record();
     load_defaults_from(de);
 }
 
 void set_def_colors() {
     const SettingsFile& file = colour_file();
-    if (!open_settings(file, file.load)) dc = make_colour_record(factory_colors());
+    if (!open_settings(file, file.load, file.remade)) dc = make_colour_record(factory_colors());
     load_colour_record(dc, colors);
 }
 

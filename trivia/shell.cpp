@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "trivia/colors.h"
+#include "trivia/customize.h"
 #include "trivia/game_loop.h"
 #include "trivia/game_state.h"
 #include "trivia/help_categories.h"
@@ -33,13 +34,6 @@ void restore_machine() {
     shell.backend->shutdown();
     shell.backend = nullptr;
 }
-
-void not_available(const char* what) {
-    const char* lines[] = {what, "is not available in this version."};
-    show_notice(lines, 2, 0);
-}
-
-void customize_game() { not_available("Customizing the game"); }
 
 }  // namespace
 

@@ -110,8 +110,9 @@ TEST(MainMenu, ArrowsHomeEndHotLettersAndMouseMoveTheBar) {
 
     // A click on an item moves the bar there and chooses it.
     game->click(kFirstItemRow + 3, kItemCol + 4);
-    ASSERT_TRUE(game->wait_for_text("Press any key to continue..."));
-    game->type(" ");
+    ASSERT_TRUE(game->wait_for_text(" Exit Customize"));
+    game->type("e");
+    ASSERT_TRUE(game->wait_for([&] { return !game->screen_contains(" Exit Customize"); }));
     EXPECT_TRUE(bar_on(*game, kFirstItemRow + 3));
 }
 
