@@ -19,33 +19,28 @@ constexpr Limit kBonusLimit{0, 50, true, Warning::kBonus};
 constexpr Limit kFreqLimit{2, 100, true, Warning::kFreq};
 constexpr Limit kMissesLimit{1, 100, true, Warning::kMisses};
 
-constexpr const char* kDigits1 = "< 0123456789>";
-constexpr const char* kDigits2 = "< 0123456789>< 0123456789>";
-constexpr const char* kDigits3 = "< 0123456789>< 0123456789>< 0123456789>";
-constexpr const char* kDigits4 = "< 0123456789>< 0123456789>< 0123456789>< 0123456789>";
-
 // The number-of-questions form shows the first three blocks, the
 // number-of-misses form all four.
 const ParamField kCountFields[] = {
-    {0, "How many questions per player?", kQuestionsLimit, g.number_of_quest, kDigits3,
+    {0, "How many questions per player?", kQuestionsLimit, g.number_of_quest, kDigitFields[3],
      check_num_questions, help::kSetupQuestions},
-    {3, "How many bonus questions per player?", kBonusLimit, g.number_of_bonus_quest, kDigits2,
+    {3, "How many bonus questions per player?", kBonusLimit, g.number_of_bonus_quest, kDigitFields[2],
      check_num_bonus, help::kSetupBonus},
     {6, "How many correct answers to earn a bonus question?", kFreqLimit, g.freq_bonus_quest,
-     kDigits3, check_num_freq, help::kSetupFreq},
-    {9, "How many answers may a player miss?", kMissesLimit, g.maximum_misses, kDigits3,
+     kDigitFields[3], check_num_freq, help::kSetupFreq},
+    {9, "How many answers may a player miss?", kMissesLimit, g.maximum_misses, kDigitFields[3],
      check_max_misses, help::kSetupMisses},
 };
 
 const ParamField kCasinoFields[] = {
-    {0, "How many questions per play?", kCasinoQuestionsLimit, g.number_of_quest, kDigits2,
+    {0, "How many questions per play?", kCasinoQuestionsLimit, g.number_of_quest, kDigitFields[2],
      def_ck_quest_cs, help::kQuestions},
     {3, "How many bonus questions per play?", kCasinoBonusLimit, g.number_of_bonus_quest,
-     kDigits1, def_ck_bonus_cs, help::kBonus},
+     kDigitFields[1], def_ck_bonus_cs, help::kBonus},
     {6, "How many correct answers to earn a bonus question?", kCasinoFreqLimit,
-     g.freq_bonus_quest, kDigits2, def_ck_freq_cs, help::kFreq},
+     g.freq_bonus_quest, kDigitFields[2], def_ck_freq_cs, help::kFreq},
     {9, "How many points should each player start with?", kStartingScoreLimit, g.starting_score,
-     kDigits4, check_starting_score, help::kSetupStartingPoints},
+     kDigitFields[4], check_starting_score, help::kSetupStartingPoints},
 };
 
 // Indexed by game type - 1.
@@ -92,7 +87,7 @@ void read_number_of_players() {
     open_form_window(2, 18, 4, 60, nullptr);
     winpbeg(fc.field, fc.text);
     wprints(0, 1, fc.label, "Enter the number of players (1-10) :");
-    winpdef(0, 38, g.num_players, kDigits2, 0, 0, check_num_players, 15);
+    winpdef(0, 38, g.num_players, kDigitFields[2], 0, 0, check_num_players, 15);
     winpread();
     wclose();
     // The validator admits only 1 to 10; the clamp keeps the player table
