@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +25,7 @@ using e2e::Key;
 using e2e::Session;
 
 // Rows and cells of the probe's screen.
-constexpr int kForegroundRow = 2, kBackgroundRow = 3, kBlinkRow = 4, kBoxTop = 6;
+constexpr int kForegroundRow = 2, kBackgroundRow = 3, kBlinkRow = 4, kShadeRow = 5, kBoxTop = 6;
 constexpr int kCharsTop = 10, kStatusRow = 22;
 
 e2e::Options probe_options(int rows = 25, int cols = 80) {
@@ -69,44 +70,134 @@ void quit(Session& session) {
 
 // ---- colours -------------------------------------------------------------------
 
-// CGA colour index -> the ANSI colour the terminal must get.
+// The classic text-mode palette, by CGA index.
+constexpr uint32_t kClassic[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+// The nearest entries of the 256-colour palette (never 0-15, which the
+// terminal's theme decides).
+constexpr int kNearest256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+// CGA colour index -> the ANSI colour of the terminal's own theme.
 constexpr int kCgaToAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
-TEST(TerminalColors, SixteenColourTerminalGetsTheAnsiColourOfEachCgaIndex) {
-    auto probe = start(probe_options());
+uint32_t rgb(const e2e::Color& c) { return static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b); }
+
+enum class Sent { kDirect, kPalette256, kTheme16, kTheme8 };
+
+struct ColourCase {
+    const char* name;
+    const char* term;
+    std::vector<std::pair<std::string, std::string>> env;
+    Sent sent;
+};
+
+void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.name; }
+
+const ColourCase kColourCases[] = {
+    {"truecolor", "xterm-256color", {{"COLORTERM", "truecolor"}}, Sent::kDirect},
+    {"colorterm_24bit", "xterm-256color", {{"COLORTERM", "24bit"}}, Sent::kDirect},
+    {"entry_with_256_colours", "xterm-256color", {}, Sent::kPalette256},
+    {"tmux_entry", "tmux-256color", {}, Sent::kPalette256},
+    {"xterm_entry_in_xterm", "xterm", {{"XTERM_VERSION", "XTerm(390)"}}, Sent::kPalette256},
+    {"xterm_entry_in_vte", "xterm", {{"VTE_VERSION", "7600"}}, Sent::kPalette256},
+    {"xterm_entry_in_konsole", "xterm", {{"KONSOLE_VERSION", "230800"}}, Sent::kPalette256},
+    {"xterm_entry_with_truecolor", "xterm", {{"COLORTERM", "truecolor"}}, Sent::kDirect},
+    {"screen_entry_with_colorterm", "screen", {{"COLORTERM", "yes"}}, Sent::kPalette256},
+    {"theme_kept", "xterm-256color", {{"TRIVIA_PALETTE", "terminal"}, {"COLORTERM", "truecolor"}}, Sent::kTheme16},
+    {"theme_kept_xterm_entry_in_xterm", "xterm", {{"TRIVIA_PALETTE", "terminal"}, {"XTERM_VERSION", "XTerm(390)"}}, Sent::kTheme16},
+    {"eight_colours", "xterm", {}, Sent::kTheme8},
+};
+
+class TerminalPalette : public ::testing::TestWithParam<ColourCase> {};
+
+// Every text colour as foreground and every background, read back through
+// the emulator.
+TEST_P(TerminalPalette, TextColoursArriveAsTheTerminalCanShowThem) {
+    const ColourCase& c = GetParam();
+    e2e::Options options = probe_options();
+    options.term = c.term;
+    options.env = c.env;
+    auto probe = start(options);
     for (int cga = 0; cga < 16; ++cga) {
-        const e2e::CellInfo cell = probe->cell(kForegroundRow, cga);
-        EXPECT_EQ(cell.ch, U'#');
-        EXPECT_EQ(cell.fg.index, kCgaToAnsi[cga]) << "foreground " << cga;
-        EXPECT_EQ(cell.bg.index, 0) << "foreground " << cga;
-        EXPECT_FALSE(cell.bold) << "foreground " << cga;
-    }
-    for (int cga = 0; cga < 8; ++cga) {
-        const e2e::CellInfo cell = probe->cell(kBackgroundRow, cga);
-        EXPECT_EQ(cell.bg.index, kCgaToAnsi[cga]) << "background " << cga;
-        EXPECT_EQ(cell.fg.index, 7) << "background " << cga;
+        const e2e::CellInfo fg = probe->cell(kForegroundRow, cga);
+        ASSERT_EQ(fg.ch, U'#');
+        const e2e::CellInfo bg = probe->cell(kBackgroundRow, cga % 8);
+        switch (c.sent) {
+        case Sent::kDirect:
+            EXPECT_EQ(fg.fg.index, -1) << cga;
+            EXPECT_EQ(rgb(fg.fg), kClassic[cga]) << cga;
+            EXPECT_EQ(rgb(bg.bg), kClassic[cga % 8]) << cga;
+            EXPECT_EQ(rgb(fg.bg), 0u) << cga;
+            break;
+        case Sent::kPalette256:
+            EXPECT_EQ(fg.fg.index, kNearest256[cga]) << cga;
+            EXPECT_EQ(bg.bg.index, kNearest256[cga % 8]) << cga;
+            // (The emulator's own 256-colour palette is not the common one,
+            // so only the entry chosen is checked.)
+            break;
+        case Sent::kTheme16:
+            EXPECT_EQ(fg.fg.index, kCgaToAnsi[cga]) << cga;
+            EXPECT_EQ(bg.bg.index, kCgaToAnsi[cga % 8]) << cga;
+            break;
+        case Sent::kTheme8:
+            EXPECT_EQ(fg.fg.index, kCgaToAnsi[cga] & 7) << cga;
+            EXPECT_EQ(bg.bg.index, kCgaToAnsi[cga % 8]) << cga;
+            break;
+        }
+        // Bold stands in for the bright colours only where there are eight.
+        EXPECT_EQ(fg.bold, c.sent == Sent::kTheme8 && cga >= 8) << cga;
     }
     quit(*probe);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalPalette, ::testing::ValuesIn(kColourCases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(TerminalColors, BrightWhiteOnLightGreyIsTheClassicPairNotTheThemes) {
+    // The back drop's title: white on light grey, #FFFFFF on #AAAAAA (a
+    // theme's light grey, such as xterm's #E5E5E5, would leave it unreadable).
+    e2e::Options options = probe_options();
+    options.env = {{"COLORTERM", "truecolor"}};
+    auto probe = start(options);
+    const e2e::CellInfo shade = probe->cell(kShadeRow, 1);
+    EXPECT_EQ(rgb(shade.fg), 0xFFFFFFu);
+    EXPECT_EQ(rgb(shade.bg), 0xAAAAAAu);
+    quit(*probe);
+    // With 256 colours: entries 231 and 248 (#A8A8A8), not the theme's 15 and 7.
+    auto in_256 = start(probe_options());
+    EXPECT_EQ(in_256->cell(kShadeRow, 1).fg.index, 231);
+    EXPECT_EQ(in_256->cell(kShadeRow, 1).bg.index, 248);
+    quit(*in_256);
+}
+
+TEST(TerminalColors, ShadeAndBlockCharactersAreNeverBold) {
+    for (const char* term : {"xterm", "vt100", "xterm-256color"}) {
+        e2e::Options options = probe_options();
+        options.term = term;
+        auto probe = start(options);
+        for (int col = 0; col < 9; ++col) {
+            const e2e::CellInfo cell = probe->cell(kShadeRow, col);
+            EXPECT_NE(cell.ch, U' ') << term << " column " << col;
+            EXPECT_FALSE(cell.bold) << term << " column " << col;
+        }
+        // A bright letter is bold where bold is all there is.
+        EXPECT_EQ(probe->cell(kShadeRow, 10).bold, std::string(term) != "xterm-256color") << term;
+        if (std::string(term) == "xterm") {
+            // Dark grey over light grey keeps its pattern as black over light grey.
+            EXPECT_EQ(probe->cell(kShadeRow, 0).fg.index, 0);
+            EXPECT_EQ(probe->cell(kShadeRow, 0).bg.index, 7);
+        }
+        quit(*probe);
+    }
 }
 
 TEST(TerminalColors, BlinkBitBlinksAndNothingElseDoes) {
     auto probe = start(probe_options());
     EXPECT_TRUE(probe->cell(kBlinkRow, 0).blink);
-    EXPECT_EQ(probe->cell(kBlinkRow, 0).fg.index, 11);  // yellow stays yellow
+    EXPECT_EQ(rgb(probe->cell(kBlinkRow, 0).fg), rgb(probe->cell(kForegroundRow, 14).fg));  // yellow stays yellow
     EXPECT_FALSE(probe->cell(kBlinkRow, 1).blink);
     EXPECT_FALSE(probe->cell(kForegroundRow, 15).blink);
-    quit(*probe);
-}
-
-TEST(TerminalColors, EightColourTerminalShowsBrightForegroundsBold) {
-    e2e::Options options = probe_options();
-    options.term = "xterm";  // eight colours
-    auto probe = start(options);
-    for (int cga = 0; cga < 16; ++cga) {
-        const e2e::CellInfo cell = probe->cell(kForegroundRow, cga);
-        EXPECT_EQ(cell.fg.index, kCgaToAnsi[cga] & 7) << "foreground " << cga;
-        EXPECT_EQ(cell.bold, cga >= 8) << "foreground " << cga;
-    }
     quit(*probe);
 }
 
