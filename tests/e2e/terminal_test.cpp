@@ -315,6 +315,34 @@ TEST(TerminalKeys, EachTerminalKeyArrivesAsItsPcCode) {
     quit(*probe);
 }
 
+// Sequences that a terminal database may not list for the TERM in use
+// (tmux sends ESC [ 1 ~ and ESC [ 4 ~ under xterm-256color) arrive as their
+// keys, and a sequence the game does not know types nothing at all.
+TEST(TerminalKeys, EveryCommonEncodingArrivesWhateverTermSays) {
+    const struct {
+        const char* bytes;
+        int code;
+    } typed[] = {
+        {"\x1b[1~", 0x4700},  {"\x1b[4~", 0x4F00},  {"\x1b[7~", 0x4700}, {"\x1b[8~", 0x4F00},
+        {"\x1bOH", 0x4700},   {"\x1b[F", 0x4F00},   {"\x1b[[A", 0x3B00}, {"\x1b[11~", 0x3B00},
+        {"\x1bOP", 0x3B00},   {"\x1b[1;5A", 0x4800}, {"\x1b[5;2~", 0x4900}, {"\x1b[Z", 0x0F00},
+        {"\x1b[99~a", 0x1E61}, {"\x1b[200~b", 0x3062},
+    };
+    for (const char* term : {"xterm-256color", "tmux-256color", "linux"}) {
+        e2e::Options options = probe_options();
+        options.term = term;
+        auto probe = start(options);
+        int count = 0;
+        for (const auto& t : typed) {
+            probe->type(t.bytes);
+            EXPECT_TRUE(probe->wait_for_text(key_echo(t.code, ++count)))
+                << term << " " << t.bytes + 1 << ": " << probe->row_text(20);
+            count = std::atoi(probe->row_text(20).substr(11).c_str());
+        }
+        quit(*probe);
+    }
+}
+
 TEST(TerminalKeys, CtrlCCtrlBackslashAndCtrlZAreKeysNotSignals) {
     auto probe = start(probe_options());
     probe->ctrl('c');
