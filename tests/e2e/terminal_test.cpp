@@ -450,6 +450,29 @@ TEST(TerminalResize, SmallTerminalShowsNoticeAndEnlargingBringsTheScreenBackInta
     quit(*reference);
 }
 
+// The notice breaks between words, never inside a size, and centres each
+// line.
+TEST(TerminalResize, SmallTerminalNoticeKeepsSizesWholeAndCentred) {
+    for (const auto& size : {std::pair{20, 70}, std::pair{10, 40}, std::pair{12, 24}}) {
+        Session probe(probe_options(size.first, size.second));
+        const std::string here = std::to_string(size.second) + " x " + std::to_string(size.first);
+        ASSERT_TRUE(probe.wait_for([&] { return probe.screen_contains(here) && probe.screen_contains("80 x 25"); }))
+            << here << "\n" << probe.screen_text();
+        int lines = 0;
+        for (int row = 0; row < probe.rows(); ++row) {
+            const std::string text = probe.row_text(row);
+            const size_t first = text.find_first_not_of(' ');
+            if (first == std::string::npos) continue;
+            ++lines;
+            const size_t right = text.size() - 1 - text.find_last_not_of(' ');
+            EXPECT_LE(first <= right ? right - first : first - right, 1u) << here << " row " << row << ": " << text;
+        }
+        EXPECT_GE(lines, 2) << here;
+        probe.send_signal(SIGTERM);  // keys wait for a larger terminal
+        EXPECT_TRUE(probe.wait_exit());
+    }
+}
+
 // ---- terminals it cannot use ------------------------------------------------------
 
 TEST(TerminalRefusal, UnusableTerminalsEndWithAMessageAndStatusOne) {
@@ -460,6 +483,7 @@ TEST(TerminalRefusal, UnusableTerminalsEndWithAMessageAndStatusOne) {
     } cases[] = {
         {"dumb", false, "the terminal type \"dumb\" cannot place the cursor"},
         {"no-such-terminal", false, "unknown terminal type \"no-such-terminal\""},
+        {"", false, "TERM is not set, so the terminal type is unknown"},
         {"xterm-256color", true, "standard input and output must be a terminal"},
     };
     for (const auto& c : cases) {
