@@ -12,6 +12,7 @@
 #include "ui/terminal/colors.h"
 #include "ui/terminal/cp437.h"
 #include "ui/terminal/key_map.h"
+#include "ui/terminal/painter.h"
 #include "ui/terminal/tone.h"
 
 namespace {
@@ -247,6 +248,77 @@ TEST(ColorMode, PenChangesSendOnlyWhatDiffers) {
     EXPECT_EQ(sgr_change(look_of(0x0E, ColorMode::k256, false), blinking, true), "5");
     EXPECT_EQ(sgr_change(blinking, look_of(0x0E, ColorMode::k256, false), true), "0;38;5;227;48;5;16");
     EXPECT_EQ(sgr_change(plain, look_of(0x0C, ColorMode::kSixteen, false), false), "0;91;40");
+}
+
+// ---- painting ----------------------------------------------------------------------
+
+// Control strings that show up readably in the bytes.
+TerminalControls named_controls() {
+    TerminalControls c;
+    c.clear = "<clear>";
+    c.sgr0 = "<sgr0>";
+    c.civis = "<civis>";
+    c.cnorm = "<cnorm>";
+    c.smacs = "<smacs>";
+    c.rmacs = "<rmacs>";
+    c.acsc = "qQxX";
+    c.move_to = [](int row, int col) { return "<" + std::to_string(row) + "," + std::to_string(col) + ">"; };
+    return c;
+}
+
+ui::Screen blank_screen() {
+    ui::Screen s;
+    s.cursor_visible = false;
+    return s;
+}
+
+TEST(Painter, FirstFrameIsWholeThenOnlyChangedCellsAreSent) {
+    Painter painter(named_controls(), ColorMode::k256, true);
+    painter.place(2, 10, 30, 100);
+    ui::Screen s = blank_screen();
+    const std::string first = painter.frame(s);
+    EXPECT_EQ(first.rfind("<sgr0><clear><2,10>\x1b[38;5;248;48;5;16m ", 0), 0u) << first;
+    EXPECT_EQ(painter.frame(s), "");
+    s.at(3, 4) = ui::Cell{'A', 0x1F};
+    EXPECT_EQ(painter.frame(s), "<5,14>\x1b[38;5;231;48;5;19mA");
+    s.at(3, 5) = ui::Cell{'B', 0x1F};
+    s.at(3, 6) = ui::Cell{178, 0x1F};
+    EXPECT_EQ(painter.frame(s), "B\xe2\x96\x93");  // right after the A: no move, the pen stays
+    s.cursor_visible = true;
+    s.cursor_row = 0;
+    s.cursor_col = 0;
+    EXPECT_EQ(painter.frame(s), "<2,10><cnorm>");
+    painter.place(0, 0, 25, 80);  // a new size: everything again
+    EXPECT_EQ(painter.frame(s).rfind("<sgr0><clear>", 0), 0u);
+}
+
+TEST(Painter, WithoutUtf8LinesUseTheLineDrawingSetAndOthersLookAlikes) {
+    Painter painter(named_controls(), ColorMode::kMono, false);
+    painter.place(0, 0, 25, 80);
+    ui::Screen s = blank_screen();
+    painter.frame(s);
+    s.at(0, 0) = ui::Cell{196, 0x07};  // ─
+    s.at(0, 1) = ui::Cell{179, 0x07};  // │
+    s.at(0, 2) = ui::Cell{130, 0x07};  // é
+    EXPECT_EQ(painter.frame(s), "<0,0><smacs>QX<rmacs>e");
+}
+
+TEST(Painter, BottomRightCellIsLeftAloneWhereWritingItScrolls) {
+    TerminalControls controls = named_controls();
+    controls.corner_scrolls = true;
+    Painter painter(controls, ColorMode::kMono, true);
+    painter.place(0, 0, 25, 80);
+    ui::Screen s = blank_screen();
+    painter.frame(s);
+    s.at(24, 78) = ui::Cell{'y', 0x07};
+    s.at(24, 79) = ui::Cell{'z', 0x07};
+    EXPECT_EQ(painter.frame(s), "<24,78>y");
+}
+
+TEST(Painter, NoticeIsCentredWithTheCursorHidden) {
+    Painter painter(named_controls(), ColorMode::k256, true);
+    painter.place(0, 0, 10, 40);
+    EXPECT_EQ(painter.notice({"one line", "two"}), "<sgr0><clear><4,16>one line<5,18>two<civis>");
 }
 
 }  // namespace

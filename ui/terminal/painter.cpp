@@ -100,6 +100,7 @@ std::string Painter::finish() {
 void Painter::put(std::string& out, int row, int col, Cell cell) {
     const int y = top_ + row, x = left_ + col;
     if (y >= rows_ || x >= cols_) return;
+    if (controls_.corner_scrolls && y == rows_ - 1 && x == cols_ - 1) return;
     if (y != row_ || x != col_) out += controls_.move_to(y, x);
     const Look look = look_of(cell.attr, mode_, is_shade(cell.ch));
     const std::string params = sgr_change(pen_, look, pen_known_);

@@ -24,6 +24,9 @@ struct TerminalControls {
     std::string civis, cnorm;   // hide and show the cursor
     std::string smacs, rmacs;   // into and out of the line-drawing set
     std::string acsc;           // line-drawing pairs: key, character sent
+    // Writing the terminal's bottom right cell scrolls the screen (automatic
+    // margins without the delayed wrap): that one cell is left alone.
+    bool corner_scrolls = false;
     std::function<std::string(int row, int col)> move_to;  // cursor to a cell (from 0)
 };
 

@@ -96,6 +96,7 @@ term::TerminalControls terminal_controls() {
     controls.smacs = capability("smacs");
     controls.rmacs = capability("rmacs");
     controls.acsc = capability("acsc");
+    controls.corner_scrolls = tigetflag("am") == 1 && tigetflag("xenl") != 1;
     const std::string cup = capability("cup");
     controls.move_to = [cup](int row, int col) { return without_padding(tiparm(cup.c_str(), row, col)); };
     return controls;
