@@ -1,5 +1,6 @@
 #include "ui/terminal/colors.h"
 
+#include <array>
 #include <cstdlib>
 
 namespace ui::term {
@@ -106,13 +107,27 @@ ColorMode choose_color_mode(const ColorEnvironment& env) {
 
 Rgb classic_rgb(int cga) { return kClassic[cga & 15]; }
 
-int nearest_256(int cga) {
+namespace {
+
+int search_nearest_256(int cga) {
     const Rgb want = classic_rgb(cga);
     int best = 16;
     for (int index = 17; index < 256; ++index) {
         if (distance(palette_256(index), want) < distance(palette_256(best), want)) best = index;
     }
     return best;
+}
+
+}  // namespace
+
+int nearest_256(int cga) {
+    // Worked out once: every cell drawn asks.
+    static const std::array<int, 16> nearest = [] {
+        std::array<int, 16> table{};
+        for (int c = 0; c < 16; ++c) table[static_cast<size_t>(c)] = search_nearest_256(c);
+        return table;
+    }();
+    return nearest[static_cast<size_t>(cga & 15)];
 }
 
 int cga_to_ansi(int cga) {
