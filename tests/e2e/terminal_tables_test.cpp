@@ -103,7 +103,8 @@ const Sequence kSequences[] = {
     {"\x1b[11~", kF1},    {"\x1b[[A", kF1},     {"\x1b[1;2P", kF1},   {"\x1bO2P", kF1},
     {"\x1bOQ", kF2},      {"\x1b[12~", kF2},    {"\x1b[[B", kF2},     {"\x1b[15~", kF5},
     {"\x1b[[E", kF5},     {"\x1b[21~", kF10},   {"\x1b[23~", kF11},   {"\x1b[24~", kF12},
-    {"\x1b[Z", kShiftTab}, {"\x1b[1;2Z", kShiftTab}, {"\x1bOM", kEnter}, {"\x1bOq", kOne},
+    {"\x1b[Z", kShiftTab}, {"\x1b[1;2Z", kShiftTab}, {"\x1bOM", kEnter}, {"\x1bOq", kEnd},
+    {"\x1bOw", kHome},   {"\x1bOk", 0x4E2B},
     {"\r", kEnter},       {"a", kA},
 };
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <string>
 
 #include "ui/terminal/cp437.h"
 
@@ -77,42 +78,56 @@ namespace pc {
 constexpr int Esc = 0x011B, Enter = 0x1C0D, ShiftTab = 0x0F00, Up = 0x4800, Down = 0x5000,
               Left = 0x4B00, Right = 0x4D00, Home = 0x4700, End = 0x4F00, PgUp = 0x4900,
               PgDn = 0x5100, Ins = 0x5200, Del = 0x5300, Centre = 0x4C00, F1 = 0x3B00,
-              F11 = 0x8500, F12 = 0x8600;
-constexpr int F(int n) { return n <= 10 ? F1 + (n - 1) * 256 : n == 11 ? F11 : F12; }
+              F2 = 0x3C00, F3 = 0x3D00, F4 = 0x3E00, F5 = 0x3F00, F6 = 0x4000, F7 = 0x4100,
+              F8 = 0x4200, F9 = 0x4300, F10 = 0x4400, F11 = 0x8500, F12 = 0x8600,
+              PadStar = 0x372A, PadPlus = 0x4E2B, PadMinus = 0x4A2D, PadSlash = 0x352F,
+              PadComma = 0x332C, PadEquals = 0x0D3D;
 }  // namespace pc
 
-// "ESC [ n ~" (vt220, xterm, tmux, the Linux console; rxvt ends the same
-// keys with ^, @ or $ when Ctrl or Shift is held).
-constexpr Fixed kNumberedKeys[] = {
-    {1, pc::Home},   {2, pc::Ins},    {3, pc::Del},    {4, pc::End},    {5, pc::PgUp},
-    {6, pc::PgDn},   {7, pc::Home},   {8, pc::End},    {11, pc::F(1)},  {12, pc::F(2)},
-    {13, pc::F(3)},  {14, pc::F(4)},  {15, pc::F(5)},  {17, pc::F(6)},  {18, pc::F(7)},
-    {19, pc::F(8)},  {20, pc::F(9)},  {21, pc::F(10)}, {23, pc::F(11)}, {24, pc::F(12)},
+// Every escape sequence the game takes as a key, by its form: what follows
+// the Esc with the parameters that carry modifiers left out.  "[n~" stands
+// for ESC [ n ~ and for rxvt's ESC [ n ^, ESC [ n @ and ESC [ n $ (the same
+// key with Ctrl or Shift); "[X" for ESC [ X with any parameters (ESC [ 1 ; 5 A
+// is Ctrl-Up); "OX" for ESC O X, also with a modifier digit (old xterms).
+// The keypad in application mode counts as the PC keypad without Num Lock.
+struct Sequence {
+    const char* form;
+    int code;
+};
+constexpr Sequence kSequences[] = {
+    // Cursor keys: normal and application mode; rxvt's Shift and Ctrl forms.
+    {"[A", pc::Up},    {"OA", pc::Up},    {"[a", pc::Up},    {"Oa", pc::Up},
+    {"[B", pc::Down},  {"OB", pc::Down},  {"[b", pc::Down},  {"Ob", pc::Down},
+    {"[C", pc::Right}, {"OC", pc::Right}, {"[c", pc::Right}, {"Oc", pc::Right},
+    {"[D", pc::Left},  {"OD", pc::Left},  {"[d", pc::Left},  {"Od", pc::Left},
+    // Home and End: xterm, vt220 and tmux, rxvt.
+    {"[H", pc::Home},  {"OH", pc::Home},  {"[1~", pc::Home}, {"[7~", pc::Home},
+    {"[F", pc::End},   {"OF", pc::End},   {"[4~", pc::End},  {"[8~", pc::End},
+    // Editing keys, keypad 5, Shift-Tab.
+    {"[2~", pc::Ins},  {"[3~", pc::Del},  {"[5~", pc::PgUp}, {"[6~", pc::PgDn},
+    {"[E", pc::Centre}, {"OE", pc::Centre}, {"[G", pc::Centre}, {"[Z", pc::ShiftTab},
+    // Function keys: vt100 and xterm, vt220, the Linux console.
+    {"OP", pc::F1},    {"OQ", pc::F2},    {"OR", pc::F3},    {"OS", pc::F4},
+    {"[P", pc::F1},    {"[Q", pc::F2},    {"[R", pc::F3},    {"[S", pc::F4},
+    {"[11~", pc::F1},  {"[12~", pc::F2},  {"[13~", pc::F3},  {"[14~", pc::F4},
+    {"[15~", pc::F5},  {"[17~", pc::F6},  {"[18~", pc::F7},  {"[19~", pc::F8},
+    {"[20~", pc::F9},  {"[21~", pc::F10}, {"[23~", pc::F11}, {"[24~", pc::F12},
+    {"[[A", pc::F1},   {"[[B", pc::F2},   {"[[C", pc::F3},   {"[[D", pc::F4},
+    {"[[E", pc::F5},
+    // The keypad in application mode.
+    {"OM", pc::Enter}, {"Oj", pc::PadStar}, {"Ok", pc::PadPlus}, {"Ol", pc::PadComma},
+    {"Om", pc::PadMinus}, {"Oo", pc::PadSlash}, {"OX", pc::PadEquals}, {"On", pc::Del},
+    {"Op", pc::Ins},   {"Oq", pc::End},   {"Or", pc::Down},  {"Os", pc::PgDn},
+    {"Ot", pc::Left},  {"Ou", pc::Centre}, {"Ov", pc::Right}, {"Ow", pc::Home},
+    {"Ox", pc::Up},    {"Oy", pc::PgUp},
 };
 
-// The final letter of "ESC [ ... x": cursor keys, Home, End, keypad 5,
-// Shift-Tab, F1-F4 with modifiers (and rxvt's shifted arrows in lower case).
-constexpr Fixed kCsiLetters[] = {
-    {'A', pc::Up},     {'B', pc::Down},  {'C', pc::Right}, {'D', pc::Left},
-    {'H', pc::Home},   {'F', pc::End},   {'E', pc::Centre}, {'G', pc::Centre},
-    {'Z', pc::ShiftTab}, {'P', pc::F(1)}, {'Q', pc::F(2)},  {'R', pc::F(3)},
-    {'S', pc::F(4)},   {'a', pc::Up},    {'b', pc::Down},  {'c', pc::Right},
-    {'d', pc::Left},
-};
-
-// The final letter of "ESC O x": the same keys in application mode, the
-// keypad in application mode, rxvt's Ctrl arrows in lower case.
-constexpr Fixed kSs3Letters[] = {
-    {'A', pc::Up},    {'B', pc::Down},  {'C', pc::Right}, {'D', pc::Left},
-    {'H', pc::Home},  {'F', pc::End},   {'E', pc::Centre}, {'P', pc::F(1)},
-    {'Q', pc::F(2)},  {'R', pc::F(3)},  {'S', pc::F(4)},  {'M', pc::Enter},
-    {'a', pc::Up},    {'b', pc::Down},  {'c', pc::Right}, {'d', pc::Left},
-};
-// Keypad characters in application mode: "ESC O j" is '*' ... "ESC O y" is '9'.
-constexpr char kSs3Keypad[] = "*+,-./0123456789";  // 'j' to 'y'
-
-// "ESC [ [ A" to "ESC [ [ E": F1-F5 on the Linux console.
-constexpr char kConsoleFirst = 'A', kConsoleLast = 'E';
+int key_of_form(const std::string& form) {
+    for (const Sequence& s : kSequences) {
+        if (form == s.form) return s.code;
+    }
+    return -1;
+}
 
 // Longest escape sequence kept while waiting for its end; anything longer
 // is not a key and is dropped.
@@ -162,9 +177,9 @@ void decode_csi(const std::string& params, bool intermediates, char final, Termi
     // Private markers belong to the terminal's answers, never to keys.
     if (intermediates || (!params.empty() && params[0] >= '<')) return;
     if (final == '~' || final == '^' || final == '@' || final == '$') {
-        event.key = lookup(kNumberedKeys, first_number(params, 0));
+        event.key = key_of_form("[" + std::to_string(first_number(params, 0)) + "~");
     } else {
-        event.key = lookup(kCsiLetters, final);
+        event.key = key_of_form(std::string("[") + final);
     }
 }
 
@@ -172,9 +187,9 @@ void decode_csi(const std::string& params, bool intermediates, char final, Termi
 // `event`), or 0 while it is unfinished.
 size_t parse_csi(const std::string& b, TerminalEvent& event) {
     if (b.size() < 3) return 0;
-    if (b[2] == '[') {  // the Linux console's F1-F5
+    if (b[2] == '[') {  // the Linux console's function keys
         if (b.size() < 4) return 0;
-        if (b[3] >= kConsoleFirst && b[3] <= kConsoleLast) event.key = pc::F(b[3] - kConsoleFirst + 1);
+        event.key = key_of_form(b.substr(1, 3));
         return 4;
     }
     if (b[2] == 'M') {  // a mouse report in the original encoding: three bytes + 32
@@ -198,13 +213,8 @@ size_t parse_ss3(const std::string& b, TerminalEvent& event) {
     size_t i = 2;
     while (i < b.size() && is_parameter(b[i])) ++i;  // old xterms put modifiers here
     if (i == b.size()) return b.size() > kLongest ? b.size() : 0;
-    const char final = b[i];
-    if (!is_final(final)) return i;
-    if (final >= 'j' && final <= 'y') {
-        event.key = pc_key_from_char(static_cast<char32_t>(kSs3Keypad[final - 'j']));
-    } else {
-        event.key = lookup(kSs3Letters, final);
-    }
+    if (!is_final(b[i])) return i;
+    event.key = key_of_form(std::string("O") + b[i]);
     return i + 1;
 }
 
