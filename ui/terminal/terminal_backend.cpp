@@ -187,7 +187,7 @@ struct TerminalBackend::Impl {
     bool read_input();
     int pending_wait_ms() const;
     void discard_keys();
-    void wait_readable(int timeout_ms, bool keys);
+    void wait_readable(int timeout_ms, bool keys_too);
 };
 
 bool TerminalBackend::Impl::start(std::string& error) {
@@ -356,7 +356,7 @@ void TerminalBackend::Impl::discard_keys() {
     keys.clear();
 }
 
-// Sleeps in poll() until a key (when `keys`), a signal or the timeout.
+// Sleeps in poll() until a key (when `keys_too`), a signal or the timeout.
 // A terminal that has gone away ends the program as a hang-up would.
 void TerminalBackend::Impl::wait_readable(int timeout_ms, bool keys_too) {
     pollfd fds[2];
