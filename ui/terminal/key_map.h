@@ -41,6 +41,10 @@ public:
     // True when the bytes kept are the start of something unfinished.
     bool pending() const { return !buffer_.empty(); }
 
+    // True when all that is kept is an Esc: the Esc key, or the first byte
+    // of a sequence.
+    bool lone_esc() const { return buffer_ == "\x1b"; }
+
     // The unfinished start has waited long enough: a lone Esc becomes the
     // Esc key (returned in `event`, true); anything else is dropped.
     bool expire(TerminalEvent& event);

@@ -30,8 +30,10 @@ namespace ui {
 namespace {
 
 // How long the start of an escape sequence waits for its rest: an Esc with
-// nothing after it for this long is the Esc key.
-constexpr int64_t kEscDelayUs = 25000;
+// nothing after it for this long is the Esc key.  A sequence already under
+// way (ESC [ ...) waits longer, so that one split by a slow connection is
+// still read whole rather than dropped with its rest typed as characters.
+constexpr int64_t kEscDelayUs = 25000, kSequenceDelayUs = 200000;
 constexpr mmask_t kLeftButton = BUTTON1_PRESSED | BUTTON1_CLICKED;
 constexpr mmask_t kRightButton = BUTTON3_PRESSED | BUTTON3_CLICKED;
 
@@ -334,7 +336,8 @@ bool TerminalBackend::Impl::read_input() {
 // -1 when none is waiting.
 int TerminalBackend::Impl::pending_wait_ms() const {
     if (!keys.pending()) return -1;
-    return wait_ms_for(last_input_us + kEscDelayUs - monotonic_us());
+    const int64_t delay = keys.lone_esc() ? kEscDelayUs : kSequenceDelayUs;
+    return wait_ms_for(last_input_us + delay - monotonic_us());
 }
 
 // Decodes what the terminal has sent until one event for the game turns up.
