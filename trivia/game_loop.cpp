@@ -216,7 +216,7 @@ void take_timer_step(AnswerTimer& timer, int64_t now_us) {
     if (timer_on) {
         write_in_slot(left ? kLeftTimer : kRightTimer, left ? timer.steps - 1 : timer.steps - kBarRows - 1,
                       0, colors.pair(134), " ");
-        if (g.gsound_yn == 1) shell.backend->tone(left ? kLeftBarTone : kRightBarTone, kTickMs);
+        if (g.gsound_yn == 1) ui_tone(left ? kLeftBarTone : kRightBarTone, kTickMs);
     }
     hidecur();
 }

@@ -46,12 +46,12 @@ constexpr int kEffectToneMs = 90;
 }
 
 void sound_up() {
-    for (int hz = 600; hz < 4000; hz += 800) shell.backend->tone(hz, kEffectToneMs);
+    for (int hz = 600; hz < 4000; hz += 800) ui_tone(hz, kEffectToneMs);
 }
 
 void sound_down() {
-    for (int hz = 4000; hz > 200; hz -= 800) shell.backend->tone(hz, kEffectToneMs);
-    shell.backend->tone(200, kEffectToneMs);
+    for (int hz = 4000; hz > 200; hz -= 800) ui_tone(hz, kEffectToneMs);
+    ui_tone(200, kEffectToneMs);
 }
 
 void show_notice(const char* const lines[], int count, int help) {

@@ -33,6 +33,9 @@ void ui_init(ui::Backend* backend);   // attaches the toolkit; screen blank
 void ui_shutdown();                   // frees every window and menu
 ui::Screen& ui_screen();              // the cells as they stand (tests read it)
 void ui_refresh();                    // shows the screen now (done before every wait)
+// Shows the screen, then sounds `hz` for `ms` milliseconds and returns when
+// the tone ends: what was drawn before a sound is seen as it starts.
+void ui_tone(int hz, int ms);
 
 // ---- windows -----------------------------------------------------------------
 using WHandle = int;  // 0 = no window

@@ -141,3 +141,8 @@ void ui_refresh() {
     t.settle();
     if (t.backend) t.backend->present(t.screen);
 }
+
+void ui_tone(int hz, int ms) {
+    ui_refresh();
+    if (tk().backend) tk().backend->tone(hz, ms);
+}

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "trivia/colors.h"
@@ -128,7 +129,8 @@ double process_cpu_seconds(pid_t pid) {
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-void bench_real_program() {
+// `env`: the terminal's colours (none: 256 colours by the emulator's TERM).
+void bench_real_program(const char* colours, const std::vector<std::pair<std::string, std::string>>& env) {
     using namespace playdrive;
     GameFolder folder(TRIVIA_QUESTIONS_TOOL);
     if (!folder.ok()) {
@@ -138,6 +140,7 @@ void bench_real_program() {
     e2e::Options options;
     options.argv = {TRIVIA_BIN};
     options.cwd = folder.dir();
+    options.env = env;
     Session s(options);
     std::string where;
     const Kind kind{"questions", 0, "", "[ Number of Questions Game ]"};
@@ -168,7 +171,8 @@ void bench_real_program() {
     const double cpu_idle = process_cpu_seconds(s.pid()) - cpu_last;
     const size_t idle_bytes = s.output_size() - bytes_last;
 
-    std::printf("program in a pseudo-terminal (CPU from /proc, %ld ticks a second):\n", sysconf(_SC_CLK_TCK));
+    std::printf("program in a pseudo-terminal, %s (CPU from /proc, %ld ticks a second):\n", colours,
+                sysconf(_SC_CLK_TCK));
     std::printf("  bytes per timer step: %.1f (37 steps, %zu bytes; goal under 100)\n",
                 static_cast<double>(bytes_last - bytes_first) / 37.0, bytes_last - bytes_first);
     std::printf("  CPU while the timer runs: %.3f ms per second (%.2f s)\n",
@@ -184,7 +188,8 @@ void bench_real_program() {
 int main() {
     bench_timer_in_process();
 #ifdef TRIVIA_BIN
-    bench_real_program();
+    bench_real_program("256 colours", {});
+    bench_real_program("direct colour", {{"COLORTERM", "truecolor"}});
 #else
     std::printf("program: not built with the terminal emulator; part 2 skipped\n");
 #endif

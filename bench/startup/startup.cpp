@@ -21,6 +21,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/harness.h"
@@ -63,10 +64,17 @@ bool menu_complete(const e2e::Session& game) {
            game.screen_contains("[ F1 = Help ]");
 }
 
-std::unique_ptr<e2e::Session> start(const Setup& setup) {
+// The terminal's colours: the emulator takes 256 colours by its TERM, and
+// direct colour when COLORTERM says so.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+const Environment kPalette256 = {};
+const Environment kDirectColour = {{"COLORTERM", "truecolor"}};
+
+std::unique_ptr<e2e::Session> start(const Setup& setup, const Environment& env = kPalette256) {
     e2e::Options options;
     options.argv = {setup.trivia};
     options.cwd = setup.folder;
+    options.env = env;
     return std::make_unique<e2e::Session>(options);
 }
 
@@ -97,8 +105,12 @@ std::vector<double> time_startups(const Setup& setup) {
     return times;
 }
 
-void measure_bytes(const Setup& setup) {
-    auto game = start(setup);
+bool same_colour(const e2e::Color& a, const e2e::Color& b) {
+    return a.index == b.index && a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+void measure_bytes(const Setup& setup, const char* colours, const Environment& env) {
+    auto game = start(setup, env);
     game->wait_for([&] { return menu_complete(*game); });
     game->settle(300);
     const size_t frame = game->output_size();
@@ -109,14 +121,15 @@ void measure_bytes(const Setup& setup) {
     game->press(e2e::Key::Down);
     const bool moved = game->wait_for([&] {
         const e2e::CellInfo now = game->cell(row, col);
-        return now.bg.index != before.bg.index || now.fg.index != before.fg.index;
+        return !same_colour(now.bg, before.bg) || !same_colour(now.fg, before.fg);
     });
     game->settle(300);
-    std::printf("bytes for the main-menu frame: %zu\n", frame);
+    std::printf("%s: bytes for the main-menu frame: %zu\n", colours, frame);
     if (moved) {
-        std::printf("bytes for one move of the menu bar: %zu (goal under 200)\n", game->output_size() - frame);
+        std::printf("%s: bytes for one move of the menu bar: %zu (goal under 200)\n", colours,
+                    game->output_size() - frame);
     } else {
-        std::printf("bytes for one move of the menu bar: the bar did not move\n");
+        std::printf("%s: bytes for one move of the menu bar: the bar did not move\n", colours);
     }
     stop(*game);
 }
@@ -187,7 +200,8 @@ int main(int argc, char** argv) {
     std::printf("start to complete main menu: median %.1f ms, best %.1f ms, worst %.1f ms over %d runs (goal under 20 ms)\n",
                 median(times), *std::min_element(times.begin(), times.end()),
                 *std::max_element(times.begin(), times.end()), setup.runs);
-    measure_bytes(setup);
+    measure_bytes(setup, "256 colours", kPalette256);
+    measure_bytes(setup, "direct colour", kDirectColour);
     measure_idle_calls(setup);
     std::error_code ec;
     std::filesystem::remove_all(setup.folder, ec);

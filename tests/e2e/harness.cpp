@@ -50,10 +50,14 @@ int ms_left(Clock::time_point deadline) {
 
 std::string name_of(const std::string& entry) { return entry.substr(0, entry.find('=')); }
 
-// The child's environment: the test's, minus what the options set and what
-// would override the terminal's own size, plus the options.
+// The child's environment: the test's, minus what the options set, what
+// would override the terminal's own size and what would describe the
+// terminal the tests run in rather than the emulator, plus the options.
 std::vector<std::string> child_environment(const Options& options) {
-    std::vector<std::pair<std::string, std::string>> set = {{"TERM", options.term}, {"LC_ALL", "C.UTF-8"}};
+    std::vector<std::pair<std::string, std::string>> set = {
+        {"TERM", options.term},   {"LC_ALL", "C.UTF-8"},   {"COLORTERM", ""},
+        {"XTERM_VERSION", ""},    {"VTE_VERSION", ""},     {"KONSOLE_VERSION", ""},
+        {"TRIVIA_PALETTE", ""}, {"TMUX", ""}};
     for (const auto& entry : options.env) set.push_back(entry);
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {

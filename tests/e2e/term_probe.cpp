@@ -20,7 +20,7 @@
 namespace {
 
 // Rows of the probe's screen; the tests know them.
-constexpr int kTitleRow = 0, kForegroundRow = 2, kBackgroundRow = 3, kBlinkRow = 4;
+constexpr int kTitleRow = 0, kForegroundRow = 2, kBackgroundRow = 3, kBlinkRow = 4, kShadeRow = 5;
 constexpr int kBoxTop = 6, kCharsTop = 10, kKeyRow = 20, kMouseRow = 21, kStatusRow = 22;
 
 ui::Screen screen;
@@ -59,6 +59,10 @@ void draw_fixture() {
     put_code(kBlinkRow, 0, 'B', 0x8E);
     put_code(kBlinkRow, 1, 'N', 0x0E);
     put_code(kBlinkRow, 2, 'R', 0x70);
+    // Shade and block characters in bright colours, then a bright letter.
+    const int shades[] = {176, 177, 178, 219, 220, 221, 222, 223, 254};
+    for (int i = 0; i < 9; ++i) put_code(kShadeRow, i, shades[i], i % 2 ? 0x7F : 0x78);
+    put_code(kShadeRow, 10, 'L', 0x0F);
     draw_box(0, {218, 191, 192, 217, 196, 179});
     draw_box(6, {201, 187, 200, 188, 205, 186});
     for (int ch = 0; ch < 256; ++ch) put_code(kCharsTop + ch / 32, (ch % 32) * 2, ch, 0x07);

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <clocale>
+#include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "ui/terminal/colors.h"
 #include "ui/terminal/cp437.h"
+#include "ui/terminal/key_map.h"
+#include "ui/terminal/painter.h"
 #include "ui/terminal/tone.h"
 
 namespace {
@@ -54,6 +60,266 @@ TEST(SquareWave, NoFrequencyIsSilence) {
     fill_square_wave(wave, 0, 48000, 50);
     ASSERT_EQ(wave.size(), 2400u);
     for (short sample : wave) ASSERT_EQ(sample, 0);
+}
+
+// ---- keys ------------------------------------------------------------------------
+
+constexpr int kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00, kHome = 0x4700,
+              kEnd = 0x4F00, kPgUp = 0x4900, kPgDn = 0x5100, kIns = 0x5200, kDel = 0x5300,
+              kF1 = 0x3B00, kF2 = 0x3C00, kF5 = 0x3F00, kF10 = 0x4400, kF11 = 0x8500,
+              kF12 = 0x8600, kShiftTab = 0x0F00, kEnter = 0x1C0D, kEsc = 0x011B, kA = 0x1E61,
+              kOne = 0x0231;
+
+// Everything `decoder` gives for `bytes`, the rest left waiting.
+std::vector<int> decode(KeyDecoder& decoder, const std::string& bytes) {
+    decoder.feed(bytes.data(), bytes.size());
+    std::vector<int> keys;
+    TerminalEvent event;
+    while (decoder.next(event)) keys.push_back(event.key);
+    return keys;
+}
+
+class KeyDecoderTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr); }
+    void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
+};
+
+struct Sequence {
+    const char* bytes;
+    int code;
+};
+
+// Every common encoding of the keys the game uses, whatever the terminal.
+const Sequence kSequences[] = {
+    {"\x1b[A", kUp},      {"\x1bOA", kUp},      {"\x1b[1;5A", kUp},   {"\x1b[a", kUp},
+    {"\x1bOa", kUp},      {"\x1b[B", kDown},    {"\x1bOB", kDown},    {"\x1b[1;2B", kDown},
+    {"\x1b[C", kRight},   {"\x1bOC", kRight},   {"\x1b[1;3C", kRight}, {"\x1b[D", kLeft},
+    {"\x1bOD", kLeft},    {"\x1b[H", kHome},    {"\x1bOH", kHome},    {"\x1b[1~", kHome},
+    {"\x1b[7~", kHome},   {"\x1b[1;5H", kHome}, {"\x1b[7^", kHome},   {"\x1b[F", kEnd},
+    {"\x1bOF", kEnd},     {"\x1b[4~", kEnd},    {"\x1b[8~", kEnd},    {"\x1b[8$", kEnd},
+    {"\x1b[5~", kPgUp},   {"\x1b[5;5~", kPgUp}, {"\x1b[6~", kPgDn},   {"\x1b[6;2~", kPgDn},
+    {"\x1b[2~", kIns},    {"\x1b[3~", kDel},    {"\x1b[3;2~", kDel},  {"\x1bOP", kF1},
+    {"\x1b[11~", kF1},    {"\x1b[[A", kF1},     {"\x1b[1;2P", kF1},   {"\x1bO2P", kF1},
+    {"\x1bOQ", kF2},      {"\x1b[12~", kF2},    {"\x1b[[B", kF2},     {"\x1b[15~", kF5},
+    {"\x1b[[E", kF5},     {"\x1b[21~", kF10},   {"\x1b[23~", kF11},   {"\x1b[24~", kF12},
+    {"\x1b[Z", kShiftTab}, {"\x1b[1;2Z", kShiftTab}, {"\x1bOM", kEnter}, {"\x1bOq", kEnd},
+    {"\x1bOw", kHome},   {"\x1bOk", 0x4E2B},
+    {"\r", kEnter},       {"a", kA},
+};
+
+TEST_F(KeyDecoderTest, EveryEncodingOfAKeyGivesItsPcCode) {
+    for (const Sequence& s : kSequences) {
+        KeyDecoder whole;
+        EXPECT_EQ(decode(whole, s.bytes), std::vector<int>{s.code}) << s.bytes + 1;
+        EXPECT_FALSE(whole.pending()) << s.bytes + 1;
+        // The same bytes arriving one at a time.
+        KeyDecoder split;
+        std::vector<int> keys;
+        for (const char* p = s.bytes; *p != '\0'; ++p) {
+            for (int key : decode(split, std::string(1, *p))) keys.push_back(key);
+        }
+        EXPECT_EQ(keys, std::vector<int>{s.code}) << s.bytes + 1;
+    }
+}
+
+TEST_F(KeyDecoderTest, UnknownEscapeSequencesAreSwallowedWhole) {
+    const char* const unknown[] = {
+        "\x1b[99~",      // a numbered key the game has no use for
+        "\x1b[200~",     // start of a bracketed paste
+        "\x1b[I",        // focus in
+        "\x1b[?1;2c",    // a terminal's answer
+        "\x1b[1;2X",     // an unknown final letter with modifiers
+        "\x1bOz",        // an unknown application key
+        "\x1b[[Z",       // past the console's function keys
+        "\x1b[<64;3;3M", // the mouse wheel
+        "\x1b[<0;3;3m",  // a button released
+    };
+    for (const char* bytes : unknown) {
+        KeyDecoder decoder;
+        EXPECT_EQ(decode(decoder, std::string(bytes) + "a"), std::vector<int>{kA}) << bytes + 1;
+    }
+}
+
+TEST_F(KeyDecoderTest, HomeBeforeADigitIsHomeThenTheDigit) {
+    KeyDecoder decoder;
+    EXPECT_EQ(decode(decoder, "\x1b[1~1\x1b[4~"), (std::vector<int>{kHome, kOne, kEnd}));
+}
+
+TEST_F(KeyDecoderTest, LoneEscWaitsAndThenIsTheEscKey) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(decode(decoder, "\x1b").empty());
+    ASSERT_TRUE(decoder.pending());
+    TerminalEvent event;
+    ASSERT_TRUE(decoder.expire(event));
+    EXPECT_EQ(event.key, kEsc);
+    EXPECT_FALSE(decoder.pending());
+    // Esc followed at once by a key that starts no sequence: both keys.
+    EXPECT_EQ(decode(decoder, "\x1bx"), (std::vector<int>{kEsc, 0x2D78}));
+    EXPECT_EQ(decode(decoder, "\x1b\x1b[A"), (std::vector<int>{kEsc, kUp}));
+}
+
+TEST_F(KeyDecoderTest, UnfinishedSequenceIsDroppedWhenItsTimeIsUp) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(decode(decoder, "\x1b[1;").empty());
+    TerminalEvent event;
+    EXPECT_FALSE(decoder.expire(event));
+    EXPECT_EQ(decode(decoder, "a"), std::vector<int>{kA});
+}
+
+TEST_F(KeyDecoderTest, MouseClicksInBothEncodings) {
+    const struct {
+        const char* bytes;
+        int key, row, col;
+    } clicks[] = {
+        {"\x1b[<0;10;5M", kEnter, 4, 9},   // left button, SGR encoding
+        {"\x1b[<2;1;1M", kEsc, 0, 0},      // right button
+        {"\x1b[M !!", kEnter, 0, 0},       // left button, original encoding
+        {"\x1b[M\"*%", kEsc, 4, 9},        // right button
+    };
+    for (const auto& c : clicks) {
+        KeyDecoder decoder;
+        decoder.feed(c.bytes, std::strlen(c.bytes));
+        TerminalEvent event;
+        ASSERT_TRUE(decoder.next(event)) << c.bytes + 1;
+        EXPECT_TRUE(event.mouse);
+        EXPECT_EQ(event.key, c.key) << c.bytes + 1;
+        EXPECT_EQ(event.row, c.row) << c.bytes + 1;
+        EXPECT_EQ(event.col, c.col) << c.bytes + 1;
+        EXPECT_FALSE(decoder.next(event));
+    }
+    KeyDecoder release;
+    EXPECT_TRUE(decode(release, "\x1b[M#!!").empty());  // a release does nothing
+}
+
+TEST_F(KeyDecoderTest, CharactersArriveInTheLocalesEncodingEvenSplit) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(decode(decoder, "\xc3").empty());
+    EXPECT_TRUE(decoder.pending());
+    EXPECT_EQ(decode(decoder, "\xa9"), std::vector<int>{0x0082});  // é in code page 437
+}
+
+// ---- colours -----------------------------------------------------------------------
+
+TEST(ColorMode, FollowsWhatTheEnvironmentSaysOfTheTerminal) {
+    const struct {
+        int colors;
+        const char* colorterm;
+        bool known;
+        const char* palette;
+        ColorMode mode;
+    } cases[] = {
+        {256, "truecolor", false, "", ColorMode::kDirect},
+        {8, "24bit", false, "", ColorMode::kDirect},
+        {256, "", false, "", ColorMode::k256},
+        {8, "", true, "", ColorMode::k256},
+        {-1, "", true, "", ColorMode::k256},
+        {8, "yes", false, "", ColorMode::k256},
+        {16, "", false, "", ColorMode::kSixteen},
+        {8, "", false, "", ColorMode::kEight},
+        {-1, "", false, "", ColorMode::kMono},
+        {256, "truecolor", false, "terminal", ColorMode::kSixteen},
+        {8, "", true, "terminal", ColorMode::kSixteen},
+        {8, "", false, "terminal", ColorMode::kEight},
+        {256, "", false, "classic", ColorMode::k256},
+    };
+    for (const auto& c : cases) {
+        ColorEnvironment env;
+        env.terminfo_colors = c.colors;
+        env.colorterm = c.colorterm;
+        env.known_terminal = c.known;
+        env.palette = c.palette;
+        EXPECT_EQ(choose_color_mode(env), c.mode)
+            << c.colors << " '" << c.colorterm << "' " << c.known << " '" << c.palette << "'";
+    }
+}
+
+TEST(ColorMode, NearestEntriesAvoidTheThemesSixteen) {
+    const int expected[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+    for (int cga = 0; cga < 16; ++cga) EXPECT_EQ(nearest_256(cga), expected[cga]) << cga;
+}
+
+TEST(ColorMode, PenChangesSendOnlyWhatDiffers) {
+    const Look plain = look_of(0x07, ColorMode::kDirect, false);
+    const Look bar = look_of(0x2F, ColorMode::kDirect, false);  // white on green
+    EXPECT_EQ(sgr_change(plain, bar, false), "0;38;2;255;255;255;48;2;0;170;0");
+    EXPECT_EQ(sgr_change(plain, bar, true), "38;2;255;255;255;48;2;0;170;0");
+    EXPECT_EQ(sgr_change(bar, bar, true), "");
+    const Look blinking = look_of(0x8E, ColorMode::k256, false);
+    EXPECT_EQ(sgr_change(look_of(0x0E, ColorMode::k256, false), blinking, true), "5");
+    EXPECT_EQ(sgr_change(blinking, look_of(0x0E, ColorMode::k256, false), true), "0;38;5;227;48;5;16");
+    EXPECT_EQ(sgr_change(plain, look_of(0x0C, ColorMode::kSixteen, false), false), "0;91;40");
+}
+
+// ---- painting ----------------------------------------------------------------------
+
+// Control strings that show up readably in the bytes.
+TerminalControls named_controls() {
+    TerminalControls c;
+    c.clear = "<clear>";
+    c.sgr0 = "<sgr0>";
+    c.civis = "<civis>";
+    c.cnorm = "<cnorm>";
+    c.smacs = "<smacs>";
+    c.rmacs = "<rmacs>";
+    c.acsc = "qQxX";
+    c.move_to = [](int row, int col) { return "<" + std::to_string(row) + "," + std::to_string(col) + ">"; };
+    return c;
+}
+
+ui::Screen blank_screen() {
+    ui::Screen s;
+    s.cursor_visible = false;
+    return s;
+}
+
+TEST(Painter, FirstFrameIsWholeThenOnlyChangedCellsAreSent) {
+    Painter painter(named_controls(), ColorMode::k256, true);
+    painter.place(2, 10, 30, 100);
+    ui::Screen s = blank_screen();
+    const std::string first = painter.frame(s);
+    EXPECT_EQ(first.rfind("<sgr0><clear><2,10>\x1b[38;5;248;48;5;16m ", 0), 0u) << first;
+    EXPECT_EQ(painter.frame(s), "");
+    s.at(3, 4) = ui::Cell{'A', 0x1F};
+    EXPECT_EQ(painter.frame(s), "<5,14>\x1b[38;5;231;48;5;19mA");
+    s.at(3, 5) = ui::Cell{'B', 0x1F};
+    s.at(3, 6) = ui::Cell{178, 0x1F};
+    EXPECT_EQ(painter.frame(s), "B\xe2\x96\x93");  // right after the A: no move, the pen stays
+    s.cursor_visible = true;
+    s.cursor_row = 0;
+    s.cursor_col = 0;
+    EXPECT_EQ(painter.frame(s), "<2,10><cnorm>");
+    painter.place(0, 0, 25, 80);  // a new size: everything again
+    EXPECT_EQ(painter.frame(s).rfind("<sgr0><clear>", 0), 0u);
+}
+
+TEST(Painter, WithoutUtf8LinesUseTheLineDrawingSetAndOthersLookAlikes) {
+    Painter painter(named_controls(), ColorMode::kMono, false);
+    painter.place(0, 0, 25, 80);
+    ui::Screen s = blank_screen();
+    painter.frame(s);
+    s.at(0, 0) = ui::Cell{196, 0x07};  // ─
+    s.at(0, 1) = ui::Cell{179, 0x07};  // │
+    s.at(0, 2) = ui::Cell{130, 0x07};  // é
+    EXPECT_EQ(painter.frame(s), "<0,0><smacs>QX<rmacs>e");
+}
+
+TEST(Painter, BottomRightCellIsLeftAloneWhereWritingItScrolls) {
+    TerminalControls controls = named_controls();
+    controls.corner_scrolls = true;
+    Painter painter(controls, ColorMode::kMono, true);
+    painter.place(0, 0, 25, 80);
+    ui::Screen s = blank_screen();
+    painter.frame(s);
+    s.at(24, 78) = ui::Cell{'y', 0x07};
+    s.at(24, 79) = ui::Cell{'z', 0x07};
+    EXPECT_EQ(painter.frame(s), "<24,78>y");
+}
+
+TEST(Painter, NoticeIsCentredWithTheCursorHidden) {
+    Painter painter(named_controls(), ColorMode::k256, true);
+    painter.place(0, 0, 10, 40);
+    EXPECT_EQ(painter.notice({"one line", "two"}), "<sgr0><clear><4,16>one line<5,18>two<civis>");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +25,7 @@ using e2e::Key;
 using e2e::Session;
 
 // Rows and cells of the probe's screen.
-constexpr int kForegroundRow = 2, kBackgroundRow = 3, kBlinkRow = 4, kBoxTop = 6;
+constexpr int kForegroundRow = 2, kBackgroundRow = 3, kBlinkRow = 4, kShadeRow = 5, kBoxTop = 6;
 constexpr int kCharsTop = 10, kStatusRow = 22;
 
 e2e::Options probe_options(int rows = 25, int cols = 80) {
@@ -69,44 +70,134 @@ void quit(Session& session) {
 
 // ---- colours -------------------------------------------------------------------
 
-// CGA colour index -> the ANSI colour the terminal must get.
+// The classic text-mode palette, by CGA index.
+constexpr uint32_t kClassic[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+// The nearest entries of the 256-colour palette (never 0-15, which the
+// terminal's theme decides).
+constexpr int kNearest256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+// CGA colour index -> the ANSI colour of the terminal's own theme.
 constexpr int kCgaToAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
-TEST(TerminalColors, SixteenColourTerminalGetsTheAnsiColourOfEachCgaIndex) {
-    auto probe = start(probe_options());
+uint32_t rgb(const e2e::Color& c) { return static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b); }
+
+enum class Sent { kDirect, kPalette256, kTheme16, kTheme8 };
+
+struct ColourCase {
+    const char* name;
+    const char* term;
+    std::vector<std::pair<std::string, std::string>> env;
+    Sent sent;
+};
+
+void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.name; }
+
+const ColourCase kColourCases[] = {
+    {"truecolor", "xterm-256color", {{"COLORTERM", "truecolor"}}, Sent::kDirect},
+    {"colorterm_24bit", "xterm-256color", {{"COLORTERM", "24bit"}}, Sent::kDirect},
+    {"entry_with_256_colours", "xterm-256color", {}, Sent::kPalette256},
+    {"tmux_entry", "tmux-256color", {}, Sent::kPalette256},
+    {"xterm_entry_in_xterm", "xterm", {{"XTERM_VERSION", "XTerm(390)"}}, Sent::kPalette256},
+    {"xterm_entry_in_vte", "xterm", {{"VTE_VERSION", "7600"}}, Sent::kPalette256},
+    {"xterm_entry_in_konsole", "xterm", {{"KONSOLE_VERSION", "230800"}}, Sent::kPalette256},
+    {"xterm_entry_with_truecolor", "xterm", {{"COLORTERM", "truecolor"}}, Sent::kDirect},
+    {"screen_entry_with_colorterm", "screen", {{"COLORTERM", "yes"}}, Sent::kPalette256},
+    {"theme_kept", "xterm-256color", {{"TRIVIA_PALETTE", "terminal"}, {"COLORTERM", "truecolor"}}, Sent::kTheme16},
+    {"theme_kept_xterm_entry_in_xterm", "xterm", {{"TRIVIA_PALETTE", "terminal"}, {"XTERM_VERSION", "XTerm(390)"}}, Sent::kTheme16},
+    {"eight_colours", "xterm", {}, Sent::kTheme8},
+};
+
+class TerminalPalette : public ::testing::TestWithParam<ColourCase> {};
+
+// Every text colour as foreground and every background, read back through
+// the emulator.
+TEST_P(TerminalPalette, TextColoursArriveAsTheTerminalCanShowThem) {
+    const ColourCase& c = GetParam();
+    e2e::Options options = probe_options();
+    options.term = c.term;
+    options.env = c.env;
+    auto probe = start(options);
     for (int cga = 0; cga < 16; ++cga) {
-        const e2e::CellInfo cell = probe->cell(kForegroundRow, cga);
-        EXPECT_EQ(cell.ch, U'#');
-        EXPECT_EQ(cell.fg.index, kCgaToAnsi[cga]) << "foreground " << cga;
-        EXPECT_EQ(cell.bg.index, 0) << "foreground " << cga;
-        EXPECT_FALSE(cell.bold) << "foreground " << cga;
-    }
-    for (int cga = 0; cga < 8; ++cga) {
-        const e2e::CellInfo cell = probe->cell(kBackgroundRow, cga);
-        EXPECT_EQ(cell.bg.index, kCgaToAnsi[cga]) << "background " << cga;
-        EXPECT_EQ(cell.fg.index, 7) << "background " << cga;
+        const e2e::CellInfo fg = probe->cell(kForegroundRow, cga);
+        ASSERT_EQ(fg.ch, U'#');
+        const e2e::CellInfo bg = probe->cell(kBackgroundRow, cga % 8);
+        switch (c.sent) {
+        case Sent::kDirect:
+            EXPECT_EQ(fg.fg.index, -1) << cga;
+            EXPECT_EQ(rgb(fg.fg), kClassic[cga]) << cga;
+            EXPECT_EQ(rgb(bg.bg), kClassic[cga % 8]) << cga;
+            EXPECT_EQ(rgb(fg.bg), 0u) << cga;
+            break;
+        case Sent::kPalette256:
+            EXPECT_EQ(fg.fg.index, kNearest256[cga]) << cga;
+            EXPECT_EQ(bg.bg.index, kNearest256[cga % 8]) << cga;
+            // (The emulator's own 256-colour palette is not the common one,
+            // so only the entry chosen is checked.)
+            break;
+        case Sent::kTheme16:
+            EXPECT_EQ(fg.fg.index, kCgaToAnsi[cga]) << cga;
+            EXPECT_EQ(bg.bg.index, kCgaToAnsi[cga % 8]) << cga;
+            break;
+        case Sent::kTheme8:
+            EXPECT_EQ(fg.fg.index, kCgaToAnsi[cga] & 7) << cga;
+            EXPECT_EQ(bg.bg.index, kCgaToAnsi[cga % 8]) << cga;
+            break;
+        }
+        // Bold stands in for the bright colours only where there are eight.
+        EXPECT_EQ(fg.bold, c.sent == Sent::kTheme8 && cga >= 8) << cga;
     }
     quit(*probe);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalPalette, ::testing::ValuesIn(kColourCases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(TerminalColors, BrightWhiteOnLightGreyIsTheClassicPairNotTheThemes) {
+    // The back drop's title: white on light grey, #FFFFFF on #AAAAAA (a
+    // theme's light grey, such as xterm's #E5E5E5, would leave it unreadable).
+    e2e::Options options = probe_options();
+    options.env = {{"COLORTERM", "truecolor"}};
+    auto probe = start(options);
+    const e2e::CellInfo shade = probe->cell(kShadeRow, 1);
+    EXPECT_EQ(rgb(shade.fg), 0xFFFFFFu);
+    EXPECT_EQ(rgb(shade.bg), 0xAAAAAAu);
+    quit(*probe);
+    // With 256 colours: entries 231 and 248 (#A8A8A8), not the theme's 15 and 7.
+    auto in_256 = start(probe_options());
+    EXPECT_EQ(in_256->cell(kShadeRow, 1).fg.index, 231);
+    EXPECT_EQ(in_256->cell(kShadeRow, 1).bg.index, 248);
+    quit(*in_256);
+}
+
+TEST(TerminalColors, ShadeAndBlockCharactersAreNeverBold) {
+    for (const char* term : {"xterm", "vt100", "xterm-256color"}) {
+        e2e::Options options = probe_options();
+        options.term = term;
+        auto probe = start(options);
+        for (int col = 0; col < 9; ++col) {
+            const e2e::CellInfo cell = probe->cell(kShadeRow, col);
+            EXPECT_NE(cell.ch, U' ') << term << " column " << col;
+            EXPECT_FALSE(cell.bold) << term << " column " << col;
+        }
+        // A bright letter is bold where bold is all there is.
+        EXPECT_EQ(probe->cell(kShadeRow, 10).bold, std::string(term) != "xterm-256color") << term;
+        if (std::string(term) == "xterm") {
+            // Dark grey over light grey keeps its pattern as black over light grey.
+            EXPECT_EQ(probe->cell(kShadeRow, 0).fg.index, 0);
+            EXPECT_EQ(probe->cell(kShadeRow, 0).bg.index, 7);
+        }
+        quit(*probe);
+    }
 }
 
 TEST(TerminalColors, BlinkBitBlinksAndNothingElseDoes) {
     auto probe = start(probe_options());
     EXPECT_TRUE(probe->cell(kBlinkRow, 0).blink);
-    EXPECT_EQ(probe->cell(kBlinkRow, 0).fg.index, 11);  // yellow stays yellow
+    EXPECT_EQ(rgb(probe->cell(kBlinkRow, 0).fg), rgb(probe->cell(kForegroundRow, 14).fg));  // yellow stays yellow
     EXPECT_FALSE(probe->cell(kBlinkRow, 1).blink);
     EXPECT_FALSE(probe->cell(kForegroundRow, 15).blink);
-    quit(*probe);
-}
-
-TEST(TerminalColors, EightColourTerminalShowsBrightForegroundsBold) {
-    e2e::Options options = probe_options();
-    options.term = "xterm";  // eight colours
-    auto probe = start(options);
-    for (int cga = 0; cga < 16; ++cga) {
-        const e2e::CellInfo cell = probe->cell(kForegroundRow, cga);
-        EXPECT_EQ(cell.fg.index, kCgaToAnsi[cga] & 7) << "foreground " << cga;
-        EXPECT_EQ(cell.bold, cga >= 8) << "foreground " << cga;
-    }
     quit(*probe);
 }
 
@@ -224,6 +315,34 @@ TEST(TerminalKeys, EachTerminalKeyArrivesAsItsPcCode) {
     quit(*probe);
 }
 
+// Sequences that a terminal database may not list for the TERM in use
+// (tmux sends ESC [ 1 ~ and ESC [ 4 ~ under xterm-256color) arrive as their
+// keys, and a sequence the game does not know types nothing at all.
+TEST(TerminalKeys, EveryCommonEncodingArrivesWhateverTermSays) {
+    const struct {
+        const char* bytes;
+        int code;
+    } typed[] = {
+        {"\x1b[1~", 0x4700},  {"\x1b[4~", 0x4F00},  {"\x1b[7~", 0x4700}, {"\x1b[8~", 0x4F00},
+        {"\x1bOH", 0x4700},   {"\x1b[F", 0x4F00},   {"\x1b[[A", 0x3B00}, {"\x1b[11~", 0x3B00},
+        {"\x1bOP", 0x3B00},   {"\x1b[1;5A", 0x4800}, {"\x1b[5;2~", 0x4900}, {"\x1b[Z", 0x0F00},
+        {"\x1b[99~a", 0x1E61}, {"\x1b[200~b", 0x3062},
+    };
+    for (const char* term : {"xterm-256color", "tmux-256color", "linux"}) {
+        e2e::Options options = probe_options();
+        options.term = term;
+        auto probe = start(options);
+        int count = 0;
+        for (const auto& t : typed) {
+            probe->type(t.bytes);
+            EXPECT_TRUE(probe->wait_for_text(key_echo(t.code, ++count)))
+                << term << " " << t.bytes + 1 << ": " << probe->row_text(20);
+            count = std::atoi(probe->row_text(20).substr(11).c_str());
+        }
+        quit(*probe);
+    }
+}
+
 TEST(TerminalKeys, CtrlCCtrlBackslashAndCtrlZAreKeysNotSignals) {
     auto probe = start(probe_options());
     probe->ctrl('c');
@@ -331,6 +450,29 @@ TEST(TerminalResize, SmallTerminalShowsNoticeAndEnlargingBringsTheScreenBackInta
     quit(*reference);
 }
 
+// The notice breaks between words, never inside a size, and centres each
+// line.
+TEST(TerminalResize, SmallTerminalNoticeKeepsSizesWholeAndCentred) {
+    for (const auto& size : {std::pair{20, 70}, std::pair{10, 40}, std::pair{12, 24}}) {
+        Session probe(probe_options(size.first, size.second));
+        const std::string here = std::to_string(size.second) + " x " + std::to_string(size.first);
+        ASSERT_TRUE(probe.wait_for([&] { return probe.screen_contains(here) && probe.screen_contains("80 x 25"); }))
+            << here << "\n" << probe.screen_text();
+        int lines = 0;
+        for (int row = 0; row < probe.rows(); ++row) {
+            const std::string text = probe.row_text(row);
+            const size_t first = text.find_first_not_of(' ');
+            if (first == std::string::npos) continue;
+            ++lines;
+            const size_t right = text.size() - 1 - text.find_last_not_of(' ');
+            EXPECT_LE(first <= right ? right - first : first - right, 1u) << here << " row " << row << ": " << text;
+        }
+        EXPECT_GE(lines, 2) << here;
+        probe.send_signal(SIGTERM);  // keys wait for a larger terminal
+        EXPECT_TRUE(probe.wait_exit());
+    }
+}
+
 // ---- terminals it cannot use ------------------------------------------------------
 
 TEST(TerminalRefusal, UnusableTerminalsEndWithAMessageAndStatusOne) {
@@ -341,6 +483,7 @@ TEST(TerminalRefusal, UnusableTerminalsEndWithAMessageAndStatusOne) {
     } cases[] = {
         {"dumb", false, "the terminal type \"dumb\" cannot place the cursor"},
         {"no-such-terminal", false, "unknown terminal type \"no-such-terminal\""},
+        {"", false, "TERM is not set, so the terminal type is unknown"},
         {"xterm-256color", true, "standard input and output must be a terminal"},
     };
     for (const auto& c : cases) {

@@ -167,7 +167,14 @@ TEST_F(PersistE2E, AGameSavedAtTheAnnouncementComesBackWithTheSamePlayerAndQuest
         questions.push_back(question_rows(s));
         s.type("1");
         ASSERT_TRUE(s.wait_for_text("Press any key to continue...")) << s.screen_text();
-        s.press(e2e::Key::Enter);
+        // The result window is up while its tune plays, and keys typed
+        // before the tune ends are dropped: Enter once the screen has been
+        // still for longer than a tune, again if the window stays.
+        for (int attempt = 0; attempt < 3 && s.screen_contains("Press any key to continue..."); ++attempt) {
+            s.settle(1000);
+            s.press(e2e::Key::Enter);
+            s.wait_for([&] { return !s.screen_contains("Press any key to continue..."); }, 3000);
+        }
         ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
         quit_everyone(s);
     }

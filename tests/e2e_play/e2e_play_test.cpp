@@ -70,7 +70,7 @@ TEST_P(PlayEndToEnd, OnePlayerGameFromTheMainMenuAndBack) {
     } else {
         EXPECT_TRUE(points == before_answer / 2 || points == (before_answer - 3) / 2) << points;
     }
-    type_keys(s, " ");
+    dismiss_result_window(s, "Points Earned");
 
     // The second question, answered wrong.
     ASSERT_TRUE(start_turn(s, k.downs == 2, &where)) << where;
@@ -78,7 +78,7 @@ TEST_P(PlayEndToEnd, OnePlayerGameFromTheMainMenuAndBack) {
     const int wrong = answer_row(s, "Wrong");
     type_keys(s, std::string(1, static_cast<char>('0' + wrong - 14)));
     ASSERT_TRUE(s.wait_for_text("Wrong remark")) << s.screen_text();
-    type_keys(s, " ");
+    dismiss_result_window(s, "Wrong remark");
 
     // The final scores, then the main menu with the bar where it was.
     ASSERT_TRUE(s.wait_for_text("[ Final Scores ]")) << s.screen_text();

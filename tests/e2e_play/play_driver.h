@@ -106,6 +106,20 @@ inline void press_key(Session& s, Key key) {
     s.press(key);
 }
 
+// A result window is on screen while its tune plays (about half a second)
+// and the game drops the keys typed before the tune ends, as it drops keys
+// typed ahead of every wait.  So the key goes in once the screen has been
+// still for longer than any tune, and again should the window (showing
+// `text`) still be up long after.
+inline void dismiss_result_window(Session& s, const std::string& text) {
+    constexpr int kLongerThanATuneMs = 1000, kRetryAfterMs = 3000;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        s.settle(kLongerThanATuneMs);
+        s.type(" ");
+        if (s.wait_for([&] { return !s.screen_contains(text); }, kRetryAfterMs)) return;
+    }
+}
+
 struct Kind {
     const char* name;
     int downs;               // place in the setup's game-type menu

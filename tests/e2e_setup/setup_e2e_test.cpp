@@ -16,8 +16,9 @@ namespace {
 
 using e2e::Key;
 
-// ANSI palette indices of the colours the factory scheme uses here.
-constexpr int kRed = 1, kCyan = 6, kLightGrey = 7, kYellow = 11, kWhite = 15;
+// The 256-colour entries (the harness's terminal has 256 colours) of the
+// colours the factory scheme uses here.
+constexpr int kRed = 124, kCyan = 37, kLightGrey = 248, kYellow = 227, kWhite = 231;
 
 // Main menu items start at row 11, column 26; the bar has a light-grey
 // background.

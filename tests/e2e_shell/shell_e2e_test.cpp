@@ -14,8 +14,9 @@
 
 namespace {
 
-// ANSI palette indices of the CGA colours the factory scheme uses.
-constexpr int kBlue = 4, kLightGrey = 7, kYellow = 11, kWhite = 15;
+// The 256-colour entries (the harness's terminal has 256 colours) of the
+// CGA colours the factory scheme uses.
+constexpr int kBlue = 19, kLightGrey = 248, kDarkGrey = 240, kYellow = 227, kWhite = 231;
 
 // Main menu window: rows 10-17, columns 25-53; items start at row 11, column 26.
 constexpr int kFirstItemRow = 11, kItemCol = 26;
@@ -66,7 +67,7 @@ TEST(MainMenu, FirstFrameShowsBackDropWelcomeAndMenuInFactoryColours) {
     EXPECT_EQ(game->char_at(24, 4), U'[');
     EXPECT_NE(game->row_text(24).find("[ F1 = Help ]"), std::string::npos);
     EXPECT_EQ(game->char_at(1, 1), U'▓');
-    expect_colours(*game, 1, 1, 8, kLightGrey, "shade: dark grey on light grey");
+    expect_colours(*game, 1, 1, kDarkGrey, kLightGrey, "shade: dark grey on light grey");
     expect_colours(*game, 0, 0, kWhite, kLightGrey, "back drop border");
 
     // Welcome window.

@@ -119,6 +119,7 @@ TEST_F(Game, TimerBarsLoseTheirBlocksTopDownLeftFirstAndCountersFall) {
         EXPECT_EQ(inside_text(t.screen, 4, 3, 7, 0), points);
         EXPECT_EQ(inside_text(t.screen, 4, 72, 76, 0), points);
         EXPECT_EQ(row_text(t.screen, 5, 4, static_cast<int>(points.size())), points) << "top left";
+        EXPECT_EQ(t.shown.cells, t.screen.cells) << "the bar is on the terminal before its tick sounds";
     }
     EXPECT_EQ(tones[38].hz, 600) << "no tick after the 38th step";
 }

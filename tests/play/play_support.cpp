@@ -58,7 +58,7 @@ ui::InputEvent FakeBackend::read_event(int timeout_ms) {
 }
 
 void FakeBackend::tone(int hz, int ms) {
-    tones.push_back({hz, ms, clock_ms, ui_screen()});
+    tones.push_back({hz, ms, clock_ms, ui_screen(), presented});
     clock_ms += ms;
 }
 

@@ -42,6 +42,7 @@ struct ToneRecord {
     int hz, ms;
     int64_t at_ms;
     ui::Screen screen;  // the cells when the tone started
+    ui::Screen shown;   // what had been presented (sent to the terminal) by then
 };
 
 class FakeBackend : public ui::Backend {
@@ -50,9 +51,13 @@ public:
     std::vector<ToneRecord> tones;
     int64_t clock_ms = 1000;
     int presents = 0;
+    ui::Screen presented;  // the screen as last presented
     int keys_at_same_time = 0;  // guards against a player that never stops typing
 
-    void present(const ui::Screen&) override { ++presents; }
+    void present(const ui::Screen& screen) override {
+        ++presents;
+        presented = screen;
+    }
     ui::InputEvent read_event(int timeout_ms) override;
     void flush_input() override {}
     int64_t now_ms() override { return clock_ms; }

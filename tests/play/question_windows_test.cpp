@@ -160,6 +160,8 @@ TEST_P(ResultWindows, ShowTheirTextsPlayTheirSoundAndWaitForAKey) {
     const int col = 6 + static_cast<int>(row_text(s, remark_row, 6, 68).find_first_not_of(' '));
     EXPECT_EQ(s.at(remark_row, col).attr & 0x80, 0x80);
     EXPECT_EQ(env.backend.tones.size(), c.tones);
+    // The window is on the terminal before its tune starts.
+    for (const ToneRecord& t : env.backend.tones) EXPECT_EQ(t.shown.cells, s.cells) << t.hz << " Hz";
     EXPECT_EQ(ui_screen().cells, before.cells) << "the window closed";
 }
 

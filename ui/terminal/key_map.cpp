@@ -1,9 +1,10 @@
 #include "ui/terminal/key_map.h"
 
-#include <curses.h>
-
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <string>
 
 #include "ui/terminal/cp437.h"
 
@@ -41,18 +42,6 @@ constexpr Fixed kControlKeys[] = {
     {127, 0x0E08},
 };
 
-// ncurses function-key codes; keypad keys count as the keys they stand for.
-constexpr Fixed kFunctionKeys[] = {
-    {KEY_UP, 0x4800},    {KEY_DOWN, 0x5000},  {KEY_LEFT, 0x4B00},
-    {KEY_RIGHT, 0x4D00}, {KEY_HOME, 0x4700},  {KEY_END, 0x4F00},
-    {KEY_PPAGE, 0x4900}, {KEY_NPAGE, 0x5100}, {KEY_IC, 0x5200},
-    {KEY_DC, 0x5300},    {KEY_BTAB, 0x0F00},  {KEY_BACKSPACE, 0x0E08},
-    {KEY_ENTER, 0x1C0D}, {KEY_A1, 0x4700},    {KEY_A3, 0x4900},
-    {KEY_B2, 0x4C00},    {KEY_C1, 0x4F00},    {KEY_C3, 0x5100},
-    {KEY_F(11), 0x8500}, {KEY_F(12), 0x8600}, {KEY_F(23), 0x8700},
-    {KEY_F(24), 0x8800},
-};
-
 int scan_code_of(char ch) {
     for (const KeyCaps& key : kKeyCaps) {
         if (std::strchr(key.chars, ch) != nullptr) return key.scan;
@@ -83,20 +72,206 @@ int pc_key_from_char(char32_t ch) {
     return cp >= 0x80 ? cp : -1;
 }
 
-int pc_key_from_keycode(int keycode) {
-    // F1-F10, then the same with Shift (ncurses' F13-F22) and with Ctrl
-    // (F25-F34), each a run of consecutive PC codes.
-    struct Run {
-        int first_keycode;
-        int first_code;
-    };
-    constexpr Run kRuns[] = {{KEY_F(1), 0x3B00}, {KEY_F(13), 0x5400}, {KEY_F(25), 0x5E00}};
-    for (const Run& run : kRuns) {
-        if (keycode >= run.first_keycode && keycode < run.first_keycode + 10) {
-            return run.first_code + (keycode - run.first_keycode) * 256;
+namespace {
+
+namespace pc {
+constexpr int Esc = 0x011B, Enter = 0x1C0D, ShiftTab = 0x0F00, Up = 0x4800, Down = 0x5000,
+              Left = 0x4B00, Right = 0x4D00, Home = 0x4700, End = 0x4F00, PgUp = 0x4900,
+              PgDn = 0x5100, Ins = 0x5200, Del = 0x5300, Centre = 0x4C00, F1 = 0x3B00,
+              F2 = 0x3C00, F3 = 0x3D00, F4 = 0x3E00, F5 = 0x3F00, F6 = 0x4000, F7 = 0x4100,
+              F8 = 0x4200, F9 = 0x4300, F10 = 0x4400, F11 = 0x8500, F12 = 0x8600,
+              PadStar = 0x372A, PadPlus = 0x4E2B, PadMinus = 0x4A2D, PadSlash = 0x352F,
+              PadComma = 0x332C, PadEquals = 0x0D3D;
+}  // namespace pc
+
+// Every escape sequence the game takes as a key, by its form: what follows
+// the Esc with the parameters that carry modifiers left out.  "[n~" stands
+// for ESC [ n ~ and for rxvt's ESC [ n ^, ESC [ n @ and ESC [ n $ (the same
+// key with Ctrl or Shift); "[X" for ESC [ X with any parameters (ESC [ 1 ; 5 A
+// is Ctrl-Up); "OX" for ESC O X, also with a modifier digit (old xterms).
+// The keypad in application mode counts as the PC keypad without Num Lock.
+struct Sequence {
+    const char* form;
+    int code;
+};
+constexpr Sequence kSequences[] = {
+    // Cursor keys: normal and application mode; rxvt's Shift and Ctrl forms.
+    {"[A", pc::Up},    {"OA", pc::Up},    {"[a", pc::Up},    {"Oa", pc::Up},
+    {"[B", pc::Down},  {"OB", pc::Down},  {"[b", pc::Down},  {"Ob", pc::Down},
+    {"[C", pc::Right}, {"OC", pc::Right}, {"[c", pc::Right}, {"Oc", pc::Right},
+    {"[D", pc::Left},  {"OD", pc::Left},  {"[d", pc::Left},  {"Od", pc::Left},
+    // Home and End: xterm, vt220 and tmux, rxvt.
+    {"[H", pc::Home},  {"OH", pc::Home},  {"[1~", pc::Home}, {"[7~", pc::Home},
+    {"[F", pc::End},   {"OF", pc::End},   {"[4~", pc::End},  {"[8~", pc::End},
+    // Editing keys, keypad 5, Shift-Tab.
+    {"[2~", pc::Ins},  {"[3~", pc::Del},  {"[5~", pc::PgUp}, {"[6~", pc::PgDn},
+    {"[E", pc::Centre}, {"OE", pc::Centre}, {"[G", pc::Centre}, {"[Z", pc::ShiftTab},
+    // Function keys: vt100 and xterm, vt220, the Linux console.
+    {"OP", pc::F1},    {"OQ", pc::F2},    {"OR", pc::F3},    {"OS", pc::F4},
+    {"[P", pc::F1},    {"[Q", pc::F2},    {"[R", pc::F3},    {"[S", pc::F4},
+    {"[11~", pc::F1},  {"[12~", pc::F2},  {"[13~", pc::F3},  {"[14~", pc::F4},
+    {"[15~", pc::F5},  {"[17~", pc::F6},  {"[18~", pc::F7},  {"[19~", pc::F8},
+    {"[20~", pc::F9},  {"[21~", pc::F10}, {"[23~", pc::F11}, {"[24~", pc::F12},
+    {"[[A", pc::F1},   {"[[B", pc::F2},   {"[[C", pc::F3},   {"[[D", pc::F4},
+    {"[[E", pc::F5},
+    // The keypad in application mode.
+    {"OM", pc::Enter}, {"Oj", pc::PadStar}, {"Ok", pc::PadPlus}, {"Ol", pc::PadComma},
+    {"Om", pc::PadMinus}, {"Oo", pc::PadSlash}, {"OX", pc::PadEquals}, {"On", pc::Del},
+    {"Op", pc::Ins},   {"Oq", pc::End},   {"Or", pc::Down},  {"Os", pc::PgDn},
+    {"Ot", pc::Left},  {"Ou", pc::Centre}, {"Ov", pc::Right}, {"Ow", pc::Home},
+    {"Ox", pc::Up},    {"Oy", pc::PgUp},
+};
+
+int key_of_form(const std::string& form) {
+    for (const Sequence& s : kSequences) {
+        if (form == s.form) return s.code;
+    }
+    return -1;
+}
+
+// Longest escape sequence kept while waiting for its end; anything longer
+// is not a key and is dropped.
+constexpr size_t kLongest = 64;
+
+bool is_parameter(char c) { return c >= 0x30 && c <= 0x3F; }
+bool is_intermediate(char c) { return c >= 0x20 && c <= 0x2F && c != '$'; }
+bool is_final(char c) { return (c >= 0x40 && c <= 0x7E) || c == '$'; }
+
+// The leading number of a parameter list ("5;2" -> 5); `fallback` when
+// there is none.
+int first_number(const std::string& params, int fallback) {
+    if (params.empty() || params[0] < '0' || params[0] > '9') return fallback;
+    return std::atoi(params.c_str());
+}
+
+// A mouse report: the left button pressed acts as Enter, the right as Esc;
+// releases, the middle button, the wheel and motion do nothing.
+void mouse_click(int buttons, bool press, int x, int y, TerminalEvent& event) {
+    if (!press || (buttons & (32 | 64)) != 0) return;
+    const int button = buttons & 3;
+    if (button != 0 && button != 2) return;
+    event.key = button == 0 ? pc::Enter : pc::Esc;
+    event.mouse = true;
+    event.row = y;
+    event.col = x;
+}
+
+// "ESC [ < b ; x ; y M" (press) or "... m" (release), cells counted from 1.
+void sgr_mouse(const std::string& params, char final, TerminalEvent& event) {
+    int values[3] = {0, 0, 0};
+    size_t at = 1;
+    for (int& value : values) {
+        if (at > params.size()) return;
+        value = std::atoi(params.c_str() + at);
+        const size_t semicolon = params.find(';', at);
+        at = semicolon == std::string::npos ? params.size() + 1 : semicolon + 1;
+    }
+    mouse_click(values[0], final == 'M', values[1] - 1, values[2] - 1, event);
+}
+
+void decode_csi(const std::string& params, bool intermediates, char final, TerminalEvent& event) {
+    if (!params.empty() && params[0] == '<') {
+        if (!intermediates && (final == 'M' || final == 'm')) sgr_mouse(params, final, event);
+        return;
+    }
+    // Private markers belong to the terminal's answers, never to keys.
+    if (intermediates || (!params.empty() && params[0] >= '<')) return;
+    if (final == '~' || final == '^' || final == '@' || final == '$') {
+        event.key = key_of_form("[" + std::to_string(first_number(params, 0)) + "~");
+    } else {
+        event.key = key_of_form(std::string("[") + final);
+    }
+}
+
+// Length of the "ESC [" sequence at the start of `b` (its event in
+// `event`), or 0 while it is unfinished.
+size_t parse_csi(const std::string& b, TerminalEvent& event) {
+    if (b.size() < 3) return 0;
+    if (b[2] == '[') {  // the Linux console's function keys
+        if (b.size() < 4) return 0;
+        event.key = key_of_form(b.substr(1, 3));
+        return 4;
+    }
+    if (b[2] == 'M') {  // a mouse report in the original encoding: three bytes + 32
+        if (b.size() < 6) return 0;
+        const auto byte = [&](size_t i) { return static_cast<unsigned char>(b[i]) - 32; };
+        mouse_click(byte(3), (byte(3) & 3) != 3, byte(4) - 1, byte(5) - 1, event);
+        return 6;
+    }
+    size_t i = 2;
+    while (i < b.size() && is_parameter(b[i])) ++i;
+    const size_t params_end = i;
+    while (i < b.size() && is_intermediate(b[i])) ++i;
+    if (i == b.size()) return b.size() > kLongest ? b.size() : 0;
+    if (!is_final(b[i])) return i;  // broken off: dropped up to the stray byte
+    decode_csi(b.substr(2, params_end - 2), i > params_end, b[i], event);
+    return i + 1;
+}
+
+// Length of the "ESC O" sequence at the start of `b`, or 0 while unfinished.
+size_t parse_ss3(const std::string& b, TerminalEvent& event) {
+    size_t i = 2;
+    while (i < b.size() && is_parameter(b[i])) ++i;  // old xterms put modifiers here
+    if (i == b.size()) return b.size() > kLongest ? b.size() : 0;
+    if (!is_final(b[i])) return i;
+    event.key = key_of_form(std::string("O") + b[i]);
+    return i + 1;
+}
+
+// Length of the escape sequence at the start of `b`, or 0 while unfinished.
+// An Esc not followed by "[" or "O" is the Esc key on its own.
+size_t parse_escape(const std::string& b, TerminalEvent& event) {
+    if (b.size() < 2) return 0;
+    if (b[1] == '[') return parse_csi(b, event);
+    if (b[1] == 'O') return parse_ss3(b, event);
+    event.key = pc::Esc;
+    return 1;
+}
+
+// Length of the character at the start of `b`, or 0 while unfinished.
+size_t parse_character(const std::string& b, TerminalEvent& event) {
+    std::mbstate_t state{};
+    wchar_t wc = 0;
+    const size_t n = std::mbrtowc(&wc, b.data(), b.size(), &state);
+    if (n == static_cast<size_t>(-2)) return 0;
+    if (n == static_cast<size_t>(-1)) {
+        // A single-byte character set without a name for the byte: read it
+        // as Latin-1, as such terminals mostly send; in a multi-byte set a
+        // broken byte is dropped.
+        if (MB_CUR_MAX == 1) event.key = pc_key_from_char(static_cast<unsigned char>(b[0]));
+        return 1;
+    }
+    event.key = pc_key_from_char(static_cast<char32_t>(wc));
+    return n == 0 ? 1 : n;
+}
+
+}  // namespace
+
+void KeyDecoder::feed(const char* bytes, size_t length) { buffer_.append(bytes, length); }
+
+bool KeyDecoder::next(TerminalEvent& event) {
+    while (!buffer_.empty()) {
+        TerminalEvent found;
+        const size_t used = buffer_[0] == '\x1b' ? parse_escape(buffer_, found) : parse_character(buffer_, found);
+        if (used == 0) return false;
+        buffer_.erase(0, used);
+        if (found.key >= 0) {
+            event = found;
+            return true;
         }
     }
-    return lookup(kFunctionKeys, keycode);
+    return false;
 }
+
+bool KeyDecoder::expire(TerminalEvent& event) {
+    const bool lone_esc = buffer_ == "\x1b";
+    buffer_.clear();
+    if (!lone_esc) return false;
+    event = TerminalEvent{};
+    event.key = pc::Esc;
+    return true;
+}
+
+void KeyDecoder::clear() { buffer_.clear(); }
 
 }  // namespace ui::term

@@ -1,7 +1,17 @@
-// The one table from what the terminal delivers (characters and ncurses'
-// function-key codes) to the PC key codes the game works with:
-// scan code * 256 + character, e.g. Esc 0x011B, Enter 0x1C0D, F1 0x3B00.
+// The one table from what the terminal sends to the PC key codes the game
+// works with: scan code * 256 + character, e.g. Esc 0x011B, Enter 0x1C0D,
+// F1 0x3B00.
+//
+// Keys are decoded here rather than by the terminal database, because
+// terminals send keys in more ways than their TERM entry lists: every
+// common encoding is accepted whatever TERM says (the CSI and SS3 forms of
+// the cursor and editing keys, the vt220, rxvt and Linux-console forms,
+// modifier parameters ignored), and an escape sequence that is not a key of
+// the game is swallowed whole, never delivered as typed characters.
 #pragma once
+
+#include <cstddef>
+#include <string>
 
 namespace ui::term {
 
@@ -10,8 +20,40 @@ namespace ui::term {
 // code-page-437 code and scan code 0.  -1 when the game has no such key.
 int pc_key_from_char(char32_t ch);
 
-// PC key code for one of ncurses' KEY_* codes (arrows, function keys,
-// editing keys).  -1 when the game has no such key.
-int pc_key_from_keycode(int keycode);
+// One thing the player did at the terminal.
+struct TerminalEvent {
+    int key = -1;       // PC key code
+    bool mouse = false; // a click: left button = Enter, right = Esc
+    int row = -1, col = -1;  // the terminal cell clicked, counted from 0
+};
+
+// Turns the bytes read from the terminal into events.  Characters are
+// decoded in the locale's character set (set LC_CTYPE first).
+class KeyDecoder {
+public:
+    void feed(const char* bytes, size_t length);
+
+    // Takes the next event.  False when nothing complete is left: either
+    // nothing at all, or the start of an escape sequence (or of a
+    // multi-byte character) whose rest has not arrived yet (see pending()).
+    bool next(TerminalEvent& event);
+
+    // True when the bytes kept are the start of something unfinished.
+    bool pending() const { return !buffer_.empty(); }
+
+    // True when all that is kept is an Esc: the Esc key, or the first byte
+    // of a sequence.
+    bool lone_esc() const { return buffer_ == "\x1b"; }
+
+    // The unfinished start has waited long enough: a lone Esc becomes the
+    // Esc key (returned in `event`, true); anything else is dropped.
+    bool expire(TerminalEvent& event);
+
+    // Drops everything kept.
+    void clear();
+
+private:
+    std::string buffer_;
+};
 
 }  // namespace ui::term

@@ -22,14 +22,18 @@
 #include "ui/terminal/colors.h"
 #include "ui/terminal/cp437.h"
 #include "ui/terminal/key_map.h"
+#include "ui/terminal/painter.h"
 #include "ui/terminal/restore.h"
 #include "ui/terminal/tone.h"
 
 namespace ui {
 namespace {
 
-constexpr int kEscDelayMs = 25;
-constexpr int kEnter = 0x1C0D, kEsc = 0x011B;
+// How long the start of an escape sequence waits for its rest: an Esc with
+// nothing after it for this long is the Esc key.  A sequence already under
+// way (ESC [ ...) waits longer, so that one split by a slow connection is
+// still read whole rather than dropped with its rest typed as characters.
+constexpr int64_t kEscDelayUs = 25000, kSequenceDelayUs = 200000;
 constexpr mmask_t kLeftButton = BUTTON1_PRESSED | BUTTON1_CLICKED;
 constexpr mmask_t kRightButton = BUTTON3_PRESSED | BUTTON3_CLICKED;
 
@@ -42,7 +46,7 @@ int64_t monotonic_us() {
 // Milliseconds poll() must wait for `left_us` microseconds to pass: rounded
 // up, so a wait never ends before its deadline.
 int wait_ms_for(int64_t left_us) {
-    return static_cast<int>(std::min<int64_t>((left_us + 999) / 1000, INT_MAX));
+    return static_cast<int>(std::clamp<int64_t>((left_us + 999) / 1000, 0, INT_MAX));
 }
 
 bool locale_is_utf8() {
@@ -50,11 +54,23 @@ bool locale_is_utf8() {
     return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }
 
+// `text` without the padding delays ("$<5>") of old terminals' entries:
+// nothing today needs them, and they would be sent as text.
+std::string without_padding(std::string text) {
+    size_t at = 0;
+    while ((at = text.find("$<", at)) != std::string::npos) {
+        const size_t end = text.find('>', at);
+        if (end == std::string::npos) break;
+        text.erase(at, end + 1 - at);
+    }
+    return text;
+}
+
 // A string capability of the terminal, or "" when it has none.
 std::string capability(const char* name) {
     const char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-    return value;
+    return without_padding(value);
 }
 
 // What endwin would send, computed ahead for the signal handlers: cancel
@@ -62,7 +78,7 @@ std::string capability(const char* name) {
 // back to normal, cursor visible, and back to the primary screen (which
 // brings the cursor back where it was).
 std::string emergency_sequence(bool mouse) {
-    std::string seq = "\x18" + capability("sgr0");
+    std::string seq = "\x18" + capability("rmacs") + capability("sgr0");
     if (mouse) {
         const std::string xm = capability("XM");
         seq += xm.empty() ? std::string("\x1b[?1000l") : std::string(tiparm(xm.c_str(), 0));
@@ -73,7 +89,44 @@ std::string emergency_sequence(bool mouse) {
     return seq;
 }
 
-// Splits `text` into lines of at most `width` characters at blanks.
+term::TerminalControls terminal_controls() {
+    term::TerminalControls controls;
+    controls.clear = capability("clear");
+    controls.sgr0 = capability("sgr0");
+    controls.civis = capability("civis");
+    controls.cnorm = capability("cnorm");
+    controls.smacs = capability("smacs");
+    controls.rmacs = capability("rmacs");
+    controls.acsc = capability("acsc");
+    controls.corner_scrolls = tigetflag("am") == 1 && tigetflag("xenl") != 1;
+    const std::string cup = capability("cup");
+    controls.move_to = [cup](int row, int col) { return without_padding(tiparm(cup.c_str(), row, col)); };
+    return controls;
+}
+
+// Writes all of `bytes` to the terminal.
+void send(const std::string& bytes) {
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = write(STDOUT_FILENO, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd out{STDOUT_FILENO, POLLOUT, 0};
+            poll(&out, 1, 100);
+            continue;
+        }
+        if (n <= 0) return;
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
+// Splits `text` into lines of at most `width` characters at blanks; a
+// `kKeepTogether` joins words that must stay on one line and shows as a
+// blank.
+constexpr char kKeepTogether = '\x01';
+
 std::vector<std::string> wrap(const std::string& text, int width) {
     std::vector<std::string> lines;
     std::string line;
@@ -89,6 +142,7 @@ std::vector<std::string> wrap(const std::string& text, int width) {
         pos = end + 1;
     }
     if (!line.empty()) lines.push_back(line);
+    for (std::string& l : lines) std::replace(l.begin(), l.end(), kKeepTogether, ' ');
     return lines;
 }
 
@@ -96,16 +150,24 @@ TerminalBackend::Impl* live = nullptr;  // the backend holding the terminal
 
 void restore_at_exit() { terminal_restore(); }
 
+// The terminal has gone away: end the program as a hang-up would.
+[[noreturn]] void hang_up() {
+    terminal_restore();
+    signal(SIGHUP, SIG_DFL);
+    raise(SIGHUP);
+    std::_Exit(1);
+}
+
 }  // namespace
 
 struct TerminalBackend::Impl {
     SCREEN* term_screen = nullptr;
     bool active = false;
-    bool utf8 = false;
     bool mouse = false;
     int wake_fd = -1;
-    term::ColorDepth depth = term::ColorDepth::kMono;
-    std::unique_ptr<term::ColorPairs> pairs;
+    std::unique_ptr<term::Painter> painter;
+    term::KeyDecoder keys;
+    int64_t last_input_us = 0;  // when the last bytes came from the terminal
     term::ToneOutput tones;
 
     Screen last{};           // the screen as last presented
@@ -122,13 +184,12 @@ struct TerminalBackend::Impl {
     void check_resize();
     void apply_size(bool ask_terminal);
     void draw_notice();
-    void draw_cell(int row, int col, Cell cell);
-    void draw_screen(const Screen& screen, bool all);
-    void place_cursor(const Screen& screen);
     bool take_event(InputEvent& event);
-    bool mouse_event(InputEvent& event);
+    bool to_event(const term::TerminalEvent& from, InputEvent& event) const;
+    bool read_input();
+    int pending_wait_ms() const;
     void discard_keys();
-    void wait_readable(int timeout_ms, bool keys);
+    void wait_readable(int timeout_ms, bool keys_too);
 };
 
 bool TerminalBackend::Impl::start(std::string& error) {
@@ -136,19 +197,23 @@ bool TerminalBackend::Impl::start(std::string& error) {
     // dates and sorting stay the same everywhere.
     std::setlocale(LC_ALL, "");
     for (int category : {LC_NUMERIC, LC_TIME, LC_COLLATE, LC_MONETARY}) std::setlocale(category, "C");
-    utf8 = locale_is_utf8();
+    const bool utf8 = locale_is_utf8();
     termios saved{};
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) {
         error = "standard input and output must be a terminal";
         return false;
     }
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || *type == '\0') {
+        error = "TERM is not set, so the terminal type is unknown";
+        return false;
+    }
+    const std::string quoted = std::string("\"") + type + "\"";
     // Our handlers go in first, so ncurses leaves SIGWINCH, SIGINT and
     // SIGTERM to us.
     wake_fd = term::install_signal_handlers();
     use_tioctl(TRUE);
     term_screen = newterm(nullptr, stdout, stdin);
-    const char* type = std::getenv("TERM");
-    const std::string quoted = std::string("\"") + (type ? type : "") + "\"";
     if (term_screen == nullptr) {
         term::remove_signal_handlers();
         error = "unknown terminal type " + quoted;
@@ -162,20 +227,19 @@ bool TerminalBackend::Impl::start(std::string& error) {
         error = "the terminal type " + quoted + " cannot place the cursor";
         return false;
     }
+    // ncurses sets the terminal's modes, switches screens and reports the
+    // mouse; the screen and the keys are this backend's own.
     raw();
     noecho();
     nonl();
-    keypad(stdscr, TRUE);
     meta(stdscr, TRUE);
     intrflush(stdscr, FALSE);
-    nodelay(stdscr, TRUE);
-    set_escdelay(kEscDelayMs);
-    if (has_colors() && start_color() == OK) {
-        depth = COLORS >= 16 ? term::ColorDepth::kSixteen : term::ColorDepth::kEight;
-        pairs = std::make_unique<term::ColorPairs>(COLOR_PAIRS);
-    }
     mouse = mousemask(kLeftButton | kRightButton, nullptr) != 0;
-    mouseinterval(0);  // a press is a click: no waiting for the release
+    mouseinterval(0);
+    refresh();  // sends what ncurses has to say before the first frame
+    const term::ColorMode mode =
+        term::choose_color_mode(term::ColorEnvironment::from_environment(tigetnum("colors")));
+    painter = std::make_unique<term::Painter>(terminal_controls(), mode, utf8);
     term::arm_emergency_restore(STDOUT_FILENO, STDIN_FILENO, saved, emergency_sequence(mouse));
     static bool hooked = false;
     if (!hooked) hooked = std::atexit(restore_at_exit) == 0;
@@ -190,6 +254,7 @@ void TerminalBackend::Impl::stop() {
     if (live == this) live = nullptr;
     term::disarm_emergency_restore();
     tones.close();
+    send(painter->finish() + capability("cnorm"));
     endwin();
     delscreen(term_screen);
     term_screen = nullptr;
@@ -220,144 +285,89 @@ void TerminalBackend::Impl::apply_size(bool ask_terminal) {
     if (!small && was_small) paused_us += monotonic_us() - small_since;
     off_row = small ? 0 : (LINES - kRows) / 2;
     off_col = small ? 0 : (COLS - kCols) / 2;
-    erase();
-    clearok(curscr, TRUE);
+    painter->place(off_row, off_col, LINES, COLS);
     if (small) {
         draw_notice();
     } else if (have_last) {
-        draw_screen(last, true);
-        place_cursor(last);
+        send(painter->frame(last));
     }
-    refresh();
 }
 
 void TerminalBackend::Impl::draw_notice() {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "Tovrin Trivia needs a terminal of at least %d x %d; this one is %d x %d. "
-                  "Please enlarge it.",
-                  kCols, kRows, COLS, LINES);
-    const std::vector<std::string> lines = wrap(text, std::max(COLS, 1));
-    const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const int left = std::max(0, (COLS - static_cast<int>(lines[i].size())) / 2);
-        mvaddnstr(top + static_cast<int>(i), left, lines[i].c_str(), COLS);
-    }
-    curs_set(0);
-    leaveok(stdscr, TRUE);
+    // The sizes stay whole on their lines.
+    auto size = [](int cols, int rows) {
+        return std::to_string(cols) + kKeepTogether + "x" + kKeepTogether + std::to_string(rows);
+    };
+    const std::string text = "Tovrin Trivia needs a terminal of at least " + size(kCols, kRows) +
+                             "; this one is " + size(COLS, LINES) + ". Please enlarge it.";
+    send(painter->notice(wrap(text, std::max(COLS, 1))));
 }
 
-void TerminalBackend::Impl::draw_cell(int row, int col, Cell cell) {
-    const term::Look look = term::look_of(cell.attr, depth);
-    attr_t attrs = A_NORMAL;
-    if (look.bold) attrs |= A_BOLD;
-    if (look.blink) attrs |= A_BLINK;
-    if (look.reverse) attrs |= A_REVERSE;
-    const int pair = pairs ? pairs->pair(look.fg, look.bg) : 0;
-    const int y = off_row + row, x = off_col + col;
-    if (utf8) {
-        const wchar_t text[2] = {static_cast<wchar_t>(term::cp437_to_unicode(cell.ch)), 0};
-        cchar_t glyph;
-        setcchar(&glyph, text, attrs, static_cast<short>(pair), nullptr);
-        mvadd_wch(y, x, &glyph);
-        return;
-    }
-    const char acs = term::cp437_acs_key(cell.ch);
-    const chtype glyph = acs != 0 ? NCURSES_ACS(acs)
-                                  : static_cast<chtype>(static_cast<unsigned char>(term::cp437_ascii(cell.ch)));
-    mvaddch(y, x, glyph | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
-}
-
-void TerminalBackend::Impl::draw_screen(const Screen& screen, bool all) {
-    for (int row = 0; row < kRows; ++row) {
-        for (int col = 0; col < kCols; ++col) {
-            const Cell& cell = screen.at(row, col);
-            if (all || cell != last.at(row, col)) draw_cell(row, col, cell);
-        }
-    }
-}
-
-void TerminalBackend::Impl::place_cursor(const Screen& screen) {
-    const bool inside = screen.cursor_row >= 0 && screen.cursor_row < kRows &&
-                        screen.cursor_col >= 0 && screen.cursor_col < kCols;
-    if (screen.cursor_visible && inside) {
-        leaveok(stdscr, FALSE);
-        curs_set(1);
-        move(off_row + screen.cursor_row, off_col + screen.cursor_col);
-    } else {
-        curs_set(0);
-        leaveok(stdscr, TRUE);  // no cursor moves sent for a hidden cursor
-    }
-}
-
-// Reads what the terminal has sent until one event for the game turns up.
-bool TerminalBackend::Impl::take_event(InputEvent& event) {
-    for (;;) {
-        wint_t ch = 0;
-        const int kind = wget_wch(stdscr, &ch);
-        if (kind == ERR) return false;
-        int code = -1;
-        if (kind == KEY_CODE_YES) {
-            if (ch == KEY_RESIZE) {
-                apply_size(true);
-                if (small) return false;
-                continue;
-            }
-            if (ch == KEY_MOUSE) {
-                if (mouse_event(event)) return true;
-                continue;
-            }
-            code = term::pc_key_from_keycode(static_cast<int>(ch));
-        } else {
-            code = term::pc_key_from_char(static_cast<char32_t>(ch));
-        }
-        if (code >= 0) {
-            event = InputEvent{};
-            event.key = code;
-            return true;
-        }
-    }
-}
-
-bool TerminalBackend::Impl::mouse_event(InputEvent& event) {
-    MEVENT report{};
-    if (getmouse(&report) != OK) return false;
-    const int key = (report.bstate & kLeftButton) ? kEnter : (report.bstate & kRightButton) ? kEsc : -1;
-    const int row = report.y - off_row, col = report.x - off_col;
-    if (key < 0 || row < 0 || row >= kRows || col < 0 || col >= kCols) return false;
-    event.key = key;
+bool TerminalBackend::Impl::to_event(const term::TerminalEvent& from, InputEvent& event) const {
+    event = InputEvent{};
+    event.key = from.key;
+    if (!from.mouse) return true;
+    const int row = from.row - off_row, col = from.col - off_col;
+    if (row < 0 || row >= kRows || col < 0 || col >= kCols) return false;  // beside the game screen
     event.mouse = true;
     event.row = row;
     event.col = col;
     return true;
 }
 
-void TerminalBackend::Impl::discard_keys() {
-    wint_t ch = 0;
-    int kind = 0;
-    while ((kind = wget_wch(stdscr, &ch)) != ERR) {
-        if (kind == KEY_CODE_YES && ch == KEY_RESIZE) apply_size(true);
-        if (kind == KEY_CODE_YES && ch == KEY_MOUSE) {
-            MEVENT report{};
-            getmouse(&report);
+// Reads what the terminal has sent, if anything; true when bytes came.
+bool TerminalBackend::Impl::read_input() {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, 0) <= 0) return false;
+    if ((in.revents & POLLIN) == 0) {
+        if (in.revents & (POLLHUP | POLLERR | POLLNVAL)) hang_up();
+        return false;
+    }
+    char bytes[4096];
+    const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) hang_up();
+    if (n <= 0) return false;
+    keys.feed(bytes, static_cast<size_t>(n));
+    last_input_us = monotonic_us();
+    return true;
+}
+
+// Milliseconds until the start of an escape sequence counts as complete;
+// -1 when none is waiting.
+int TerminalBackend::Impl::pending_wait_ms() const {
+    if (!keys.pending()) return -1;
+    const int64_t delay = keys.lone_esc() ? kEscDelayUs : kSequenceDelayUs;
+    return wait_ms_for(last_input_us + delay - monotonic_us());
+}
+
+// Decodes what the terminal has sent until one event for the game turns up.
+bool TerminalBackend::Impl::take_event(InputEvent& event) {
+    for (;;) {
+        term::TerminalEvent decoded;
+        while (keys.next(decoded)) {
+            if (to_event(decoded, event)) return true;
         }
+        if (read_input()) continue;
+        if (!keys.pending() || pending_wait_ms() > 0) return false;
+        if (keys.expire(decoded) && to_event(decoded, event)) return true;
     }
 }
 
-// Sleeps in poll() until a key (when `keys`), a signal or the timeout.
+void TerminalBackend::Impl::discard_keys() {
+    while (read_input()) {
+    }
+    keys.clear();
+}
+
+// Sleeps in poll() until a key (when `keys_too`), a signal or the timeout.
 // A terminal that has gone away ends the program as a hang-up would.
-void TerminalBackend::Impl::wait_readable(int timeout_ms, bool keys) {
+void TerminalBackend::Impl::wait_readable(int timeout_ms, bool keys_too) {
     pollfd fds[2];
     nfds_t count = 0;
-    if (keys) fds[count++] = pollfd{STDIN_FILENO, POLLIN, 0};
+    if (keys_too) fds[count++] = pollfd{STDIN_FILENO, POLLIN, 0};
     if (wake_fd >= 0) fds[count++] = pollfd{wake_fd, POLLIN, 0};
     if (poll(fds, count, timeout_ms) <= 0) return;
-    if (keys && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
-        terminal_restore();
-        signal(SIGHUP, SIG_DFL);
-        raise(SIGHUP);
-        std::_Exit(1);
-    }
+    if (keys_too && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[0].revents & POLLIN)) hang_up();
     if (wake_fd >= 0 && fds[count - 1].revents != 0) term::drain_wakeup_pipe();
 }
 
@@ -380,13 +390,9 @@ void TerminalBackend::present(const Screen& screen) {
     Impl& t = *impl_;
     if (!t.active) return;
     t.check_resize();
-    if (!t.small) {
-        t.draw_screen(screen, !t.have_last);
-        t.place_cursor(screen);
-        refresh();
-    }
     t.last = screen;
     t.have_last = true;
+    if (!t.small) send(t.painter->frame(screen));
 }
 
 InputEvent TerminalBackend::read_event(int timeout_ms) {
@@ -407,12 +413,16 @@ InputEvent TerminalBackend::read_event(int timeout_ms) {
             if (left <= 0) return {};
             wait = wait_ms_for(left);
         }
+        const int pending = t.small ? -1 : t.pending_wait_ms();
+        if (pending >= 0 && (wait < 0 || pending < wait)) wait = pending;
         t.wait_readable(wait, true);
     }
 }
 
 void TerminalBackend::flush_input() {
-    if (impl_->active) flushinp();
+    if (!impl_->active) return;
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    impl_->keys.clear();
 }
 
 int64_t TerminalBackend::now_ms() { return impl_->now_us() / 1000; }
@@ -444,7 +454,9 @@ void TerminalBackend::tone(int hz, int ms) {
 }
 
 void TerminalBackend::bell() {
-    if (impl_->active) beep();
+    if (!impl_->active) return;
+    const std::string bel = capability("bel");
+    send(bel.empty() ? std::string("\a") : bel);
 }
 
 bool TerminalBackend::has_mouse() { return impl_->active && impl_->mouse; }

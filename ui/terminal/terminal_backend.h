@@ -1,6 +1,8 @@
 // The game's screen, keyboard, mouse, clock and tones in the terminal the
-// player started it from (ncurses for the screen and input, ALSA for
-// tones).
+// player started it from.  ncurses reads the terminal's description,
+// sets its modes, switches to the alternate screen and turns mouse reports
+// on and off; the screen is drawn by painter.h in the colours colors.h
+// chooses, keys are decoded by key_map.h, tones play on ALSA (tone.h).
 //
 // The 80 x 25 screen is centred in a larger terminal; a smaller one shows a
 // notice asking for a larger terminal and the game waits (its clock stands
