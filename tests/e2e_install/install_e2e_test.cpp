@@ -16,6 +16,7 @@
 #include <string>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e_play/play_driver.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -61,7 +62,7 @@ void play_one_answer_and_quit(e2e::Session& s) {
     ASSERT_TRUE(s.wait_for_text("Please Enter Selection (1-4) ?")) << s.screen_text();
     s.type("1");
     ASSERT_TRUE(s.wait_for_text("[ Press any key to continue... ]")) << s.screen_text();
-    s.press(e2e::Key::Enter);
+    playdrive::dismiss_result_window(s, "[ Press any key to continue... ]");
     ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
     s.type("q");
     ASSERT_TRUE(s.wait_for_text("Quit - Everyone")) << s.screen_text();
