@@ -176,10 +176,15 @@ struct CanvasSize {
     int cols, rows;
 };
 
-// The largest 4:3 area that fits, in cells.
+// The largest 4:3 area that fits, in cells. A sixel image also stays
+// within the largest image the terminal accepts: a larger one is dropped.
 CanvasSize fit_canvas(const OutputPlan& plan, int cell_w, int cell_h) {
     gint w = std::max(plan.cols, 1);
     gint h = std::max(plan.pixels == PixelOutput::symbols ? plan.rows : plan.rows - 1, 1);
+    if (plan.pixels == PixelOutput::sixel) {
+        w = std::max(std::min(w, plan.sixel_limit.width / cell_w), 1);
+        h = std::max(std::min(h, plan.sixel_limit.height / cell_h), 1);
+    }
     chafa_calc_canvas_geometry(640, 480, &w, &h,
                                static_cast<gfloat>(cell_w) / static_cast<gfloat>(cell_h), TRUE, FALSE);
     return CanvasSize{std::max(w, 1), std::max(h, 1)};

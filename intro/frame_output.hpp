@@ -15,11 +15,20 @@ enum class SymbolColours { two, eight, sixteen };
 // number (red 1, blue 4).
 int palette_index_to_ansi(int index);
 
+struct PixelSize {
+    int width = 0, height = 0;
+};
+
+// What xterm accepts unless configured otherwise; terminals that do not
+// answer the graphics-attributes query are held to it.
+constexpr PixelSize kDefaultSixelLimit{1000, 1000};
+
 struct OutputPlan {
     PixelOutput pixels = PixelOutput::symbols;
     SymbolColours colours = SymbolColours::sixteen;
     int cols = 80, rows = 24;      // terminal size in cells
     int cell_w = 0, cell_h = 0;    // cell size in pixels, 0 when unknown
+    PixelSize sixel_limit = kDefaultSixelLimit;  // largest sixel image shown
 };
 
 // The escape text that shows the frame, fitted and centred in the terminal

@@ -24,6 +24,9 @@ constexpr int kKeyTailMs = 30;
 // Sequences for the terminal while the title is up.
 constexpr std::string_view kEnterTitle = "\033[?1049h\033[?25l\033[0m\033[H\033[2J";
 constexpr std::string_view kLeaveTitle = "\033[0m\033[H\033[2J\033[?25h\033[?1049l";
+// The largest sixel image (graphics attributes: sixel geometry, read),
+// then the primary device attributes.
+constexpr std::string_view kTerminalQueries = "\033[?2;1;0S\033[c";
 constexpr std::string_view kKittyDeleteImages = "\033_Ga=d\033\\";
 
 int64_t now_ms() {
@@ -78,20 +81,40 @@ Adapter detect_adapter(const TerminalFacts& facts) {
     return facts.colours < 8 ? Adapter::cga : Adapter::vga;
 }
 
-bool attributes_list(std::string_view answer, int code) {
-    std::size_t start = answer.find("\033[?");
-    if (start == std::string_view::npos) return false;
-    std::size_t end = answer.find('c', start);
-    if (end == std::string_view::npos) return false;
-    std::string_view params = answer.substr(start + 3, end - start - 3);
-    const std::string wanted = std::to_string(code);
-    while (!params.empty()) {
-        std::size_t semi = params.find(';');
-        if (params.substr(0, semi) == wanted) return true;
-        if (semi == std::string_view::npos) break;
-        params.remove_prefix(semi + 1);
+std::vector<std::vector<int>> private_answers(std::string_view input, char final) {
+    std::vector<std::vector<int>> answers;
+    for (std::size_t start = input.find("\033[?"); start != std::string_view::npos;
+         start = input.find("\033[?", start + 1)) {
+        std::vector<int> numbers{0};
+        std::size_t p = start + 3;
+        bool digits = false;
+        for (; p < input.size(); ++p) {
+            const char c = input[p];
+            if (c >= '0' && c <= '9') {
+                numbers.back() = std::min(numbers.back() * 10 + (c - '0'), 1 << 20);
+                digits = true;
+            } else if (c == ';') {
+                numbers.push_back(0);
+            } else {
+                break;
+            }
+        }
+        if (p < input.size() && input[p] == final && digits) answers.push_back(std::move(numbers));
     }
-    return false;
+    return answers;
+}
+
+bool attributes_list(std::string_view answer, int code) {
+    const auto answers = private_answers(answer, 'c');
+    return !answers.empty() && std::find(answers[0].begin(), answers[0].end(), code) != answers[0].end();
+}
+
+std::optional<PixelSize> sixel_limit(std::string_view answer) {
+    // Item 2 (sixel geometry), status 0 (success), then width and height.
+    for (const std::vector<int>& n : private_answers(answer, 'S')) {
+        if (n.size() == 4 && n[0] == 2 && n[1] == 0 && n[2] > 0 && n[3] > 0) return PixelSize{n[2], n[3]};
+    }
+    return std::nullopt;
 }
 
 PixelOutput choose_pixel_output(bool in_tmux, bool sixel_listed, bool kitty, bool iterm2) {
@@ -150,9 +173,11 @@ bool TerminalSession::start(const TerminalFacts& facts, std::string* error) {
     for (int sig : kRestoreSignals) signal(sig, restore_on_signal);
     active_ = true;
 
-    const bool sixel = !facts.in_tmux && query_sixel();
+    const std::string answers = facts.in_tmux ? std::string() : query_terminal();
     const PixelProtocols protocols = detect_pixel_protocols();
-    plan_.pixels = choose_pixel_output(facts.in_tmux, sixel, protocols.kitty, protocols.iterm2);
+    plan_.pixels = choose_pixel_output(facts.in_tmux, attributes_list(answers, 4), protocols.kitty,
+                                       protocols.iterm2);
+    plan_.sixel_limit = sixel_limit(answers).value_or(kDefaultSixelLimit);
     plan_.colours = symbol_colours(facts.colours);
     measure();
     if (!write_all(out_fd_, kEnterTitle)) {
@@ -162,9 +187,12 @@ bool TerminalSession::start(const TerminalFacts& facts, std::string* error) {
     return true;
 }
 
-bool TerminalSession::query_sixel() {
-    if (!write_all(out_fd_, "\033[c")) return false;
-    std::string answer;
+std::string TerminalSession::query_terminal() {
+    // The graphics-attributes query first: a terminal that does not know it
+    // ignores it, and every terminal answers the device-attributes query,
+    // in order, so once that answer is in, any other answer is too.
+    if (!write_all(out_fd_, kTerminalQueries)) return {};
+    std::string answers;
     const int64_t deadline = now_ms() + kDeviceAttributesTimeoutMs;
     for (;;) {
         const int64_t left = deadline - now_ms();
@@ -174,11 +202,10 @@ bool TerminalSession::query_sixel() {
         char buf[64];
         ssize_t n = read(in_fd_, buf, sizeof buf);
         if (n <= 0) break;
-        answer.append(buf, static_cast<std::size_t>(n));
-        std::size_t start = answer.find("\033[?");
-        if (start != std::string::npos && answer.find('c', start) != std::string::npos) break;
+        answers.append(buf, static_cast<std::size_t>(n));
+        if (!private_answers(answers, 'c').empty()) break;
     }
-    return attributes_list(answer, 4);
+    return answers;
 }
 
 void TerminalSession::measure() {

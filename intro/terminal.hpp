@@ -3,9 +3,11 @@
 // title is up.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <termios.h>
+#include <vector>
 
 #include "intro/frame_output.hpp"
 #include "intro/graphics.hpp"
@@ -32,9 +34,18 @@ int effective_colours(int terminfo_colours, const char* colorterm);
 // colours: the two-colour CGA screen; otherwise VGA.
 Adapter detect_adapter(const TerminalFacts& facts);
 
+// The numbers of each complete private answer ESC [ ? n ; n ; ... <final>
+// in input, in order.
+std::vector<std::vector<int>> private_answers(std::string_view input, char final);
+
 // Whether a primary device-attributes answer (ESC [ ? a ; b ; ... c) lists
 // the attribute code.
 bool attributes_list(std::string_view answer, int code);
+
+// The largest sixel image a graphics-attributes answer allows
+// (ESC [ ? 2 ; 0 ; width ; height S); nothing when the terminal gave no
+// such answer or reported a failure.
+std::optional<PixelSize> sixel_limit(std::string_view answer);
 
 // Inside tmux always symbols; sixel when the attributes answer lists 4;
 // then kitty or iTerm2 when the environment names such a terminal.
@@ -63,7 +74,9 @@ public:
     void finish();
 
 private:
-    bool query_sixel();
+    // Everything the terminal answers to the graphics-attributes and
+    // device-attributes queries.
+    std::string query_terminal();
     void measure();
 
     int in_fd_ = -1;

@@ -81,17 +81,22 @@ ProgramRun run_piped(const std::vector<std::string>& env_extra) {
 struct PtyOptions {
     std::vector<std::string> env;
     const char* attributes_answer = nullptr;  // nullptr: the terminal stays silent
+    const char* graphics_answer = "";         // sent just before the attributes
+    unsigned short cols = 80, rows = 25;
+    unsigned short cell_w = 0, cell_h = 0;    // 0: the terminal does not say
 };
 
-// In a pseudo-terminal of 80 x 25: answers the attributes query, presses a
+// In a pseudo-terminal (80 x 25 unless told): answers the attributes query, presses a
 // key once the title is up and the output has gone quiet (again two seconds
 // later if the program did not take it: keys pressed before the title is
 // complete are discarded) and reads everything until the program ends.
 ProgramRun run_in_pty(const PtyOptions& opt) {
     const std::vector<std::string> env = child_env(opt.env);
     winsize ws{};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
+    ws.ws_col = opt.cols;
+    ws.ws_row = opt.rows;
+    ws.ws_xpixel = static_cast<unsigned short>(opt.cols * opt.cell_w);
+    ws.ws_ypixel = static_cast<unsigned short>(opt.rows * opt.cell_h);
     int master = -1;
     pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
     if (pid == 0) exec_intro(env);
@@ -108,7 +113,8 @@ ProgramRun run_in_pty(const PtyOptions& opt) {
             if (n <= 0) break;  // the program has ended
             r.output.append(buf, static_cast<std::size_t>(n));
             if (!answered && opt.attributes_answer && r.output.find("\033[c") != std::string::npos) {
-                (void)!write(master, opt.attributes_answer, std::string(opt.attributes_answer).size());
+                const std::string answers = std::string(opt.graphics_answer) + opt.attributes_answer;
+                (void)!write(master, answers.data(), answers.size());
                 answered = true;
             }
             continue;
@@ -175,6 +181,47 @@ TEST(IntroProgram, SixelTerminalGetsSixels) {
     // (ANSI register 12), not the light blue the screen starts with.
     EXPECT_NE(r.output.find("#12;2;0;0;100"), std::string::npos);
     EXPECT_EQ(after_last_clear(r.output), kLoading);
+}
+
+// Width and height in the raster attributes of the sixel image.
+std::pair<int, int> sixel_raster(const std::string& out) {
+    static const std::regex raster("\033P[0-9;]*q\"1;1;([0-9]+);([0-9]+)");
+    std::smatch m;
+    if (!std::regex_search(out, m, raster)) return {0, 0};
+    return {std::stoi(m[1]), std::stoi(m[2])};
+}
+
+TEST(IntroProgram, SixelImageStaysWithinTheLargestTheTerminalTakes) {
+    struct Case {
+        const char* what;
+        const char* graphics_answer;
+        int max_w, max_h;
+    };
+    const Case cases[] = {
+        {"a small limit", "\033[?2;0;480;320S", 480, 320},
+        {"no answer: xterm's default", "", 1000, 1000},
+        {"a failed query: xterm's default", "\033[?2;3;0S", 1000, 1000},
+    };
+    for (const Case& c : cases) {
+        PtyOptions opt;
+        opt.env = {"TERM=xterm-256color"};
+        opt.attributes_answer = "\033[?63;1;2;4;6;9;15;22c";
+        opt.graphics_answer = c.graphics_answer;
+        opt.cols = 240;  // 2400 x 1400 pixels: the screen alone would allow far more
+        opt.rows = 70;
+        opt.cell_w = 10;
+        opt.cell_h = 20;
+        ProgramRun r = run_in_pty(opt);
+        EXPECT_TRUE(exited_with(r, 0)) << c.what;
+        EXPECT_NE(r.output.find("\033[?2;1;0S"), std::string::npos) << c.what << ": the limit is asked for";
+        const auto [w, h] = sixel_raster(r.output);
+        EXPECT_GT(w, 0) << c.what << ": a sixel image is shown";
+        EXPECT_LE(w, c.max_w) << c.what;
+        EXPECT_LE(h, c.max_h) << c.what;
+        EXPECT_GT(w, c.max_w * 3 / 4) << c.what << ": and uses the room it has";
+        EXPECT_NEAR(w * 3.0 / 4.0, h, opt.cell_h + 6) << c.what << ": in the 4:3 shape";
+        EXPECT_EQ(after_last_clear(r.output), kLoading) << c.what;
+    }
 }
 
 TEST(IntroProgram, MonochromeSixelTerminalGetsTheTwoColourScreen) {

@@ -53,9 +53,40 @@ TEST(IntroDetection, DeviceAttributesAnswer) {
         {"\033[?62;4", false},  // cut short
         {"", false},
         {"4c", false},
+        // The graphics-attributes answer comes first and is not mistaken
+        // for the attributes.
+        {"\033[?2;0;1000;1000S\033[?62;22c", false},
+        {"\033[?2;0;1000;1000S\033[?62;4;22c", true},
+        {"\033[?2;0;4;4S\033[?1;2c", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(attributes_list(c.answer, 4), c.sixel) << std::string(c.answer + (c.answer[0] ? 1 : 0));
+    }
+}
+
+TEST(IntroDetection, GraphicsAttributesAnswer) {
+    struct Case {
+        const char* answer;
+        bool limited;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"\033[?2;0;1000;1000S", true, 1000, 1000},
+        {"\033[?2;0;4096;2048S\033[?62;4c", true, 4096, 2048},
+        {"\033[?1;0;256S\033[?2;0;800;480S\033[?63;4c", true, 800, 480},  // colour registers first
+        {"\033[?2;3;0S\033[?62;4c", false, 0, 0},      // failure
+        {"\033[?2;0;1000S", false, 0, 0},              // no height
+        {"\033[?2;0;0;0S", false, 0, 0},
+        {"\033[?2;0;1000;10", false, 0, 0},            // cut short
+        {"\033[?62;4;22c", false, 0, 0},               // only the attributes
+        {"", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto limit = sixel_limit(c.answer);
+        ASSERT_EQ(limit.has_value(), c.limited) << std::string(c.answer + (c.answer[0] ? 1 : 0));
+        if (!limit) continue;
+        EXPECT_EQ(limit->width, c.width);
+        EXPECT_EQ(limit->height, c.height);
     }
 }
 
@@ -198,6 +229,64 @@ TEST(IntroOutput, SixelsCarryTheFramesExactColours) {
         auto it = regs.find(palette_index_to_ansi(i));
         ASSERT_NE(it, regs.end()) << "register for palette index " << i;
         EXPECT_EQ(it->second, percent(g.colour_rgb(i))) << "palette index " << i;
+    }
+}
+
+}  // namespace
+}  // namespace intro
+
+namespace intro {
+namespace {
+
+// Width and height of the first sixel image's raster attributes.
+PixelSize sixel_raster(const std::string& out) {
+    static const std::regex raster("\"1;1;([0-9]+);([0-9]+)");
+    std::smatch m;
+    if (!std::regex_search(out, m, raster)) return {};
+    return PixelSize{std::stoi(m[1]), std::stoi(m[2])};
+}
+
+TEST(IntroOutput, SixelsStayWithinTheTerminalsLimitKeepingTheShape) {
+    struct Case {
+        int cols, rows, cell_w, cell_h;
+        PixelSize limit;
+    };
+    const Case cases[] = {
+        {160, 50, 8, 16, {600, 400}},     // the height limits
+        {160, 50, 8, 16, {300, 1000}},    // the width limits
+        {240, 70, 10, 20, {1000, 1000}},  // xterm's default on a large screen
+        {80, 25, 8, 16, {4096, 4096}},    // the screen limits
+        {40, 12, 7, 13, {64, 48}},        // tiny
+    };
+    Graphics g(Mode::ega_high);
+    draw_title(g, Layout::large);
+    for (const Case& c : cases) {
+        OutputPlan plan;
+        plan.pixels = PixelOutput::sixel;
+        plan.cols = c.cols;
+        plan.rows = c.rows;
+        plan.cell_w = c.cell_w;
+        plan.cell_h = c.cell_h;
+        plan.sixel_limit = c.limit;
+        const std::string out = render_frame(g, plan);
+        const PixelSize size = sixel_raster(out);
+        const std::string what = std::to_string(c.cols) + "x" + std::to_string(c.rows) + " within " +
+                                 std::to_string(c.limit.width) + "x" + std::to_string(c.limit.height);
+        ASSERT_GT(size.width, 0) << what;
+        EXPECT_LE(size.width, std::min(c.limit.width, c.cols * c.cell_w)) << what;
+        EXPECT_LE(size.height, std::min(c.limit.height, (c.rows - 1) * c.cell_h)) << what;
+        // 4:3 to within one cell (and the six-pixel bands of sixels).
+        EXPECT_NEAR(size.width * 3.0 / 4.0, size.height, c.cell_h + 6) << what;
+        // As large as allowed: one more cell of height would not fit.
+        const int room_w = std::min(c.limit.width, c.cols * c.cell_w);
+        const int room_h = std::min(c.limit.height, (c.rows - 1) * c.cell_h);
+        EXPECT_TRUE(size.width + 2 * c.cell_w > room_w || size.height + c.cell_h > room_h) << what;
+        // Centred.
+        const int image_cols = size.width / c.cell_w;
+        const int image_rows = (size.height + c.cell_h - 1) / c.cell_h;
+        const std::string at = "\033[" + std::to_string((c.rows - image_rows) / 2 + 1) + ";" +
+                               std::to_string((c.cols - image_cols) / 2 + 1) + "H";
+        EXPECT_EQ(out.rfind(at, 0), 0u) << what << ": " << out.substr(1, 10);
     }
 }
 
