@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "intro/graphics.hpp"
 
@@ -14,6 +16,10 @@ enum class SymbolColours { two, eight, sixteen };
 // A palette index in the adapter's order (blue 1, red 4) as an ANSI colour
 // number (red 1, blue 4).
 int palette_index_to_ansi(int index);
+
+// An ANSI colour number (0-15) on a terminal of 8 colours: bright colours
+// become their normal ones, and dark grey stays grey rather than black.
+int ansi_in_eight(int ansi);
 
 struct PixelSize {
     int width = 0, height = 0;
@@ -31,9 +37,24 @@ struct OutputPlan {
     PixelSize sixel_limit = kDefaultSixelLimit;  // largest sixel image shown
 };
 
+// A text written as terminal text over a symbol picture, at the place of
+// its box on the frame (absolute frame pixels); emphasised texts are bold.
+struct FrameText {
+    std::string text;
+    TextBox box;
+    bool emphasised = false;
+};
+
 // The escape text that shows the frame, fitted and centred in the terminal
-// with the 4:3 shape of the screen it was drawn for. Empty on failure.
-std::string render_frame(const Graphics& g, const OutputPlan& plan);
+// with the 4:3 shape of the screen it was drawn for. In symbol output the
+// texts are written over the picture in its brightest colour; pixel output
+// shows the frame alone. Empty on failure.
+std::string render_frame(const Graphics& g, const OutputPlan& plan, const std::vector<FrameText>& texts = {});
+
+// The text as written over the picture: a text in capitals is spaced out
+// (one blank between letters, three between words) when that fits in the
+// given number of cells, as a large title word would be set.
+std::string set_for_cells(std::string_view text, int cells);
 
 // Pixel protocols chafa knows the terminal named by the environment to have.
 struct PixelProtocols {

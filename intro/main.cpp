@@ -18,9 +18,7 @@ bool show_title(const intro::TerminalFacts& facts, const intro::ScreenChoice& ch
                 std::string* error) {
     intro::TerminalSession session;
     if (!session.start(facts, error)) return false;
-    intro::Graphics g(choice.mode);
-    intro::draw_title(g, choice.layout);
-    const std::string text = intro::render_frame(g, session.plan());
+    const std::string text = intro::render_title(choice, session.plan());
     if (text.empty()) {
         *error = "cannot render the title";
         return false;

@@ -3,6 +3,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "intro/terminal.hpp"
 
@@ -149,6 +150,76 @@ TEST(IntroOutput, SixteenColourTerminalGetsThePaletteIndexDirectly) {
             EXPECT_EQ(out.find(sgr(ansi + 8, true)), std::string::npos) << i;
         }
     }
+}
+
+// Every SGR colour code in the output.
+std::vector<int> colour_codes(const std::string& out) {
+    std::vector<int> codes;
+    static const std::regex sgr("\033\\[([0-9;]*)m");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), sgr); it != std::sregex_iterator(); ++it) {
+        const std::string params = (*it)[1];
+        std::size_t start = 0;
+        while (start <= params.size()) {
+            const std::size_t semi = std::min(params.find(';', start), params.size());
+            if (semi > start) {
+                const int n = std::stoi(params.substr(start, semi - start));
+                const bool colour = (n >= 30 && n <= 37) || (n >= 40 && n <= 47) || (n >= 90 && n <= 97) ||
+                                    (n >= 100 && n <= 107);
+                if (colour) codes.push_back(n);
+            }
+            start = semi + 1;
+        }
+    }
+    return codes;
+}
+
+TEST(IntroOutput, EightColourTerminalKeepsGreyGreyAndUsesNoOtherColour) {
+    // Palette index -> the one ANSI colour it may show as.
+    const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 7, 4, 2, 6, 1, 5, 3, 7};
+    OutputPlan plan;
+    plan.colours = SymbolColours::eight;
+    plan.cols = 40;
+    plan.rows = 12;
+    for (int i = 1; i < 16; ++i) {
+        // A checkerboard of the colour and black: cells mix the two.
+        Graphics g(Mode::ega_high);
+        g.set_viewport(0, 0, g.max_x(), g.max_y(), false);
+        for (int y = 0; y <= g.max_y(); ++y) {
+            for (int x = 0; x <= g.max_x(); ++x) g.put_pixel(x, y, ((x / 7 + y / 5) % 2) ? i : 0);
+        }
+        const std::vector<int> codes = colour_codes(render_frame(g, plan));
+        ASSERT_FALSE(codes.empty()) << i;
+        bool shown = false;
+        for (int code : codes) {
+            EXPECT_TRUE((code >= 30 && code <= 37) || (code >= 40 && code <= 47))
+                << "index " << i << ": " << code;
+            shown = shown || code % 10 == expected[i];
+        }
+        EXPECT_TRUE(shown) << "index " << i << " shows as ANSI " << expected[i];
+    }
+    EXPECT_EQ(ansi_in_eight(8), 7);
+    EXPECT_EQ(ansi_in_eight(15), 7);
+    EXPECT_EQ(ansi_in_eight(11), 3);
+    EXPECT_EQ(ansi_in_eight(4), 4);
+}
+
+TEST(IntroOutput, HeadlineCapitalsAreSpacedOutWhenThereIsRoom) {
+    struct Case {
+        const char* text;
+        int cells;
+        const char* set;
+    };
+    const Case cases[] = {
+        {"CLASSIC", 13, "C L A S S I C"},
+        {"CLASSIC", 40, "C L A S S I C"},
+        {"CLASSIC", 12, "CLASSIC"},
+        {"CLASSIC VOIDFARER", 33, "C L A S S I C   V O I D F A R E R"},
+        {"CLASSIC VOIDFARER", 32, "CLASSIC VOIDFARER"},
+        {"Presents:", 40, "Presents:"},
+        {"( Skyreel - I )", 40, "( Skyreel - I )"},
+        {"...", 40, "..."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(set_for_cells(c.text, c.cells), c.set) << c.text << " in " << c.cells;
 }
 
 TEST(IntroOutput, SymbolsAreFittedAndCentred) {
