@@ -24,7 +24,11 @@ bool show_title(const intro::TerminalFacts& facts, const intro::ScreenChoice& ch
         return false;
     }
     session.show(text);
-    session.wait_key();
+    // A new window size gets the title drawn again to fit it.
+    while (session.wait_key_or_resize() == intro::TerminalSession::Event::resized) {
+        const std::string again = intro::render_title(choice, session.plan());
+        if (!again.empty()) session.show_again(again);
+    }
     session.finish();
     return true;
 }

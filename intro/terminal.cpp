@@ -20,9 +20,11 @@ namespace {
 // delays the title by this much.
 constexpr int kDeviceAttributesTimeoutMs = 500;
 constexpr int kKeyTailMs = 30;
+constexpr int kResizeSettleMs = 40;
 
 // Sequences for the terminal while the title is up.
 constexpr std::string_view kEnterTitle = "\033[?1049h\033[?25l\033[0m\033[H\033[2J";
+constexpr std::string_view kClearScreen = "\033[0m\033[H\033[2J";
 constexpr std::string_view kLeaveTitle = "\033[0m\033[H\033[2J\033[?25h\033[?1049l";
 // The largest sixel image (graphics attributes: sixel geometry, read),
 // then the primary device attributes.
@@ -52,6 +54,27 @@ void restore_on_signal(int sig) {
 }
 
 constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT};
+
+// A window-change signal wakes the wait for a key through this pipe.
+volatile sig_atomic_t g_resize_fd = -1;
+
+void note_resize(int) {
+    const int saved_errno = errno;
+    if (g_resize_fd >= 0) {
+        const char c = 0;
+        ssize_t ignored = write(g_resize_fd, &c, 1);
+        (void)ignored;
+    }
+    errno = saved_errno;
+}
+
+// Empties a non-blocking pipe; returns whether anything was in it.
+bool drain(int fd) {
+    bool any = false;
+    char buf[64];
+    while (read(fd, buf, sizeof buf) > 0) any = true;
+    return any;
+}
 
 }  // namespace
 
@@ -172,6 +195,13 @@ bool TerminalSession::start(const TerminalFacts& facts, std::string* error) {
     g_restore_active = 1;
     for (int sig : kRestoreSignals) signal(sig, restore_on_signal);
     active_ = true;
+    if (pipe2(resize_pipe_, O_NONBLOCK | O_CLOEXEC) == 0) {
+        g_resize_fd = resize_pipe_[1];
+        struct sigaction sa {};
+        sa.sa_handler = note_resize;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGWINCH, &sa, nullptr);
+    }
 
     const std::string answers = facts.in_tmux ? std::string() : query_terminal();
     const PixelProtocols protocols = detect_pixel_protocols();
@@ -208,23 +238,47 @@ std::string TerminalSession::query_terminal() {
     return answers;
 }
 
-void TerminalSession::measure() {
+bool TerminalSession::measure() {
     winsize ws{};
-    if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-        plan_.cols = ws.ws_col;
-        plan_.rows = ws.ws_row;
-        if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
-            plan_.cell_w = ws.ws_xpixel / ws.ws_col;
-            plan_.cell_h = ws.ws_ypixel / ws.ws_row;
-        }
+    if (ioctl(out_fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
+    const OutputPlan before = plan_;
+    plan_.cols = ws.ws_col;
+    plan_.rows = ws.ws_row;
+    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+        plan_.cell_w = ws.ws_xpixel / ws.ws_col;
+        plan_.cell_h = ws.ws_ypixel / ws.ws_row;
     }
+    return plan_.cols != before.cols || plan_.rows != before.rows || plan_.cell_w != before.cell_w ||
+           plan_.cell_h != before.cell_h;
+}
+
+bool TerminalSession::resized() {
+    if (!drain(resize_pipe_[0])) return false;
+    // Redraw once the changes stop coming.
+    pollfd p{resize_pipe_[0], POLLIN, 0};
+    while (poll(&p, 1, kResizeSettleMs) > 0 && drain(resize_pipe_[0])) {
+    }
+    return measure();
 }
 
 bool TerminalSession::show(const std::string& text) { return write_all(out_fd_, text); }
 
-void TerminalSession::wait_key() {
-    if (!active_) return;
-    tcflush(in_fd_, TCIFLUSH);
+bool TerminalSession::show_again(const std::string& text) {
+    if (plan_.pixels == PixelOutput::kitty) write_all(out_fd_, kKittyDeleteImages);
+    return write_all(out_fd_, std::string(kClearScreen) + text);
+}
+
+TerminalSession::Event TerminalSession::wait_key_or_resize() {
+    if (!active_) return Event::key;
+    if (!waited_) tcflush(in_fd_, TCIFLUSH);
+    waited_ = true;
+    for (;;) {
+        pollfd p[2] = {{in_fd_, POLLIN, 0}, {resize_pipe_[0], POLLIN, 0}};
+        const int ready = poll(p, resize_pipe_[0] >= 0 ? 2 : 1, -1);
+        if (ready < 0 && errno != EINTR) return Event::key;
+        if (ready > 0 && (p[1].revents & POLLIN) && resized()) return Event::resized;
+        if (ready > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) break;
+    }
     char c = 0;
     ssize_t n;
     do {
@@ -236,6 +290,7 @@ void TerminalSession::wait_key() {
     char tail[64];
     while (poll(&p, 1, kKeyTailMs) > 0 && read(in_fd_, tail, sizeof tail) > 0) {
     }
+    return Event::key;
 }
 
 void TerminalSession::finish() {
@@ -245,7 +300,13 @@ void TerminalSession::finish() {
         tcsetattr(in_fd_, TCSAFLUSH, &saved_);
         g_restore_active = 0;
         for (int sig : kRestoreSignals) signal(sig, SIG_DFL);
+        signal(SIGWINCH, SIG_DFL);
+        g_resize_fd = -1;
         active_ = false;
+    }
+    for (int& fd : resize_pipe_) {
+        if (fd >= 0) close(fd);
+        fd = -1;
     }
     if (own_in_fd_) {
         close(in_fd_);

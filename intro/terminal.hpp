@@ -68,8 +68,15 @@ public:
     bool start(const TerminalFacts& facts, std::string* error);
     const OutputPlan& plan() const { return plan_; }
     bool show(const std::string& text);
-    // Waits (sleeping) for one key press, read without echo.
-    void wait_key();
+    // Clears the screen (and any image on it), then shows text.
+    bool show_again(const std::string& text);
+
+    enum class Event { key, resized };
+    // Waits (sleeping) for one key press, read without echo, or for the
+    // window to take a new size (then plan() has the new size). Keys
+    // pressed before the first wait are dropped: they were typed before
+    // the title was on screen.
+    Event wait_key_or_resize();
     // Clears the picture, leaves the alternate screen, restores the terminal.
     void finish();
 
@@ -77,12 +84,18 @@ private:
     // Everything the terminal answers to the graphics-attributes and
     // device-attributes queries.
     std::string query_terminal();
-    void measure();
+    // Reads the window's size into the plan; returns whether it changed.
+    bool measure();
+    // Whether the window took a new size (waiting for a burst of changes
+    // to end, as while a window is dragged).
+    bool resized();
 
     int in_fd_ = -1;
     int out_fd_ = -1;
     bool own_in_fd_ = false;
     bool active_ = false;
+    bool waited_ = false;
+    int resize_pipe_[2] = {-1, -1};  // written by the window-change signal
     termios saved_{};
     OutputPlan plan_;
 };

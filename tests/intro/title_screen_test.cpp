@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,56 @@ TEST(IntroTitleScreen, SymbolTitleIsReadableAtEveryDepthAndSize) {
             EXPECT_EQ(s.row_text(0).substr(0, kLoading.size()), kLoading) << what;
         }
     }
+}
+
+int last_drawn_row(const e2e::Session& s) {
+    for (int r = s.rows() - 1; r >= 0; --r) {
+        if (s.row_text(r).find_first_not_of(' ') != std::string::npos) return r;
+    }
+    return -1;
+}
+
+// Whether the picture is centred across the whole width: as many blank
+// cells left of the frame as right of it on the middle row.
+bool centred(const e2e::Session& s) {
+    const int row = s.rows() / 2;
+    int first = -1, last = -1;
+    for (int c = 0; c < s.cols(); ++c) {
+        if (s.char_at(row, c) == U' ' || s.char_at(row, c) == 0) continue;
+        if (first < 0) first = c;
+        last = c;
+    }
+    return first >= 0 && std::abs(first - (s.cols() - 1 - last)) <= 1;
+}
+
+TEST(IntroTitleScreen, TitleIsDrawnAgainAtTheNewSize) {
+    struct Step {
+        int rows, cols;
+    };
+    const Step steps[] = {{48, 150}, {20, 70}, {30, 100}};
+    e2e::Session s(title_options("xterm-256color", 25, 80));
+    ASSERT_TRUE(s.wait_for_text(kPrompt));
+    s.settle();
+    for (const Step& step : steps) {
+        const std::string what = std::to_string(step.cols) + "x" + std::to_string(step.rows);
+        s.resize(step.rows, step.cols);
+        // Drawn again: centred in the new width, reaching the new bottom
+        // row, with the texts whole.
+        ASSERT_TRUE(s.wait_for([&] {
+            return centred(s) && last_drawn_row(s) >= step.rows - 3 && s.screen_contains(kPrompt);
+        })) << what << "\n" << s.screen_text();
+        s.settle();
+        expect_title_texts(s, what);
+        int row = 0, col = 0;
+        ASSERT_TRUE(s.find_text(kPrompt, row, col));
+        EXPECT_GT(row, step.rows / 2) << what << ": the prompt sits in the lower half";
+        EXPECT_LT(row, step.rows - 2) << what;
+    }
+    s.type("x");
+    ASSERT_TRUE(s.wait_exit());
+    EXPECT_TRUE(WIFEXITED(s.wait_status()) && WEXITSTATUS(s.wait_status()) == 0);
+    EXPECT_EQ(s.row_text(0).substr(0, kLoading.size()), kLoading);
+    EXPECT_FALSE(s.alt_screen());
 }
 
 }  // namespace
