@@ -271,16 +271,43 @@ std::string text_style(const Graphics& g, const OutputPlan& plan, bool emphasise
     return sgr + "m";
 }
 
+// The cell a frame pixel falls in, on the canvas.
+CellPos cell_of(const Graphics& g, CanvasSize size, long x, long y) {
+    return CellPos{static_cast<int>(y * size.rows / g.height()), static_cast<int>(x * size.cols / g.width())};
+}
+
+std::string repeated(std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// A rectangle of box-drawing characters through the cells its lines fall in.
+std::string written_outline(const PixelRect& r, const Graphics& g, CanvasSize size, CellPos origin) {
+    const CellPos a = cell_of(g, size, r.left, r.top);
+    const CellPos b = cell_of(g, size, r.left + r.width - 1, r.top + r.height - 1);
+    if (b.row <= a.row || b.col <= a.col) return {};
+    const std::string across = repeated("\u2500", b.col - a.col - 1);
+    std::string out = cursor_to(origin.row + a.row, origin.col + a.col) + "\u250c" + across + "\u2510";
+    for (int row = a.row + 1; row < b.row; ++row) {
+        out += cursor_to(origin.row + row, origin.col + a.col) + "\u2502";
+        out += cursor_to(origin.row + row, origin.col + b.col) + "\u2502";
+    }
+    return out + cursor_to(origin.row + b.row, origin.col + a.col) + "\u2514" + across + "\u2518";
+}
+
 // Each text on the row through the middle of its box, from the column
 // where its box starts (a spaced-out text centred on the columns its box
 // covers), kept off the frame's sides; a text that would land on the row
 // of the one before goes one row lower.
-std::string written_texts(const std::vector<FrameText>& texts, const Graphics& g, const OutputPlan& plan,
-                          CanvasSize size) {
+std::string written_overlay(const SymbolOverlay& overlay, const Graphics& g, const OutputPlan& plan,
+                            CanvasSize size) {
     const CellPos origin = canvas_origin(plan, size);
     std::string out;
+    if (!overlay.outlines.empty()) out += text_style(g, plan, false);
+    for (const PixelRect& r : overlay.outlines) out += written_outline(r, g, size, origin);
     int previous_row = -1;
-    for (const FrameText& t : texts) {
+    for (const FrameText& t : overlay.texts) {
         const long mid_y = t.box.top + t.box.height / 2;
         int row = static_cast<int>(mid_y * size.rows / g.height());
         row = std::min(std::max(row, previous_row + 1), size.rows - 1);
@@ -297,7 +324,7 @@ std::string written_texts(const std::vector<FrameText>& texts, const Graphics& g
         const int col = std::max(std::min(wanted, size.cols - 1 - length), std::min(1, size.cols - length));
         out += cursor_to(origin.row + row, origin.col + col) + text_style(g, plan, t.emphasised) + text;
     }
-    return texts.empty() ? out : out + "\033[0m";
+    return out.empty() ? out : out + "\033[0m";
 }
 
 }  // namespace
@@ -328,7 +355,7 @@ int palette_index_to_ansi(int index) {
     return (index & 8) | ((index & 1) << 2) | (index & 2) | ((index & 4) >> 2);
 }
 
-std::string render_frame(const Graphics& g, const OutputPlan& plan, const std::vector<FrameText>& texts) {
+std::string render_frame(const Graphics& g, const OutputPlan& plan, const SymbolOverlay& overlay) {
     const bool pixels = plan.pixels != PixelOutput::symbols;
     const int cell_w = plan.cell_w > 0 ? plan.cell_w : (pixels ? 10 : 1);
     const int cell_h = plan.cell_h > 0 ? plan.cell_h : (pixels ? 20 : 2);
@@ -363,7 +390,7 @@ std::string render_frame(const Graphics& g, const OutputPlan& plan, const std::v
         if (plan.pixels == PixelOutput::sixel) text = retinted_sixels(text, g);
         if (!pixels && plan.colours == SymbolColours::eight) text = in_eight_colours(text);
         out = place(text, plan, size);
-        if (!pixels) out += written_texts(texts, g, plan, size);
+        if (!pixels) out += written_overlay(overlay, g, plan, size);
         g_string_free(printed, TRUE);
         chafa_term_info_unref(info);
         chafa_canvas_unref(canvas);

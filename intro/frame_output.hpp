@@ -41,15 +41,22 @@ struct OutputPlan {
 // its box on the frame (absolute frame pixels); emphasised texts are bold.
 struct FrameText {
     std::string text;
-    TextBox box;
+    PixelRect box;
     bool emphasised = false;
 };
 
+// What symbol output writes over the picture as terminal text, in the
+// frame's brightest colour: outlines (rectangles of one-pixel lines, drawn
+// with box-drawing characters, which stay lines at any size) and texts.
+struct SymbolOverlay {
+    std::vector<PixelRect> outlines;
+    std::vector<FrameText> texts;
+};
+
 // The escape text that shows the frame, fitted and centred in the terminal
-// with the 4:3 shape of the screen it was drawn for. In symbol output the
-// texts are written over the picture in its brightest colour; pixel output
-// shows the frame alone. Empty on failure.
-std::string render_frame(const Graphics& g, const OutputPlan& plan, const std::vector<FrameText>& texts = {});
+// with the 4:3 shape of the screen it was drawn for; symbol output adds
+// the overlay, pixel output shows the frame alone. Empty on failure.
+std::string render_frame(const Graphics& g, const OutputPlan& plan, const SymbolOverlay& overlay = {});
 
 // The text as written over the picture: a text in capitals is spaced out
 // (one blank between letters, three between words) when that fits in the

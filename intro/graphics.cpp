@@ -145,10 +145,10 @@ int Graphics::text_width(std::string_view text) const {
     return scaled(units, scale());
 }
 
-TextBox Graphics::text_box(int x, int y, std::string_view text) const {
+PixelRect Graphics::text_box(int x, int y, std::string_view text) const {
     const int width = text_width(text);
     const int left = hjust_ == HorizJustify::centre ? x - width / 2 : x;
-    return TextBox{viewport_.left + left, viewport_.top + y, width, text_height(text)};
+    return PixelRect{viewport_.left + left, viewport_.top + y, width, text_height(text)};
 }
 
 // The 8 x 8 font serves only for its metrics: the title measures with it but

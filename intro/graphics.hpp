@@ -33,7 +33,8 @@ struct Viewport {
     bool clip = true;
 };
 
-struct TextBox {
+// An area of the frame in absolute pixels.
+struct PixelRect {
     int left = 0, top = 0, width = 0, height = 0;
 };
 
@@ -83,7 +84,7 @@ public:
     int text_width(std::string_view text) const;
     void out_text_xy(int x, int y, std::string_view text);
     // Where out_text_xy would put the text, in absolute frame pixels.
-    TextBox text_box(int x, int y, std::string_view text) const;
+    PixelRect text_box(int x, int y, std::string_view text) const;
 
     // Raw access to the frame: row-major palette indices.
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }

@@ -112,14 +112,17 @@ void draw_title(Graphics& g, Layout layout) {
     draw_texts(g, layout);
 }
 
-std::vector<FrameText> title_frame_texts(Graphics& g, Layout layout) {
+SymbolOverlay title_overlay(Graphics& g, Layout layout) {
     // The sizes that make the headline words; the rest is the smaller print.
     constexpr int kHeadlineSize = 4;
+    SymbolOverlay out;
+    // The frame's rectangle runs one pixel outside the viewport.
+    const Viewport& vp = g.viewport();
+    out.outlines.push_back(PixelRect{vp.left - 1, vp.top - 1, vp.right - vp.left + 3, vp.bottom - vp.top + 3});
     g.set_text_justify(HorizJustify::left, VertJustify::top);
-    std::vector<FrameText> out;
     for (const TitleText& t : title_texts(layout)) {
         g.set_text_style(Font::triplex, t.size);
-        out.push_back(FrameText{t.text, g.text_box(t.x, t.y, t.text), t.size >= kHeadlineSize});
+        out.texts.push_back(FrameText{t.text, g.text_box(t.x, t.y, t.text), t.size >= kHeadlineSize});
     }
     return out;
 }
@@ -131,7 +134,7 @@ std::string render_title(const ScreenChoice& choice, const OutputPlan& plan) {
         return render_frame(g, plan);
     }
     draw_title_picture(g, choice.layout);
-    return render_frame(g, plan, title_frame_texts(g, choice.layout));
+    return render_frame(g, plan, title_overlay(g, choice.layout));
 }
 
 }  // namespace intro

@@ -74,9 +74,10 @@ void draw_title_picture(Graphics& g, Layout layout);
 // Everything the title shows, in order: frame, dots, pictures, texts.
 void draw_title(Graphics& g, Layout layout);
 
-// The title's texts with the boxes they take on the frame; g must have
-// its frame drawn (the viewport is the frame's inside).
-std::vector<FrameText> title_frame_texts(Graphics& g, Layout layout);
+// The frame's rectangle and the title's texts with the boxes they take on
+// the frame, for symbol output; g must have its frame drawn (the viewport
+// is the frame's inside).
+SymbolOverlay title_overlay(Graphics& g, Layout layout);
 
 // The title for the output plan: in pixels as drawn, or as symbols with
 // the texts written as terminal text so that they stay legible. Empty on
