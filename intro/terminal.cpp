@@ -132,6 +132,21 @@ bool attributes_list(std::string_view answer, int code) {
     return !answers.empty() && std::find(answers[0].begin(), answers[0].end(), code) != answers[0].end();
 }
 
+std::string without_answers(std::string_view input) {
+    std::string out;
+    std::size_t pos = 0;
+    for (std::size_t start = input.find("\033[?"); start != std::string_view::npos;
+         start = input.find("\033[?", pos)) {
+        std::size_t end = start + 3;
+        while (end < input.size() && ((input[end] >= '0' && input[end] <= '9') || input[end] == ';')) ++end;
+        if (end >= input.size() || (input[end] != 'c' && input[end] != 'S')) break;
+        out.append(input.substr(pos, start - pos));
+        pos = end + 1;
+    }
+    out.append(input.substr(pos));
+    return out;
+}
+
 std::optional<PixelSize> sixel_limit(std::string_view answer) {
     // Item 2 (sixel geometry), status 0 (success), then width and height.
     for (const std::vector<int>& n : private_answers(answer, 'S')) {
@@ -258,7 +273,15 @@ bool TerminalSession::resized() {
     pollfd p{resize_pipe_[0], POLLIN, 0};
     while (poll(&p, 1, kResizeSettleMs) > 0 && drain(resize_pipe_[0])) {
     }
-    return measure();
+    if (!measure()) return false;
+    if (plan_.pixels == PixelOutput::sixel) {
+        // The largest image may follow the window (xterm's does): ask
+        // again. A key pressed meanwhile still counts.
+        const std::string answers = query_terminal();
+        plan_.sixel_limit = sixel_limit(answers).value_or(kDefaultSixelLimit);
+        key_pending_ = key_pending_ || !without_answers(answers).empty();
+    }
+    return true;
 }
 
 bool TerminalSession::show(const std::string& text) { return write_all(out_fd_, text); }
@@ -272,6 +295,7 @@ TerminalSession::Event TerminalSession::wait_key_or_resize() {
     if (!active_) return Event::key;
     if (!waited_) tcflush(in_fd_, TCIFLUSH);
     waited_ = true;
+    if (key_pending_) return Event::key;
     for (;;) {
         pollfd p[2] = {{in_fd_, POLLIN, 0}, {resize_pipe_[0], POLLIN, 0}};
         const int ready = poll(p, resize_pipe_[0] >= 0 ? 2 : 1, -1);

@@ -42,6 +42,10 @@ std::vector<std::vector<int>> private_answers(std::string_view input, char final
 // the attribute code.
 bool attributes_list(std::string_view answer, int code);
 
+// The input with the answers to the title's queries (ESC [ ? ... c and
+// ESC [ ? ... S) taken out: what the player typed meanwhile.
+std::string without_answers(std::string_view input);
+
 // The largest sixel image a graphics-attributes answer allows
 // (ESC [ ? 2 ; 0 ; width ; height S); nothing when the terminal gave no
 // such answer or reported a failure.
@@ -95,6 +99,7 @@ private:
     bool own_in_fd_ = false;
     bool active_ = false;
     bool waited_ = false;
+    bool key_pending_ = false;  // a key came in with the terminal's answers
     int resize_pipe_[2] = {-1, -1};  // written by the window-change signal
     termios saved_{};
     OutputPlan plan_;

@@ -91,6 +91,24 @@ TEST(IntroDetection, GraphicsAttributesAnswer) {
     }
 }
 
+TEST(IntroDetection, KeysTypedAmongTheAnswersAreKept) {
+    struct Case {
+        const char* input;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"\033[?2;0;1000;1000S\033[?62;4c", ""},
+        {"x\033[?2;0;1000;1000S\033[?62;4c", "x"},
+        {"\033[?2;0;1000;1000Sy\033[?62;4c", "y"},
+        {"\033[?62;4c\r", "\r"},
+        {"\033[A", "\033[A"},  // an arrow key
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(without_answers(c.input), c.typed) << testing::PrintToString(std::string(c.input));
+    }
+}
+
 TEST(IntroDetection, PixelOutputChoice) {
     struct Case {
         bool tmux, sixel, kitty, iterm2;
