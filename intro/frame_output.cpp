@@ -234,7 +234,7 @@ std::string in_eight_colours(const std::string& printed) {
         for (;;) {
             const std::size_t semi = params.find(';', start);
             const std::string code = params.substr(start, semi - start);
-            const int n = code.empty() ? 0 : std::stoi(code);
+            const int n = code.empty() || code.size() > 3 ? 0 : std::stoi(code);
             if ((n >= 90 && n <= 97) || (n >= 100 && n <= 107)) {
                 const int base = n >= 100 ? 40 : 30;
                 out += std::to_string(base + ansi_in_eight(8 + n % 10));
