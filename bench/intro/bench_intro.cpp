@@ -25,6 +25,7 @@ constexpr int kQuietMs = 300;  // no output for this long: the title is complete
 
 struct Sample {
     double title_ms = 0;
+    double cpu_ms = 0;  // the program's own processor time, start to end
     long peak_kb = 0;
     std::size_t bytes = 0;
     bool ok = false;
@@ -89,6 +90,10 @@ Sample run_once(const Mode& mode) {
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     s.peak_kb = usage.ru_maxrss;
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+    };
+    s.cpu_ms = ms(usage.ru_utime) + ms(usage.ru_stime);
     const bool sixel_seen = out.find("\033P") != std::string::npos;
     s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && sixel_seen == mode.sixel;
     return s;
@@ -110,11 +115,11 @@ int main() {
     };
     std::printf("intro in a pseudo-terminal (8 x 16 pixel cells), %d runs each;\n", kRuns);
     std::printf("goals: title complete under 100 ms, peak memory under 32 MB\n");
-    std::printf("%-8s %8s %12s %12s %14s %10s %s\n", "output", "window", "median ms", "worst ms", "peak memory",
-                "bytes", "");
+    std::printf("%-8s %8s %12s %12s %12s %14s %10s %s\n", "output", "window", "median ms", "worst ms",
+                "cpu ms", "peak memory", "bytes", "");
     int failures = 0;
     for (const Mode& m : modes) {
-        std::vector<double> times;
+        std::vector<double> times, cpu;
         long peak = 0;
         std::size_t bytes = 0;
         int bad = 0;
@@ -122,13 +127,15 @@ int main() {
             Sample s = run_once(m);
             if (!s.ok) ++bad;
             times.push_back(s.title_ms);
+            cpu.push_back(s.cpu_ms);
             peak = std::max(peak, s.peak_kb);
             bytes = s.bytes;
         }
         const double worst = *std::max_element(times.begin(), times.end());
         const std::string window = std::to_string(m.cols) + "x" + std::to_string(m.rows);
-        std::printf("%-8s %8s %12.1f %12.1f %11.1f MB %10zu %s\n", m.name, window.c_str(), median(times), worst,
-                    static_cast<double>(peak) / 1024.0, bytes, bad ? "(runs failed)" : "");
+        std::printf("%-8s %8s %12.1f %12.1f %12.1f %11.1f MB %10zu %s\n", m.name, window.c_str(),
+                    median(times), worst, median(cpu), static_cast<double>(peak) / 1024.0, bytes,
+                    bad ? "(runs failed)" : "");
         failures += bad;
     }
     return failures == 0 ? 0 : 1;
