@@ -163,6 +163,18 @@ CanvasSize fit_canvas(const OutputPlan& plan, int cell_w, int cell_h) {
     return CanvasSize{std::max(w, 1), std::max(h, 1)};
 }
 
+// The symbols the picture is made of. The Linux console's font has only
+// the half blocks; elsewhere eighth blocks, quarters and line pieces, and
+// with colours Braille dots too, which show the dot field as small stars
+// (with two colours they would only fill the empty cells).
+ChafaSymbolTags symbol_tags(const OutputPlan& plan) {
+    int tags = CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_HALF;
+    if (plan.console_font) return static_cast<ChafaSymbolTags>(tags);
+    tags |= CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BORDER | CHAFA_SYMBOL_TAG_QUAD;
+    if (plan.colours != SymbolColours::two) tags |= CHAFA_SYMBOL_TAG_BRAILLE;
+    return static_cast<ChafaSymbolTags>(tags);
+}
+
 // chafa's entry for the terminal the environment names.
 ChafaTermInfo* detected_term_info() {
     gchar** env = g_get_environ();
@@ -371,9 +383,7 @@ std::string render_frame(const Graphics& g, const OutputPlan& plan, const Symbol
     chafa_canvas_config_set_fg_color(config, 0xFFFFFF);
     chafa_canvas_config_set_bg_color(config, 0x000000);
     ChafaSymbolMap* symbols = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(
-        CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_BLOCK |
-        CHAFA_SYMBOL_TAG_BORDER | CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_HALF));
+    chafa_symbol_map_add_by_tags(symbols, symbol_tags(plan));
     chafa_canvas_config_set_symbol_map(config, symbols);
 
     ChafaCanvas* canvas = chafa_canvas_new(config);

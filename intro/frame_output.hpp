@@ -35,6 +35,7 @@ struct OutputPlan {
     int cols = 80, rows = 24;      // terminal size in cells
     int cell_w = 0, cell_h = 0;    // cell size in pixels, 0 when unknown
     PixelSize sixel_limit = kDefaultSixelLimit;  // largest sixel image shown
+    bool console_font = false;     // the Linux console: its font has few symbols
 };
 
 // A text written as terminal text over a symbol picture, at the place of

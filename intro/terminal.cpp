@@ -155,6 +155,8 @@ std::optional<PixelSize> sixel_limit(std::string_view answer) {
     return std::nullopt;
 }
 
+bool is_linux_console(std::string_view term) { return term == "linux" || term.rfind("linux-", 0) == 0; }
+
 PixelOutput choose_pixel_output(bool in_tmux, bool sixel_listed, bool kitty, bool iterm2) {
     if (in_tmux) return PixelOutput::symbols;
     if (sixel_listed) return PixelOutput::sixel;
@@ -224,6 +226,7 @@ bool TerminalSession::start(const TerminalFacts& facts, std::string* error) {
                                        protocols.iterm2);
     plan_.sixel_limit = sixel_limit(answers).value_or(kDefaultSixelLimit);
     plan_.colours = symbol_colours(facts.colours);
+    plan_.console_font = is_linux_console(facts.term);
     measure();
     if (!write_all(out_fd_, kEnterTitle)) {
         *error = std::string("cannot write to the terminal: ") + std::strerror(errno);

@@ -51,6 +51,9 @@ std::string without_answers(std::string_view input);
 // such answer or reported a failure.
 std::optional<PixelSize> sixel_limit(std::string_view answer);
 
+// Whether TERM names the Linux console (linux, linux-16color, ...).
+bool is_linux_console(std::string_view term);
+
 // Inside tmux always symbols; sixel when the attributes answer lists 4;
 // then kitty or iTerm2 when the environment names such a terminal.
 PixelOutput choose_pixel_output(bool in_tmux, bool sixel_listed, bool kitty, bool iterm2);

@@ -118,7 +118,8 @@ SymbolOverlay title_overlay(Graphics& g, Layout layout) {
     SymbolOverlay out;
     // The frame's rectangle runs one pixel outside the viewport.
     const Viewport& vp = g.viewport();
-    out.outlines.push_back(PixelRect{vp.left - 1, vp.top - 1, vp.right - vp.left + 3, vp.bottom - vp.top + 3});
+    out.outlines.push_back(
+        PixelRect{vp.left - 1, vp.top - 1, vp.right - vp.left + 3, vp.bottom - vp.top + 3});
     g.set_text_justify(HorizJustify::left, VertJustify::top);
     for (const TitleText& t : title_texts(layout)) {
         g.set_text_style(Font::triplex, t.size);

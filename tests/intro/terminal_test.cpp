@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,58 @@ TEST(IntroOutput, EightColourTerminalKeepsGreyGreyAndUsesNoOtherColour) {
     EXPECT_EQ(ansi_in_eight(4), 4);
 }
 
+// Every character above ASCII in UTF-8 text.
+std::set<char32_t> non_ascii(const std::string& out) {
+    std::set<char32_t> found;
+    for (std::size_t i = 0; i < out.size();) {
+        const unsigned char c = static_cast<unsigned char>(out[i]);
+        const int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (length > 1 && i + static_cast<std::size_t>(length) <= out.size()) {
+            char32_t cp = c & (0xFF >> (length + 1));
+            for (int k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(out[i + k]) & 0x3F);
+            found.insert(cp);
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return found;
+}
+
+bool braille(char32_t c) { return c >= 0x2800 && c <= 0x28FF; }
+
+TEST(IntroOutput, SymbolsSuitTheTerminalsFont) {
+    // The Linux console's font: half blocks, the full block and the box
+    // lines of the frame, nothing else.
+    const std::set<char32_t> console = {0x2580, 0x2584, 0x2588, 0x258C, 0x2590,
+                                        0x250C, 0x2510, 0x2514, 0x2518, 0x2500, 0x2502};
+    struct Case {
+        bool console_font;
+        SymbolColours colours;
+        bool stars_as_braille;
+    };
+    const Case cases[] = {
+        {true, SymbolColours::eight, false},
+        {true, SymbolColours::sixteen, false},
+        {false, SymbolColours::sixteen, true},
+        {false, SymbolColours::eight, true},
+        {false, SymbolColours::two, false},
+    };
+    for (const Case& c : cases) {
+        OutputPlan plan;
+        plan.console_font = c.console_font;
+        plan.colours = c.colours;
+        const Adapter adapter = c.colours == SymbolColours::two ? Adapter::cga : Adapter::vga;
+        const std::set<char32_t> used = non_ascii(render_title(*choose_screen(adapter), plan));
+        const std::string what =
+            std::string(c.console_font ? "console " : "") + std::to_string(static_cast<int>(c.colours));
+        if (c.console_font) {
+            for (char32_t ch : used) {
+                EXPECT_EQ(console.count(ch), 1u) << what << ": U+" << std::hex << static_cast<int>(ch);
+            }
+        }
+        EXPECT_EQ(std::any_of(used.begin(), used.end(), braille), c.stars_as_braille) << what;
+    }
+}
+
 TEST(IntroOutput, HeadlineCapitalsAreSpacedOutWhenThereIsRoom) {
     struct Case {
         const char* text;
@@ -237,7 +291,9 @@ TEST(IntroOutput, HeadlineCapitalsAreSpacedOutWhenThereIsRoom) {
         {"( Skyreel - I )", 40, "( Skyreel - I )"},
         {"...", 40, "..."},
     };
-    for (const Case& c : cases) EXPECT_EQ(set_for_cells(c.text, c.cells), c.set) << c.text << " in " << c.cells;
+    for (const Case& c : cases) {
+        EXPECT_EQ(set_for_cells(c.text, c.cells), c.set) << c.text << " in " << c.cells;
+    }
 }
 
 TEST(IntroOutput, SymbolsAreFittedAndCentred) {

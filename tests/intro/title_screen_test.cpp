@@ -51,6 +51,7 @@ struct DepthCase {
 const DepthCase kDepths[] = {
     {"xterm-256color", Depth::sixteen},
     {"xterm", Depth::eight},
+    {"linux", Depth::eight},
     {"vt100", Depth::two},
 };
 
