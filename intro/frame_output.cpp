@@ -264,6 +264,23 @@ std::string in_eight_colours(const std::string& printed) {
     return out;
 }
 
+// chafa fills some empty cells with the Braille pattern without dots: a
+// space shows the same in a third of the bytes.
+std::string blank_braille_as_spaces(const std::string& printed) {
+    static const std::string kBlankBraille = "\u2800";
+    std::string out;
+    out.reserve(printed.size());
+    std::size_t pos = 0;
+    for (std::size_t at = printed.find(kBlankBraille); at != std::string::npos;
+         at = printed.find(kBlankBraille, pos)) {
+        out.append(printed, pos, at - pos);
+        out += ' ';
+        pos = at + kBlankBraille.size();
+    }
+    out.append(printed, pos, std::string::npos);
+    return out;
+}
+
 // SGR for the texts: the frame's brightest colour on its background, or
 // the terminal's own colours when it has only two, which keeps them
 // readable on light and dark backgrounds alike.
@@ -399,6 +416,7 @@ std::string render_frame(const Graphics& g, const OutputPlan& plan, const Symbol
         std::string text(printed->str, printed->len);
         if (plan.pixels == PixelOutput::sixel) text = retinted_sixels(text, g);
         if (!pixels && plan.colours == SymbolColours::eight) text = in_eight_colours(text);
+        if (!pixels) text = blank_braille_as_spaces(text);
         out = place(text, plan, size);
         if (!pixels) out += written_overlay(overlay, g, plan, size);
         g_string_free(printed, TRUE);

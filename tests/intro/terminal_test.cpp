@@ -272,6 +272,7 @@ TEST(IntroOutput, SymbolsSuitTheTerminalsFont) {
             }
         }
         EXPECT_EQ(std::any_of(used.begin(), used.end(), braille), c.stars_as_braille) << what;
+        EXPECT_EQ(used.count(0x2800), 0u) << what << ": empty cells are blanks";
     }
 }
 
