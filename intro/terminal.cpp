@@ -148,7 +148,7 @@ std::string without_answers(std::string_view input) {
 }
 
 std::optional<PixelSize> sixel_limit(std::string_view answer) {
-    // Item 2 (sixel geometry), status 0 (success), then width and height.
+    // Attribute 2 (sixel geometry), status 0 (success), then width and height.
     for (const std::vector<int>& n : private_answers(answer, 'S')) {
         if (n.size() == 4 && n[0] == 2 && n[1] == 0 && n[2] > 0 && n[3] > 0) return PixelSize{n[2], n[3]};
     }
