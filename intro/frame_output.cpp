@@ -30,8 +30,8 @@ std::vector<std::uint32_t> chafa_ansi_palette() {
 }
 
 // How palette indices are fed to chafa: as their true colours, or as
-// chafa's own ANSI colours so that its fixed 16- or 8-colour palette picks
-// exactly the ANSI colour of the index.
+// chafa's own ANSI colours so that its fixed 16-colour palette picks exactly
+// the ANSI colour of the index (on 8-colour terminals, one of the first 8).
 enum class Feed { true_colour, ansi16, ansi8 };
 
 Feed feed_for(const OutputPlan& plan) {
@@ -59,7 +59,7 @@ std::vector<std::uint32_t> frame_colours(const Graphics& g, Feed feed) {
         const int a = palette_index_to_ansi(i);
         switch (feed) {
             case Feed::ansi16: out[i] = ansi[a]; break;
-            case Feed::ansi8: out[i] = ansi[a & 7]; break;
+            case Feed::ansi8: out[i] = ansi[ansi_in_eight(a)]; break;
             case Feed::true_colour: out[i] = packed(g.colour_rgb(i)); break;
         }
     }
@@ -100,30 +100,6 @@ std::string retinted_sixels(const std::string& printed, const Graphics& g) {
     return out;
 }
 
-// Symbols cover many pixels each, and a one-pixel stroke averaged over a
-// cell all but disappears. The frame and the texts are drawn in the
-// brightest colour: pixels next to one of that colour take it, so strokes
-// come out about as thick as a cell's finest detail while the dots and
-// pictures stay as they are.
-std::vector<std::uint8_t> thickened(const Graphics& g, int rx, int ry) {
-    const std::vector<std::uint8_t>& px = g.pixels();
-    if (rx <= 0 && ry <= 0) return px;
-    const std::uint8_t bright = static_cast<std::uint8_t>(g.colour_count() - 1);
-    std::vector<std::uint8_t> out = px;
-    const int w = g.width(), h = g.height();
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (px[y * w + x] != bright) continue;
-            for (int ny = std::max(y - ry, 0); ny <= std::min(y + ry, h - 1); ++ny) {
-                for (int nx = std::max(x - rx, 0); nx <= std::min(x + rx, w - 1); ++nx) {
-                    out[ny * w + nx] = bright;
-                }
-            }
-        }
-    }
-    return out;
-}
-
 struct RgbaImage {
     int width, height;
     std::vector<std::uint8_t> bytes;
@@ -132,10 +108,9 @@ struct RgbaImage {
 // The frame as RGBA pixels of the given size, each taken from the nearest
 // frame pixel: in pixel output the terminal gets exactly the pixels it
 // shows, with no blending of neighbouring colours.
-RgbaImage frame_rgba(const Graphics& g, const std::vector<std::uint32_t>& colours, int rx, int ry,
-                     int width, int height) {
+RgbaImage frame_rgba(const Graphics& g, const std::vector<std::uint32_t>& colours, int width, int height) {
     RgbaImage img{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
-    const std::vector<std::uint8_t> px = thickened(g, rx, ry);
+    const std::vector<std::uint8_t>& px = g.pixels();
     std::size_t i = 0;
     for (int y = 0; y < height; ++y) {
         const int sy = static_cast<int>(static_cast<long>(y) * g.height() / height);
@@ -154,12 +129,10 @@ RgbaImage frame_rgba(const Graphics& g, const std::vector<std::uint32_t>& colour
 ChafaCanvasMode canvas_mode(const OutputPlan& plan) {
     if (plan.pixels == PixelOutput::sixel) return CHAFA_CANVAS_MODE_INDEXED_16;
     if (plan.pixels != PixelOutput::symbols) return CHAFA_CANVAS_MODE_TRUECOLOR;
-    switch (plan.colours) {
-        case SymbolColours::two: return CHAFA_CANVAS_MODE_FGBG;
-        case SymbolColours::eight: return CHAFA_CANVAS_MODE_INDEXED_8;
-        case SymbolColours::sixteen: break;
-    }
-    return CHAFA_CANVAS_MODE_INDEXED_16;
+    // Eight colours go through the 16-colour palette too (chafa's own
+    // 8-colour matching strays into unrelated colours), then lose their
+    // bright codes.
+    return plan.colours == SymbolColours::two ? CHAFA_CANVAS_MODE_FGBG : CHAFA_CANVAS_MODE_INDEXED_16;
 }
 
 ChafaPixelMode pixel_mode(PixelOutput p) {
@@ -176,13 +149,30 @@ struct CanvasSize {
     int cols, rows;
 };
 
-// The largest 4:3 area that fits, in cells.
+// The largest 4:3 area that fits, in cells. A sixel image also stays
+// within the largest image the terminal accepts: a larger one is dropped.
 CanvasSize fit_canvas(const OutputPlan& plan, int cell_w, int cell_h) {
     gint w = std::max(plan.cols, 1);
     gint h = std::max(plan.pixels == PixelOutput::symbols ? plan.rows : plan.rows - 1, 1);
+    if (plan.pixels == PixelOutput::sixel) {
+        w = std::max(std::min(w, plan.sixel_limit.width / cell_w), 1);
+        h = std::max(std::min(h, plan.sixel_limit.height / cell_h), 1);
+    }
     chafa_calc_canvas_geometry(640, 480, &w, &h,
                                static_cast<gfloat>(cell_w) / static_cast<gfloat>(cell_h), TRUE, FALSE);
     return CanvasSize{std::max(w, 1), std::max(h, 1)};
+}
+
+// The symbols the picture is made of. The Linux console's font has only
+// the half blocks; elsewhere eighth blocks, quarters and line pieces, and
+// with colours Braille dots too, which show the dot field as small stars
+// (with two colours they would only fill the empty cells).
+ChafaSymbolTags symbol_tags(const OutputPlan& plan) {
+    int tags = CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_HALF;
+    if (plan.console_font) return static_cast<ChafaSymbolTags>(tags);
+    tags |= CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BORDER | CHAFA_SYMBOL_TAG_QUAD;
+    if (plan.colours != SymbolColours::two) tags |= CHAFA_SYMBOL_TAG_BRAILLE;
+    return static_cast<ChafaSymbolTags>(tags);
 }
 
 // chafa's entry for the terminal the environment names.
@@ -208,10 +198,19 @@ std::string cursor_to(int row, int col) {
     return "\033[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
 }
 
+struct CellPos {
+    int row, col;
+};
+
+// Top-left cell of the centred picture.
+CellPos canvas_origin(const OutputPlan& plan, CanvasSize size) {
+    return CellPos{std::max((plan.rows - size.rows) / 2, 0), std::max((plan.cols - size.cols) / 2, 0)};
+}
+
 // Puts each printed row at its place so the picture is centred.
 std::string place(const std::string& printed, const OutputPlan& plan, CanvasSize size) {
-    const int top = std::max((plan.rows - size.rows) / 2, 0);
-    const int left = std::max((plan.cols - size.cols) / 2, 0);
+    const int top = canvas_origin(plan, size).row;
+    const int left = canvas_origin(plan, size).col;
     if (plan.pixels != PixelOutput::symbols) return cursor_to(top, left) + printed;
     std::string out;
     std::size_t start = 0;
@@ -225,13 +224,167 @@ std::string place(const std::string& printed, const OutputPlan& plan, CanvasSize
     return out + "\033[0m";
 }
 
+// Every SGR colour code of the 16-colour palette turned into its code on
+// an 8-colour terminal.
+std::string in_eight_colours(const std::string& printed) {
+    std::string out;
+    out.reserve(printed.size());
+    std::size_t pos = 0;
+    while (pos < printed.size()) {
+        const std::size_t csi = printed.find("\033[", pos);
+        if (csi == std::string::npos) break;
+        std::size_t end = csi + 2;
+        while (end < printed.size() &&
+               (std::isdigit(static_cast<unsigned char>(printed[end])) || printed[end] == ';')) {
+            ++end;
+        }
+        out.append(printed, pos, csi + 2 - pos);
+        pos = csi + 2;
+        if (end >= printed.size() || printed[end] != 'm') continue;
+        std::string params = printed.substr(csi + 2, end - csi - 2);
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t semi = params.find(';', start);
+            const std::string code = params.substr(start, semi - start);
+            const int n = code.empty() || code.size() > 3 ? 0 : std::stoi(code);
+            if ((n >= 90 && n <= 97) || (n >= 100 && n <= 107)) {
+                const int base = n >= 100 ? 40 : 30;
+                out += std::to_string(base + ansi_in_eight(8 + n % 10));
+            } else {
+                out += code;
+            }
+            if (semi == std::string::npos) break;
+            out += ';';
+            start = semi + 1;
+        }
+        out += 'm';
+        pos = end + 1;
+    }
+    out.append(printed, pos, std::string::npos);
+    return out;
+}
+
+// chafa fills some empty cells with the Braille pattern without dots: a
+// space shows the same in a third of the bytes.
+std::string blank_braille_as_spaces(const std::string& printed) {
+    static const std::string kBlankBraille = "\u2800";
+    std::string out;
+    out.reserve(printed.size());
+    std::size_t pos = 0;
+    for (std::size_t at = printed.find(kBlankBraille); at != std::string::npos;
+         at = printed.find(kBlankBraille, pos)) {
+        out.append(printed, pos, at - pos);
+        out += ' ';
+        pos = at + kBlankBraille.size();
+    }
+    out.append(printed, pos, std::string::npos);
+    return out;
+}
+
+// SGR for the texts: the frame's brightest colour on its background, or
+// the terminal's own colours when it has only two, which keeps them
+// readable on light and dark backgrounds alike.
+std::string text_style(const Graphics& g, const OutputPlan& plan, bool emphasised) {
+    std::string sgr = "\033[0";
+    if (plan.colours != SymbolColours::two) {
+        int fg = palette_index_to_ansi(g.colour_count() - 1);
+        int bg = palette_index_to_ansi(0);
+        if (plan.colours == SymbolColours::eight) {
+            fg = ansi_in_eight(fg);
+            bg = ansi_in_eight(bg);
+        }
+        sgr += ";" + std::to_string(fg < 8 ? 30 + fg : 90 + fg - 8);
+        sgr += ";" + std::to_string(bg < 8 ? 40 + bg : 100 + bg - 8);
+    }
+    if (emphasised) sgr += ";1";
+    return sgr + "m";
+}
+
+// The cell a frame pixel falls in, on the canvas.
+CellPos cell_of(const Graphics& g, CanvasSize size, long x, long y) {
+    return CellPos{static_cast<int>(y * size.rows / g.height()), static_cast<int>(x * size.cols / g.width())};
+}
+
+std::string repeated(std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// A rectangle of box-drawing characters through the cells its lines fall in.
+std::string written_outline(const PixelRect& r, const Graphics& g, CanvasSize size, CellPos origin) {
+    const CellPos a = cell_of(g, size, r.left, r.top);
+    const CellPos b = cell_of(g, size, r.left + r.width - 1, r.top + r.height - 1);
+    if (b.row <= a.row || b.col <= a.col) return {};
+    const std::string across = repeated("\u2500", b.col - a.col - 1);
+    std::string out = cursor_to(origin.row + a.row, origin.col + a.col) + "\u250c" + across + "\u2510";
+    for (int row = a.row + 1; row < b.row; ++row) {
+        out += cursor_to(origin.row + row, origin.col + a.col) + "\u2502";
+        out += cursor_to(origin.row + row, origin.col + b.col) + "\u2502";
+    }
+    return out + cursor_to(origin.row + b.row, origin.col + a.col) + "\u2514" + across + "\u2518";
+}
+
+// Each text on the row through the middle of its box, from the column
+// where its box starts (a spaced-out text centred on the columns its box
+// covers), kept off the frame's sides; a text that would land on the row
+// of the one before goes one row lower.
+std::string written_overlay(const SymbolOverlay& overlay, const Graphics& g, const OutputPlan& plan,
+                            CanvasSize size) {
+    const CellPos origin = canvas_origin(plan, size);
+    std::string out;
+    if (!overlay.outlines.empty()) out += text_style(g, plan, false);
+    for (const PixelRect& r : overlay.outlines) out += written_outline(r, g, size, origin);
+    int previous_row = -1;
+    for (const FrameText& t : overlay.texts) {
+        const long mid_y = t.box.top + t.box.height / 2;
+        int row = static_cast<int>(mid_y * size.rows / g.height());
+        row = std::min(std::max(row, previous_row + 1), size.rows - 1);
+        previous_row = row;
+        const long right = t.box.left + t.box.width;
+        const int first = static_cast<int>(static_cast<long>(t.box.left) * size.cols / g.width());
+        const int end = static_cast<int>((right * size.cols + g.width() - 1) / g.width());
+        std::string text = set_for_cells(t.text, end - first);
+        const bool spaced = text != t.text;
+        const int inside = std::max(size.cols - 2, 1);
+        if (static_cast<int>(text.size()) > inside) text.resize(static_cast<std::size_t>(inside));
+        const int length = static_cast<int>(text.size());
+        const int wanted = spaced ? first + (end - first - length) / 2 : first;
+        const int col = std::max(std::min(wanted, size.cols - 1 - length), std::min(1, size.cols - length));
+        out += cursor_to(origin.row + row, origin.col + col) + text_style(g, plan, t.emphasised) + text;
+    }
+    return out.empty() ? out : out + "\033[0m";
+}
+
 }  // namespace
+
+std::string set_for_cells(std::string_view text, int cells) {
+    auto is_lower = [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; };
+    auto is_upper = [](char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; };
+    if (std::any_of(text.begin(), text.end(), is_lower) || std::none_of(text.begin(), text.end(), is_upper)) {
+        return std::string(text);
+    }
+    std::string spaced;
+    bool word_break = false;
+    for (char c : text) {
+        if (c == ' ') {
+            word_break = true;
+            continue;
+        }
+        if (!spaced.empty()) spaced += word_break ? "   " : " ";
+        spaced += c;
+        word_break = false;
+    }
+    return static_cast<int>(spaced.size()) <= cells ? spaced : std::string(text);
+}
+
+int ansi_in_eight(int ansi) { return ansi == 8 ? 7 : ansi & 7; }
 
 int palette_index_to_ansi(int index) {
     return (index & 8) | ((index & 1) << 2) | (index & 2) | ((index & 4) >> 2);
 }
 
-std::string render_frame(const Graphics& g, const OutputPlan& plan) {
+std::string render_frame(const Graphics& g, const OutputPlan& plan, const SymbolOverlay& overlay) {
     const bool pixels = plan.pixels != PixelOutput::symbols;
     const int cell_w = plan.cell_w > 0 ? plan.cell_w : (pixels ? 10 : 1);
     const int cell_h = plan.cell_h > 0 ? plan.cell_h : (pixels ? 20 : 2);
@@ -247,26 +400,25 @@ std::string render_frame(const Graphics& g, const OutputPlan& plan) {
     chafa_canvas_config_set_fg_color(config, 0xFFFFFF);
     chafa_canvas_config_set_bg_color(config, 0x000000);
     ChafaSymbolMap* symbols = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(
-        CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_BLOCK |
-        CHAFA_SYMBOL_TAG_BORDER | CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_HALF));
+    chafa_symbol_map_add_by_tags(symbols, symbol_tags(plan));
     chafa_canvas_config_set_symbol_map(config, symbols);
 
     ChafaCanvas* canvas = chafa_canvas_new(config);
     std::string out;
     if (canvas != nullptr) {
-        const int rx = pixels ? 0 : g.width() / (size.cols * 8);
-        const int ry = pixels ? 0 : g.height() / (size.rows * 8);
         const int width = pixels ? size.cols * cell_w : g.width();
         const int height = pixels ? size.rows * cell_h : g.height();
-        const RgbaImage img = frame_rgba(g, frame_colours(g, feed_for(plan)), rx, ry, width, height);
+        const RgbaImage img = frame_rgba(g, frame_colours(g, feed_for(plan)), width, height);
         chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, img.bytes.data(),
                                      img.width, img.height, img.width * 4);
         ChafaTermInfo* info = make_term_info();
         GString* printed = chafa_canvas_print(canvas, info);
         std::string text(printed->str, printed->len);
         if (plan.pixels == PixelOutput::sixel) text = retinted_sixels(text, g);
+        if (!pixels && plan.colours == SymbolColours::eight) text = in_eight_colours(text);
+        if (!pixels) text = blank_braille_as_spaces(text);
         out = place(text, plan, size);
+        if (!pixels) out += written_overlay(overlay, g, plan, size);
         g_string_free(printed, TRUE);
         chafa_term_info_unref(info);
         chafa_canvas_unref(canvas);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "intro/graphics.hpp"
 
@@ -15,16 +17,52 @@ enum class SymbolColours { two, eight, sixteen };
 // number (red 1, blue 4).
 int palette_index_to_ansi(int index);
 
+// An ANSI colour number (0-15) on a terminal of 8 colours: bright colours
+// become their normal ones, and dark grey stays grey rather than black.
+int ansi_in_eight(int ansi);
+
+struct PixelSize {
+    int width = 0, height = 0;
+};
+
+// What xterm accepts unless configured otherwise; terminals that do not
+// answer the graphics-attributes query are held to it.
+constexpr PixelSize kDefaultSixelLimit{1000, 1000};
+
 struct OutputPlan {
     PixelOutput pixels = PixelOutput::symbols;
     SymbolColours colours = SymbolColours::sixteen;
     int cols = 80, rows = 24;      // terminal size in cells
     int cell_w = 0, cell_h = 0;    // cell size in pixels, 0 when unknown
+    PixelSize sixel_limit = kDefaultSixelLimit;  // largest sixel image shown
+    bool console_font = false;     // the Linux console: its font has few symbols
+};
+
+// A text written as terminal text over a symbol picture, at the place of
+// its box on the frame (absolute frame pixels); emphasised texts are bold.
+struct FrameText {
+    std::string text;
+    PixelRect box;
+    bool emphasised = false;
+};
+
+// What symbol output writes over the picture as terminal text, in the
+// frame's brightest colour: outlines (rectangles of one-pixel lines, drawn
+// with box-drawing characters, which stay lines at any size) and texts.
+struct SymbolOverlay {
+    std::vector<PixelRect> outlines;
+    std::vector<FrameText> texts;
 };
 
 // The escape text that shows the frame, fitted and centred in the terminal
-// with the 4:3 shape of the screen it was drawn for. Empty on failure.
-std::string render_frame(const Graphics& g, const OutputPlan& plan);
+// with the 4:3 shape of the screen it was drawn for; symbol output adds
+// the overlay, pixel output shows the frame alone. Empty on failure.
+std::string render_frame(const Graphics& g, const OutputPlan& plan, const SymbolOverlay& overlay = {});
+
+// The text as written over the picture: a text in capitals is spaced out
+// (one blank between letters, three between words) when that fits in the
+// given number of cells, as a large title word would be set.
+std::string set_for_cells(std::string_view text, int cells);
 
 // Pixel protocols chafa knows the terminal named by the environment to have.
 struct PixelProtocols {

@@ -145,6 +145,12 @@ int Graphics::text_width(std::string_view text) const {
     return scaled(units, scale());
 }
 
+PixelRect Graphics::text_box(int x, int y, std::string_view text) const {
+    const int width = text_width(text);
+    const int left = hjust_ == HorizJustify::centre ? x - width / 2 : x;
+    return PixelRect{viewport_.left + left, viewport_.top + y, width, text_height(text)};
+}
+
 // The 8 x 8 font serves only for its metrics: the title measures with it but
 // draws every text with the stroked font.
 void Graphics::out_text_xy(int x, int y, std::string_view text) {

@@ -33,6 +33,11 @@ struct Viewport {
     bool clip = true;
 };
 
+// An area of the frame in absolute pixels.
+struct PixelRect {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
 enum class Font { default8x8, triplex };
 enum class HorizJustify { left, centre };
 enum class VertJustify { top };
@@ -78,6 +83,8 @@ public:
     int text_height(std::string_view text) const;
     int text_width(std::string_view text) const;
     void out_text_xy(int x, int y, std::string_view text);
+    // Where out_text_xy would put the text, in absolute frame pixels.
+    PixelRect text_box(int x, int y, std::string_view text) const;
 
     // Raw access to the frame: row-major palette indices.
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }

@@ -18,15 +18,17 @@ bool show_title(const intro::TerminalFacts& facts, const intro::ScreenChoice& ch
                 std::string* error) {
     intro::TerminalSession session;
     if (!session.start(facts, error)) return false;
-    intro::Graphics g(choice.mode);
-    intro::draw_title(g, choice.layout);
-    const std::string text = intro::render_frame(g, session.plan());
+    const std::string text = intro::render_title(choice, session.plan());
     if (text.empty()) {
         *error = "cannot render the title";
         return false;
     }
     session.show(text);
-    session.wait_key();
+    // A new window size gets the title drawn again to fit it.
+    while (session.wait_key_or_resize() == intro::TerminalSession::Event::resized) {
+        const std::string again = intro::render_title(choice, session.plan());
+        if (!again.empty()) session.show_again(again);
+    }
     session.finish();
     return true;
 }

@@ -20,10 +20,15 @@ namespace {
 // delays the title by this much.
 constexpr int kDeviceAttributesTimeoutMs = 500;
 constexpr int kKeyTailMs = 30;
+constexpr int kResizeSettleMs = 40;
 
 // Sequences for the terminal while the title is up.
 constexpr std::string_view kEnterTitle = "\033[?1049h\033[?25l\033[0m\033[H\033[2J";
+constexpr std::string_view kClearScreen = "\033[0m\033[H\033[2J";
 constexpr std::string_view kLeaveTitle = "\033[0m\033[H\033[2J\033[?25h\033[?1049l";
+// The largest sixel image (graphics attributes: sixel geometry, read),
+// then the primary device attributes.
+constexpr std::string_view kTerminalQueries = "\033[?2;1;0S\033[c";
 constexpr std::string_view kKittyDeleteImages = "\033_Ga=d\033\\";
 
 int64_t now_ms() {
@@ -49,6 +54,27 @@ void restore_on_signal(int sig) {
 }
 
 constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT};
+
+// A window-change signal wakes the wait for a key through this pipe.
+volatile sig_atomic_t g_resize_fd = -1;
+
+void note_resize(int) {
+    const int saved_errno = errno;
+    if (g_resize_fd >= 0) {
+        const char c = 0;
+        ssize_t ignored = write(g_resize_fd, &c, 1);
+        (void)ignored;
+    }
+    errno = saved_errno;
+}
+
+// Empties a non-blocking pipe; returns whether anything was in it.
+bool drain(int fd) {
+    bool any = false;
+    char buf[64];
+    while (read(fd, buf, sizeof buf) > 0) any = true;
+    return any;
+}
 
 }  // namespace
 
@@ -78,21 +104,58 @@ Adapter detect_adapter(const TerminalFacts& facts) {
     return facts.colours < 8 ? Adapter::cga : Adapter::vga;
 }
 
-bool attributes_list(std::string_view answer, int code) {
-    std::size_t start = answer.find("\033[?");
-    if (start == std::string_view::npos) return false;
-    std::size_t end = answer.find('c', start);
-    if (end == std::string_view::npos) return false;
-    std::string_view params = answer.substr(start + 3, end - start - 3);
-    const std::string wanted = std::to_string(code);
-    while (!params.empty()) {
-        std::size_t semi = params.find(';');
-        if (params.substr(0, semi) == wanted) return true;
-        if (semi == std::string_view::npos) break;
-        params.remove_prefix(semi + 1);
+std::vector<std::vector<int>> private_answers(std::string_view input, char final) {
+    std::vector<std::vector<int>> answers;
+    for (std::size_t start = input.find("\033[?"); start != std::string_view::npos;
+         start = input.find("\033[?", start + 1)) {
+        std::vector<int> numbers{0};
+        std::size_t p = start + 3;
+        bool digits = false;
+        for (; p < input.size(); ++p) {
+            const char c = input[p];
+            if (c >= '0' && c <= '9') {
+                numbers.back() = std::min(numbers.back() * 10 + (c - '0'), 1 << 20);
+                digits = true;
+            } else if (c == ';') {
+                numbers.push_back(0);
+            } else {
+                break;
+            }
+        }
+        if (p < input.size() && input[p] == final && digits) answers.push_back(std::move(numbers));
     }
-    return false;
+    return answers;
 }
+
+bool attributes_list(std::string_view answer, int code) {
+    const auto answers = private_answers(answer, 'c');
+    return !answers.empty() && std::find(answers[0].begin(), answers[0].end(), code) != answers[0].end();
+}
+
+std::string without_answers(std::string_view input) {
+    std::string out;
+    std::size_t pos = 0;
+    for (std::size_t start = input.find("\033[?"); start != std::string_view::npos;
+         start = input.find("\033[?", pos)) {
+        std::size_t end = start + 3;
+        while (end < input.size() && ((input[end] >= '0' && input[end] <= '9') || input[end] == ';')) ++end;
+        if (end >= input.size() || (input[end] != 'c' && input[end] != 'S')) break;
+        out.append(input.substr(pos, start - pos));
+        pos = end + 1;
+    }
+    out.append(input.substr(pos));
+    return out;
+}
+
+std::optional<PixelSize> sixel_limit(std::string_view answer) {
+    // Attribute 2 (sixel geometry), status 0 (success), then width and height.
+    for (const std::vector<int>& n : private_answers(answer, 'S')) {
+        if (n.size() == 4 && n[0] == 2 && n[1] == 0 && n[2] > 0 && n[3] > 0) return PixelSize{n[2], n[3]};
+    }
+    return std::nullopt;
+}
+
+bool is_linux_console(std::string_view term) { return term == "linux" || term.rfind("linux-", 0) == 0; }
 
 PixelOutput choose_pixel_output(bool in_tmux, bool sixel_listed, bool kitty, bool iterm2) {
     if (in_tmux) return PixelOutput::symbols;
@@ -149,11 +212,21 @@ bool TerminalSession::start(const TerminalFacts& facts, std::string* error) {
     g_restore_active = 1;
     for (int sig : kRestoreSignals) signal(sig, restore_on_signal);
     active_ = true;
+    if (pipe2(resize_pipe_, O_NONBLOCK | O_CLOEXEC) == 0) {
+        g_resize_fd = resize_pipe_[1];
+        struct sigaction sa {};
+        sa.sa_handler = note_resize;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGWINCH, &sa, nullptr);
+    }
 
-    const bool sixel = !facts.in_tmux && query_sixel();
+    const std::string answers = facts.in_tmux ? std::string() : query_terminal();
     const PixelProtocols protocols = detect_pixel_protocols();
-    plan_.pixels = choose_pixel_output(facts.in_tmux, sixel, protocols.kitty, protocols.iterm2);
+    plan_.pixels = choose_pixel_output(facts.in_tmux, attributes_list(answers, 4), protocols.kitty,
+                                       protocols.iterm2);
+    plan_.sixel_limit = sixel_limit(answers).value_or(kDefaultSixelLimit);
     plan_.colours = symbol_colours(facts.colours);
+    plan_.console_font = is_linux_console(facts.term);
     measure();
     if (!write_all(out_fd_, kEnterTitle)) {
         *error = std::string("cannot write to the terminal: ") + std::strerror(errno);
@@ -162,9 +235,12 @@ bool TerminalSession::start(const TerminalFacts& facts, std::string* error) {
     return true;
 }
 
-bool TerminalSession::query_sixel() {
-    if (!write_all(out_fd_, "\033[c")) return false;
-    std::string answer;
+std::string TerminalSession::query_terminal() {
+    // The graphics-attributes query first: a terminal that does not know it
+    // ignores it, and every terminal answers the device-attributes query,
+    // in order, so once that answer is in, any other answer is too.
+    if (!write_all(out_fd_, kTerminalQueries)) return {};
+    std::string answers;
     const int64_t deadline = now_ms() + kDeviceAttributesTimeoutMs;
     for (;;) {
         const int64_t left = deadline - now_ms();
@@ -174,30 +250,62 @@ bool TerminalSession::query_sixel() {
         char buf[64];
         ssize_t n = read(in_fd_, buf, sizeof buf);
         if (n <= 0) break;
-        answer.append(buf, static_cast<std::size_t>(n));
-        std::size_t start = answer.find("\033[?");
-        if (start != std::string::npos && answer.find('c', start) != std::string::npos) break;
+        answers.append(buf, static_cast<std::size_t>(n));
+        if (!private_answers(answers, 'c').empty()) break;
     }
-    return attributes_list(answer, 4);
+    return answers;
 }
 
-void TerminalSession::measure() {
+bool TerminalSession::measure() {
     winsize ws{};
-    if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-        plan_.cols = ws.ws_col;
-        plan_.rows = ws.ws_row;
-        if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
-            plan_.cell_w = ws.ws_xpixel / ws.ws_col;
-            plan_.cell_h = ws.ws_ypixel / ws.ws_row;
-        }
+    if (ioctl(out_fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
+    const OutputPlan before = plan_;
+    plan_.cols = ws.ws_col;
+    plan_.rows = ws.ws_row;
+    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+        plan_.cell_w = ws.ws_xpixel / ws.ws_col;
+        plan_.cell_h = ws.ws_ypixel / ws.ws_row;
     }
+    return plan_.cols != before.cols || plan_.rows != before.rows || plan_.cell_w != before.cell_w ||
+           plan_.cell_h != before.cell_h;
+}
+
+bool TerminalSession::resized() {
+    if (!drain(resize_pipe_[0])) return false;
+    // Redraw once the changes stop coming.
+    pollfd p{resize_pipe_[0], POLLIN, 0};
+    while (poll(&p, 1, kResizeSettleMs) > 0 && drain(resize_pipe_[0])) {
+    }
+    if (!measure()) return false;
+    if (plan_.pixels == PixelOutput::sixel) {
+        // The largest image may follow the window (xterm's does): ask
+        // again. A key pressed meanwhile still counts.
+        const std::string answers = query_terminal();
+        plan_.sixel_limit = sixel_limit(answers).value_or(kDefaultSixelLimit);
+        key_pending_ = key_pending_ || !without_answers(answers).empty();
+    }
+    return true;
 }
 
 bool TerminalSession::show(const std::string& text) { return write_all(out_fd_, text); }
 
-void TerminalSession::wait_key() {
-    if (!active_) return;
-    tcflush(in_fd_, TCIFLUSH);
+bool TerminalSession::show_again(const std::string& text) {
+    if (plan_.pixels == PixelOutput::kitty) write_all(out_fd_, kKittyDeleteImages);
+    return write_all(out_fd_, std::string(kClearScreen) + text);
+}
+
+TerminalSession::Event TerminalSession::wait_key_or_resize() {
+    if (!active_) return Event::key;
+    if (!waited_) tcflush(in_fd_, TCIFLUSH);
+    waited_ = true;
+    if (key_pending_) return Event::key;
+    for (;;) {
+        pollfd p[2] = {{in_fd_, POLLIN, 0}, {resize_pipe_[0], POLLIN, 0}};
+        const int ready = poll(p, resize_pipe_[0] >= 0 ? 2 : 1, -1);
+        if (ready < 0 && errno != EINTR) return Event::key;
+        if (ready > 0 && (p[1].revents & POLLIN) && resized()) return Event::resized;
+        if (ready > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) break;
+    }
     char c = 0;
     ssize_t n;
     do {
@@ -209,6 +317,7 @@ void TerminalSession::wait_key() {
     char tail[64];
     while (poll(&p, 1, kKeyTailMs) > 0 && read(in_fd_, tail, sizeof tail) > 0) {
     }
+    return Event::key;
 }
 
 void TerminalSession::finish() {
@@ -218,7 +327,13 @@ void TerminalSession::finish() {
         tcsetattr(in_fd_, TCSAFLUSH, &saved_);
         g_restore_active = 0;
         for (int sig : kRestoreSignals) signal(sig, SIG_DFL);
+        signal(SIGWINCH, SIG_DFL);
+        g_resize_fd = -1;
         active_ = false;
+    }
+    for (int& fd : resize_pipe_) {
+        if (fd >= 0) close(fd);
+        fd = -1;
     }
     if (own_in_fd_) {
         close(in_fd_);

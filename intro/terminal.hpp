@@ -3,9 +3,11 @@
 // title is up.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <termios.h>
+#include <vector>
 
 #include "intro/frame_output.hpp"
 #include "intro/graphics.hpp"
@@ -32,9 +34,25 @@ int effective_colours(int terminfo_colours, const char* colorterm);
 // colours: the two-colour CGA screen; otherwise VGA.
 Adapter detect_adapter(const TerminalFacts& facts);
 
+// The numbers of each complete private answer ESC [ ? n ; n ; ... <final>
+// in input, in order.
+std::vector<std::vector<int>> private_answers(std::string_view input, char final);
+
 // Whether a primary device-attributes answer (ESC [ ? a ; b ; ... c) lists
 // the attribute code.
 bool attributes_list(std::string_view answer, int code);
+
+// The input with the answers to the title's queries (ESC [ ? ... c and
+// ESC [ ? ... S) taken out: what the player typed meanwhile.
+std::string without_answers(std::string_view input);
+
+// The largest sixel image a graphics-attributes answer allows
+// (ESC [ ? 2 ; 0 ; width ; height S); nothing when the terminal gave no
+// such answer or reported a failure.
+std::optional<PixelSize> sixel_limit(std::string_view answer);
+
+// Whether TERM names the Linux console (linux, linux-16color, ...).
+bool is_linux_console(std::string_view term);
 
 // Inside tmux always symbols; sixel when the attributes answer lists 4;
 // then kitty or iTerm2 when the environment names such a terminal.
@@ -57,19 +75,35 @@ public:
     bool start(const TerminalFacts& facts, std::string* error);
     const OutputPlan& plan() const { return plan_; }
     bool show(const std::string& text);
-    // Waits (sleeping) for one key press, read without echo.
-    void wait_key();
+    // Clears the screen (and any image on it), then shows text.
+    bool show_again(const std::string& text);
+
+    enum class Event { key, resized };
+    // Waits (sleeping) for one key press, read without echo, or for the
+    // window to take a new size (then plan() has the new size). Keys
+    // pressed before the first wait are dropped: they were typed before
+    // the title was on screen.
+    Event wait_key_or_resize();
     // Clears the picture, leaves the alternate screen, restores the terminal.
     void finish();
 
 private:
-    bool query_sixel();
-    void measure();
+    // Everything the terminal answers to the graphics-attributes and
+    // device-attributes queries.
+    std::string query_terminal();
+    // Reads the window's size into the plan; returns whether it changed.
+    bool measure();
+    // Whether the window took a new size (waiting for a burst of changes
+    // to end, as while a window is dragged).
+    bool resized();
 
     int in_fd_ = -1;
     int out_fd_ = -1;
     bool own_in_fd_ = false;
     bool active_ = false;
+    bool waited_ = false;
+    bool key_pending_ = false;  // a key came in with the terminal's answers
+    int resize_pipe_[2] = {-1, -1};  // written by the window-change signal
     termios saved_{};
     OutputPlan plan_;
 };

@@ -99,13 +99,43 @@ void draw_texts(Graphics& g, Layout layout) {
     }
 }
 
-void draw_title(Graphics& g, Layout layout) {
+void draw_title_picture(Graphics& g, Layout layout) {
     draw_frame(g);
     draw_dot_field(g);
     if (layout == Layout::large && g.mode() == Mode::ega_high) {
         for (const PicturePlace& p : title_pictures()) draw_picture(g, *p.picture, p.x, p.y);
     }
+}
+
+void draw_title(Graphics& g, Layout layout) {
+    draw_title_picture(g, layout);
     draw_texts(g, layout);
+}
+
+SymbolOverlay title_overlay(Graphics& g, Layout layout) {
+    // The sizes that make the headline words; the rest is the smaller print.
+    constexpr int kHeadlineSize = 4;
+    SymbolOverlay out;
+    // The frame's rectangle runs one pixel outside the viewport.
+    const Viewport& vp = g.viewport();
+    out.outlines.push_back(
+        PixelRect{vp.left - 1, vp.top - 1, vp.right - vp.left + 3, vp.bottom - vp.top + 3});
+    g.set_text_justify(HorizJustify::left, VertJustify::top);
+    for (const TitleText& t : title_texts(layout)) {
+        g.set_text_style(Font::triplex, t.size);
+        out.texts.push_back(FrameText{t.text, g.text_box(t.x, t.y, t.text), t.size >= kHeadlineSize});
+    }
+    return out;
+}
+
+std::string render_title(const ScreenChoice& choice, const OutputPlan& plan) {
+    Graphics g(choice.mode);
+    if (plan.pixels != PixelOutput::symbols) {
+        draw_title(g, choice.layout);
+        return render_frame(g, plan);
+    }
+    draw_title_picture(g, choice.layout);
+    return render_frame(g, plan, title_overlay(g, choice.layout));
 }
 
 }  // namespace intro

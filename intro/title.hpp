@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "intro/frame_output.hpp"
 #include "intro/graphics.hpp"
 #include "intro/pictures.hpp"
 
@@ -66,8 +68,20 @@ void draw_dot_field(Graphics& g);
 bool draw_picture(Graphics& g, const PictureRecord& picture, int x, int y);
 void draw_texts(Graphics& g, Layout layout);
 
-// Everything the title shows, in order: frame, dots, pictures (large
-// layout only), texts.
+// The title without its texts: frame, dots, pictures (large layout only).
+void draw_title_picture(Graphics& g, Layout layout);
+
+// Everything the title shows, in order: frame, dots, pictures, texts.
 void draw_title(Graphics& g, Layout layout);
+
+// The frame's rectangle and the title's texts with the boxes they take on
+// the frame, for symbol output; g must have its frame drawn (the viewport
+// is the frame's inside).
+SymbolOverlay title_overlay(Graphics& g, Layout layout);
+
+// The title for the output plan: in pixels as drawn, or as symbols with
+// the texts written as terminal text so that they stay legible. Empty on
+// failure.
+std::string render_title(const ScreenChoice& choice, const OutputPlan& plan);
 
 }  // namespace intro

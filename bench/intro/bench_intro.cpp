@@ -1,7 +1,8 @@
 // bench-intro: runs the title program in a pseudo-terminal and measures the
 // time from start until the complete title is on screen (the output stops
-// while the program waits for its key) and the program's peak memory, once
-// with Unicode symbols and once with sixels.
+// while the program waits for its key) and the program's peak memory, with
+// Unicode symbols and with sixels, in a standard and in a large window (where
+// the sixel image is held to the 1000 x 1000 a terminal takes by default).
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -24,6 +25,7 @@ constexpr int kQuietMs = 300;  // no output for this long: the title is complete
 
 struct Sample {
     double title_ms = 0;
+    double cpu_ms = 0;  // the program's own processor time, start to end
     long peak_kb = 0;
     std::size_t bytes = 0;
     bool ok = false;
@@ -32,6 +34,8 @@ struct Sample {
 struct Mode {
     const char* name;
     const char* attributes_answer;
+    unsigned short cols, rows;  // window in cells of 8 x 16 pixels
+    bool sixel;
 };
 
 [[noreturn]] void exec_intro() {
@@ -45,10 +49,10 @@ struct Mode {
 
 Sample run_once(const Mode& mode) {
     winsize ws{};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-    ws.ws_xpixel = 640;  // 8 x 16 pixel cells
-    ws.ws_ypixel = 400;
+    ws.ws_col = mode.cols;
+    ws.ws_row = mode.rows;
+    ws.ws_xpixel = static_cast<unsigned short>(mode.cols * 8);
+    ws.ws_ypixel = static_cast<unsigned short>(mode.rows * 16);
     Sample s;
     int master = -1;
     const Clock::time_point start = Clock::now();
@@ -86,9 +90,12 @@ Sample run_once(const Mode& mode) {
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     s.peak_kb = usage.ru_maxrss;
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+    };
+    s.cpu_ms = ms(usage.ru_utime) + ms(usage.ru_stime);
     const bool sixel_seen = out.find("\033P") != std::string::npos;
-    const bool want_sixel = std::string(mode.name) == "sixel";
-    s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && sixel_seen == want_sixel;
+    s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && sixel_seen == mode.sixel;
     return s;
 }
 
@@ -100,13 +107,19 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main() {
-    const Mode modes[] = {{"symbols", "\033[?62;22c"}, {"sixel", "\033[?62;4;22c"}};
-    std::printf("intro in an 80 x 25 pseudo-terminal (8 x 16 pixel cells), %d runs each;\n", kRuns);
+    const Mode modes[] = {
+        {"symbols", "\033[?62;22c", 80, 25, false},
+        {"sixel", "\033[?62;4;22c", 80, 25, true},
+        {"symbols", "\033[?62;22c", 240, 75, false},
+        {"sixel", "\033[?62;4;22c", 240, 75, true},
+    };
+    std::printf("intro in a pseudo-terminal (8 x 16 pixel cells), %d runs each;\n", kRuns);
     std::printf("goals: title complete under 100 ms, peak memory under 32 MB\n");
-    std::printf("%-8s %12s %12s %14s %10s %s\n", "output", "median ms", "worst ms", "peak memory", "bytes", "");
+    std::printf("%-8s %8s %12s %12s %12s %14s %10s %s\n", "output", "window", "median ms", "worst ms",
+                "cpu ms", "peak memory", "bytes", "");
     int failures = 0;
     for (const Mode& m : modes) {
-        std::vector<double> times;
+        std::vector<double> times, cpu;
         long peak = 0;
         std::size_t bytes = 0;
         int bad = 0;
@@ -114,12 +127,15 @@ int main() {
             Sample s = run_once(m);
             if (!s.ok) ++bad;
             times.push_back(s.title_ms);
+            cpu.push_back(s.cpu_ms);
             peak = std::max(peak, s.peak_kb);
             bytes = s.bytes;
         }
         const double worst = *std::max_element(times.begin(), times.end());
-        std::printf("%-8s %12.1f %12.1f %11.1f MB %10zu %s\n", m.name, median(times), worst,
-                    static_cast<double>(peak) / 1024.0, bytes, bad ? "(runs failed)" : "");
+        const std::string window = std::to_string(m.cols) + "x" + std::to_string(m.rows);
+        std::printf("%-8s %8s %12.1f %12.1f %12.1f %11.1f MB %10zu %s\n", m.name, window.c_str(),
+                    median(times), worst, median(cpu), static_cast<double>(peak) / 1024.0, bytes,
+                    bad ? "(runs failed)" : "");
         failures += bad;
     }
     return failures == 0 ? 0 : 1;

@@ -11,6 +11,7 @@
 #include <pty.h>
 #include <regex>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -81,24 +82,42 @@ ProgramRun run_piped(const std::vector<std::string>& env_extra) {
 struct PtyOptions {
     std::vector<std::string> env;
     const char* attributes_answer = nullptr;  // nullptr: the terminal stays silent
+    const char* graphics_answer = "";         // sent just before the attributes
+    unsigned short cols = 80, rows = 25;
+    unsigned short cell_w = 0, cell_h = 0;    // 0: the terminal does not say
+    // Answer the graphics-attributes query with the window's size in
+    // pixels, as xterm does, instead of graphics_answer.
+    bool limit_is_window = false;
+    // Once the title is up, the window takes this size (0: it keeps its own).
+    unsigned short resize_cols = 0, resize_rows = 0;
 };
 
-// In a pseudo-terminal of 80 x 25: answers the attributes query, presses a
-// key once the title is up and the output has gone quiet (again two seconds
-// later if the program did not take it: keys pressed before the title is
-// complete are discarded) and reads everything until the program ends.
+std::string window_limit_answer(const winsize& ws) {
+    return "\033[?2;0;" + std::to_string(ws.ws_xpixel) + ";" + std::to_string(ws.ws_ypixel) + "S";
+}
+
+// In a pseudo-terminal (80 x 25 unless told): answers each attributes
+// query, presses a key once the title is up and the output has gone quiet
+// (again two seconds later if the program did not take it: keys pressed
+// before the title is complete are discarded), or first resizes the window
+// when told and waits for the next image, and reads everything until the
+// program ends.
 ProgramRun run_in_pty(const PtyOptions& opt) {
     const std::vector<std::string> env = child_env(opt.env);
     winsize ws{};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
+    ws.ws_col = opt.cols;
+    ws.ws_row = opt.rows;
+    ws.ws_xpixel = static_cast<unsigned short>(opt.cols * opt.cell_w);
+    ws.ws_ypixel = static_cast<unsigned short>(opt.rows * opt.cell_h);
     int master = -1;
     pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
     if (pid == 0) exec_intro(env);
     ProgramRun r;
     if (pid < 0) return r;
-    bool answered = false;
+    std::size_t unanswered_from = 0;
     int quiet_rounds_since_key = 1000;
+    bool resize_due = opt.resize_cols > 0;
+    std::size_t resized_at = std::string::npos;
     for (int rounds = 0; rounds < 600; ++rounds) {  // at most a minute
         pollfd p{master, POLLIN, 0};
         int ready = poll(&p, 1, 100);
@@ -107,15 +126,31 @@ ProgramRun run_in_pty(const PtyOptions& opt) {
             ssize_t n = read(master, buf, sizeof buf);
             if (n <= 0) break;  // the program has ended
             r.output.append(buf, static_cast<std::size_t>(n));
-            if (!answered && opt.attributes_answer && r.output.find("\033[c") != std::string::npos) {
-                (void)!write(master, opt.attributes_answer, std::string(opt.attributes_answer).size());
-                answered = true;
+            const std::size_t query = r.output.find("\033[c", unanswered_from);
+            if (opt.attributes_answer && query != std::string::npos) {
+                const std::string answers =
+                    (opt.limit_is_window ? window_limit_answer(ws) : std::string(opt.graphics_answer)) +
+                    opt.attributes_answer;
+                (void)!write(master, answers.data(), answers.size());
+                unanswered_from = query + 1;
             }
             continue;
         }
         const bool title_up = r.output.find("\033[?1049h") != std::string::npos &&
                               r.output.find("\033[?1049l") == std::string::npos;
-        if (title_up && ++quiet_rounds_since_key > 20) {
+        if (title_up && resize_due) {
+            ws.ws_col = opt.resize_cols;
+            ws.ws_row = opt.resize_rows;
+            ws.ws_xpixel = static_cast<unsigned short>(opt.resize_cols * opt.cell_w);
+            ws.ws_ypixel = static_cast<unsigned short>(opt.resize_rows * opt.cell_h);
+            ioctl(master, TIOCSWINSZ, &ws);
+            resize_due = false;
+            resized_at = r.output.size();
+            continue;
+        }
+        const bool redrawn =
+            resized_at == std::string::npos || r.output.find("\033[2J", resized_at) != std::string::npos;
+        if (title_up && redrawn && ++quiet_rounds_since_key > 20) {
             (void)!write(master, "x", 1);
             quiet_rounds_since_key = 0;
         }
@@ -174,6 +209,84 @@ TEST(IntroProgram, SixelTerminalGetsSixels) {
     // The large layout: the pictures' palette, whose colour 9 is pure blue
     // (ANSI register 12), not the light blue the screen starts with.
     EXPECT_NE(r.output.find("#12;2;0;0;100"), std::string::npos);
+    EXPECT_EQ(after_last_clear(r.output), kLoading);
+}
+
+// Width and height in the raster attributes of the sixel image.
+std::pair<int, int> sixel_raster(const std::string& out) {
+    static const std::regex raster("\033P[0-9;]*q\"1;1;([0-9]+);([0-9]+)");
+    std::smatch m;
+    if (!std::regex_search(out, m, raster)) return {0, 0};
+    return {std::stoi(m[1]), std::stoi(m[2])};
+}
+
+TEST(IntroProgram, SixelImageStaysWithinTheLargestTheTerminalTakes) {
+    struct Case {
+        const char* what;
+        const char* graphics_answer;
+        int max_w, max_h;
+    };
+    const Case cases[] = {
+        {"a small limit", "\033[?2;0;480;320S", 480, 320},
+        {"no answer: xterm's default", "", 1000, 1000},
+        {"a failed query: xterm's default", "\033[?2;3;0S", 1000, 1000},
+    };
+    for (const Case& c : cases) {
+        PtyOptions opt;
+        opt.env = {"TERM=xterm-256color"};
+        opt.attributes_answer = "\033[?63;1;2;4;6;9;15;22c";
+        opt.graphics_answer = c.graphics_answer;
+        opt.cols = 240;  // 2400 x 1400 pixels: the screen alone would allow far more
+        opt.rows = 70;
+        opt.cell_w = 10;
+        opt.cell_h = 20;
+        ProgramRun r = run_in_pty(opt);
+        EXPECT_TRUE(exited_with(r, 0)) << c.what;
+        EXPECT_NE(r.output.find("\033[?2;1;0S"), std::string::npos) << c.what << ": the limit is asked for";
+        const auto [w, h] = sixel_raster(r.output);
+        EXPECT_GT(w, 0) << c.what << ": a sixel image is shown";
+        EXPECT_LE(w, c.max_w) << c.what;
+        EXPECT_LE(h, c.max_h) << c.what;
+        EXPECT_GT(w, c.max_w * 3 / 4) << c.what << ": and uses the room it has";
+        EXPECT_NEAR(w * 3.0 / 4.0, h, opt.cell_h + 6) << c.what << ": in the 4:3 shape";
+        EXPECT_EQ(after_last_clear(r.output), kLoading) << c.what;
+    }
+}
+
+// Width and height in the raster attributes of every sixel image.
+std::vector<std::pair<int, int>> sixel_rasters(const std::string& out) {
+    static const std::regex raster("\033P[0-9;]*q\"1;1;([0-9]+);([0-9]+)");
+    std::vector<std::pair<int, int>> sizes;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), raster); it != std::sregex_iterator(); ++it) {
+        sizes.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
+    }
+    return sizes;
+}
+
+TEST(IntroProgram, SixelTitleIsDrawnAgainWithinTheNewWindowsLimit) {
+    // Like xterm, the terminal takes images no larger than its window.
+    PtyOptions opt;
+    opt.env = {"TERM=xterm-256color"};
+    opt.attributes_answer = "\033[?63;1;2;4;6;9;15;22c";
+    opt.limit_is_window = true;
+    opt.cols = 80;
+    opt.rows = 25;
+    opt.cell_w = 8;
+    opt.cell_h = 16;
+    opt.resize_cols = 160;
+    opt.resize_rows = 50;
+    ProgramRun r = run_in_pty(opt);
+    EXPECT_TRUE(exited_with(r, 0));
+    const auto sizes = sixel_rasters(r.output);
+    ASSERT_EQ(sizes.size(), 2u) << "the title, then the title again";
+    EXPECT_LE(sizes[0].first, 640);
+    EXPECT_LE(sizes[0].second, 400);
+    // 160 x 50 cells of 8 x 16 pixels: 1280 x 800, within xterm's 1000 x 1000
+    // only when the terminal says so; it said 1280 x 800.
+    EXPECT_GT(sizes[1].first, 1000) << "the new limit was asked for";
+    EXPECT_LE(sizes[1].first, 1280);
+    EXPECT_LE(sizes[1].second, 800);
+    EXPECT_NEAR(sizes[1].first * 3.0 / 4.0, sizes[1].second, opt.cell_h + 6);
     EXPECT_EQ(after_last_clear(r.output), kLoading);
 }
 

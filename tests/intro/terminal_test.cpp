@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "intro/terminal.hpp"
 
@@ -53,9 +56,58 @@ TEST(IntroDetection, DeviceAttributesAnswer) {
         {"\033[?62;4", false},  // cut short
         {"", false},
         {"4c", false},
+        // The graphics-attributes answer comes first and is not mistaken
+        // for the attributes.
+        {"\033[?2;0;1000;1000S\033[?62;22c", false},
+        {"\033[?2;0;1000;1000S\033[?62;4;22c", true},
+        {"\033[?2;0;4;4S\033[?1;2c", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(attributes_list(c.answer, 4), c.sixel) << std::string(c.answer + (c.answer[0] ? 1 : 0));
+    }
+}
+
+TEST(IntroDetection, GraphicsAttributesAnswer) {
+    struct Case {
+        const char* answer;
+        bool limited;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"\033[?2;0;1000;1000S", true, 1000, 1000},
+        {"\033[?2;0;4096;2048S\033[?62;4c", true, 4096, 2048},
+        {"\033[?1;0;256S\033[?2;0;800;480S\033[?63;4c", true, 800, 480},  // colour registers first
+        {"\033[?2;3;0S\033[?62;4c", false, 0, 0},      // failure
+        {"\033[?2;0;1000S", false, 0, 0},              // no height
+        {"\033[?2;0;0;0S", false, 0, 0},
+        {"\033[?2;0;1000;10", false, 0, 0},            // cut short
+        {"\033[?62;4;22c", false, 0, 0},               // only the attributes
+        {"", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto limit = sixel_limit(c.answer);
+        ASSERT_EQ(limit.has_value(), c.limited) << std::string(c.answer + (c.answer[0] ? 1 : 0));
+        if (!limit) continue;
+        EXPECT_EQ(limit->width, c.width);
+        EXPECT_EQ(limit->height, c.height);
+    }
+}
+
+TEST(IntroDetection, KeysTypedAmongTheAnswersAreKept) {
+    struct Case {
+        const char* input;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"\033[?2;0;1000;1000S\033[?62;4c", ""},
+        {"x\033[?2;0;1000;1000S\033[?62;4c", "x"},
+        {"\033[?2;0;1000;1000Sy\033[?62;4c", "y"},
+        {"\033[?62;4c\r", "\r"},
+        {"\033[A", "\033[A"},  // an arrow key
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(without_answers(c.input), c.typed) << testing::PrintToString(std::string(c.input));
     }
 }
 
@@ -117,6 +169,131 @@ TEST(IntroOutput, SixteenColourTerminalGetsThePaletteIndexDirectly) {
             EXPECT_EQ(out.find(sgr(ansi + 8, false)), std::string::npos) << i;
             EXPECT_EQ(out.find(sgr(ansi + 8, true)), std::string::npos) << i;
         }
+    }
+}
+
+// Every SGR colour code in the output.
+std::vector<int> colour_codes(const std::string& out) {
+    std::vector<int> codes;
+    static const std::regex sgr("\033\\[([0-9;]*)m");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), sgr); it != std::sregex_iterator(); ++it) {
+        const std::string params = (*it)[1];
+        std::size_t start = 0;
+        while (start <= params.size()) {
+            const std::size_t semi = std::min(params.find(';', start), params.size());
+            if (semi > start) {
+                const int n = std::stoi(params.substr(start, semi - start));
+                const bool colour = (n >= 30 && n <= 37) || (n >= 40 && n <= 47) || (n >= 90 && n <= 97) ||
+                                    (n >= 100 && n <= 107);
+                if (colour) codes.push_back(n);
+            }
+            start = semi + 1;
+        }
+    }
+    return codes;
+}
+
+TEST(IntroOutput, EightColourTerminalKeepsGreyGreyAndUsesNoOtherColour) {
+    // Palette index -> the one ANSI colour it may show as.
+    const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 7, 4, 2, 6, 1, 5, 3, 7};
+    OutputPlan plan;
+    plan.colours = SymbolColours::eight;
+    plan.cols = 40;
+    plan.rows = 12;
+    for (int i = 1; i < 16; ++i) {
+        // A checkerboard of the colour and black: cells mix the two.
+        Graphics g(Mode::ega_high);
+        g.set_viewport(0, 0, g.max_x(), g.max_y(), false);
+        for (int y = 0; y <= g.max_y(); ++y) {
+            for (int x = 0; x <= g.max_x(); ++x) g.put_pixel(x, y, ((x / 7 + y / 5) % 2) ? i : 0);
+        }
+        const std::vector<int> codes = colour_codes(render_frame(g, plan));
+        ASSERT_FALSE(codes.empty()) << i;
+        bool shown = false;
+        for (int code : codes) {
+            EXPECT_TRUE((code >= 30 && code <= 37) || (code >= 40 && code <= 47))
+                << "index " << i << ": " << code;
+            shown = shown || code % 10 == expected[i];
+        }
+        EXPECT_TRUE(shown) << "index " << i << " shows as ANSI " << expected[i];
+    }
+    EXPECT_EQ(ansi_in_eight(8), 7);
+    EXPECT_EQ(ansi_in_eight(15), 7);
+    EXPECT_EQ(ansi_in_eight(11), 3);
+    EXPECT_EQ(ansi_in_eight(4), 4);
+}
+
+// Every character above ASCII in UTF-8 text.
+std::set<char32_t> non_ascii(const std::string& out) {
+    std::set<char32_t> found;
+    for (std::size_t i = 0; i < out.size();) {
+        const unsigned char c = static_cast<unsigned char>(out[i]);
+        const int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (length > 1 && i + static_cast<std::size_t>(length) <= out.size()) {
+            char32_t cp = c & (0xFF >> (length + 1));
+            for (int k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(out[i + k]) & 0x3F);
+            found.insert(cp);
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return found;
+}
+
+bool braille(char32_t c) { return c >= 0x2800 && c <= 0x28FF; }
+
+TEST(IntroOutput, SymbolsSuitTheTerminalsFont) {
+    // The Linux console's font: half blocks, the full block and the box
+    // lines of the frame, nothing else.
+    const std::set<char32_t> console = {0x2580, 0x2584, 0x2588, 0x258C, 0x2590,
+                                        0x250C, 0x2510, 0x2514, 0x2518, 0x2500, 0x2502};
+    struct Case {
+        bool console_font;
+        SymbolColours colours;
+        bool stars_as_braille;
+    };
+    const Case cases[] = {
+        {true, SymbolColours::eight, false},
+        {true, SymbolColours::sixteen, false},
+        {false, SymbolColours::sixteen, true},
+        {false, SymbolColours::eight, true},
+        {false, SymbolColours::two, false},
+    };
+    for (const Case& c : cases) {
+        OutputPlan plan;
+        plan.console_font = c.console_font;
+        plan.colours = c.colours;
+        const Adapter adapter = c.colours == SymbolColours::two ? Adapter::cga : Adapter::vga;
+        const std::set<char32_t> used = non_ascii(render_title(*choose_screen(adapter), plan));
+        const std::string what =
+            std::string(c.console_font ? "console " : "") + std::to_string(static_cast<int>(c.colours));
+        if (c.console_font) {
+            for (char32_t ch : used) {
+                EXPECT_EQ(console.count(ch), 1u) << what << ": U+" << std::hex << static_cast<int>(ch);
+            }
+        }
+        EXPECT_EQ(std::any_of(used.begin(), used.end(), braille), c.stars_as_braille) << what;
+        EXPECT_EQ(used.count(0x2800), 0u) << what << ": empty cells are blanks";
+    }
+}
+
+TEST(IntroOutput, HeadlineCapitalsAreSpacedOutWhenThereIsRoom) {
+    struct Case {
+        const char* text;
+        int cells;
+        const char* set;
+    };
+    const Case cases[] = {
+        {"CLASSIC", 13, "C L A S S I C"},
+        {"CLASSIC", 40, "C L A S S I C"},
+        {"CLASSIC", 12, "CLASSIC"},
+        {"CLASSIC VOIDFARER", 33, "C L A S S I C   V O I D F A R E R"},
+        {"CLASSIC VOIDFARER", 32, "CLASSIC VOIDFARER"},
+        {"Presents:", 40, "Presents:"},
+        {"( Skyreel - I )", 40, "( Skyreel - I )"},
+        {"...", 40, "..."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(set_for_cells(c.text, c.cells), c.set) << c.text << " in " << c.cells;
     }
 }
 
@@ -198,6 +375,64 @@ TEST(IntroOutput, SixelsCarryTheFramesExactColours) {
         auto it = regs.find(palette_index_to_ansi(i));
         ASSERT_NE(it, regs.end()) << "register for palette index " << i;
         EXPECT_EQ(it->second, percent(g.colour_rgb(i))) << "palette index " << i;
+    }
+}
+
+}  // namespace
+}  // namespace intro
+
+namespace intro {
+namespace {
+
+// Width and height of the first sixel image's raster attributes.
+PixelSize sixel_raster(const std::string& out) {
+    static const std::regex raster("\"1;1;([0-9]+);([0-9]+)");
+    std::smatch m;
+    if (!std::regex_search(out, m, raster)) return {};
+    return PixelSize{std::stoi(m[1]), std::stoi(m[2])};
+}
+
+TEST(IntroOutput, SixelsStayWithinTheTerminalsLimitKeepingTheShape) {
+    struct Case {
+        int cols, rows, cell_w, cell_h;
+        PixelSize limit;
+    };
+    const Case cases[] = {
+        {160, 50, 8, 16, {600, 400}},     // the height limits
+        {160, 50, 8, 16, {300, 1000}},    // the width limits
+        {240, 70, 10, 20, {1000, 1000}},  // xterm's default on a large screen
+        {80, 25, 8, 16, {4096, 4096}},    // the screen limits
+        {40, 12, 7, 13, {64, 48}},        // tiny
+    };
+    Graphics g(Mode::ega_high);
+    draw_title(g, Layout::large);
+    for (const Case& c : cases) {
+        OutputPlan plan;
+        plan.pixels = PixelOutput::sixel;
+        plan.cols = c.cols;
+        plan.rows = c.rows;
+        plan.cell_w = c.cell_w;
+        plan.cell_h = c.cell_h;
+        plan.sixel_limit = c.limit;
+        const std::string out = render_frame(g, plan);
+        const PixelSize size = sixel_raster(out);
+        const std::string what = std::to_string(c.cols) + "x" + std::to_string(c.rows) + " within " +
+                                 std::to_string(c.limit.width) + "x" + std::to_string(c.limit.height);
+        ASSERT_GT(size.width, 0) << what;
+        EXPECT_LE(size.width, std::min(c.limit.width, c.cols * c.cell_w)) << what;
+        EXPECT_LE(size.height, std::min(c.limit.height, (c.rows - 1) * c.cell_h)) << what;
+        // 4:3 to within one cell (and the six-pixel bands of sixels).
+        EXPECT_NEAR(size.width * 3.0 / 4.0, size.height, c.cell_h + 6) << what;
+        // As large as allowed: one more cell of height would not fit.
+        const int room_w = std::min(c.limit.width, c.cols * c.cell_w);
+        const int room_h = std::min(c.limit.height, (c.rows - 1) * c.cell_h);
+        EXPECT_TRUE(size.width + 2 * c.cell_w > room_w || size.height + c.cell_h > room_h) << what;
+        // Centred.
+        const int image_cols = size.width / c.cell_w;
+        const int image_rows = (size.height + c.cell_h - 1) / c.cell_h;
+        const std::string at = "\033[" + std::to_string((c.rows - image_rows) / 2 + 1) + ";" +
+                               std::to_string((c.cols - image_cols) / 2 + 1) + "H";
+        EXPECT_EQ(out.rfind(at, 0), 0u) << what << ": " << out.substr(1, 10);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "intro/frame_output.hpp"
 #include "intro/graphics.hpp"
 #include "intro/pictures.hpp"
 #include "intro/title.hpp"
@@ -280,6 +281,63 @@ TEST(IntroTitle, LargeLayoutHasBothPictures) {
         EXPECT_GT(differing, 0) << "picture at " << p.x << "," << p.y;
     }
     EXPECT_EQ(g.palette(), kPicturePalette);
+}
+
+TEST(IntroTitle, SymbolOverlayHasTheFrameAndEveryTextAtItsPlace) {
+    for (const LayoutCase& lc : kLayouts) {
+        const ScreenChoice c = *choose_screen(lc.adapter);
+        Graphics g(c.mode);
+        draw_title_picture(g, c.layout);
+        const SymbolOverlay overlay = title_overlay(g, c.layout);
+        // The outline is the frame's rectangle as drawn.
+        ASSERT_EQ(overlay.outlines.size(), 1u);
+        const PixelRect& r = overlay.outlines[0];
+        EXPECT_EQ(r.left, 0);
+        EXPECT_EQ(r.top, lc.frame_top);
+        EXPECT_EQ(r.left + r.width - 1, 639);
+        EXPECT_EQ(r.top + r.height - 1, lc.frame_bottom);
+        // The texts, in order, where draw_texts puts them; only the
+        // headline sizes are emphasised.
+        const std::vector<TitleText>& texts = title_texts(c.layout);
+        ASSERT_EQ(overlay.texts.size(), texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const FrameText& t = overlay.texts[i];
+            SCOPED_TRACE(texts[i].text);
+            EXPECT_EQ(t.text, texts[i].text);
+            EXPECT_EQ(t.box.left, 1 + texts[i].x);
+            EXPECT_EQ(t.box.top, 13 + texts[i].y);
+            g.set_text_style(Font::triplex, texts[i].size);
+            EXPECT_EQ(t.box.width, g.text_width(texts[i].text));
+            EXPECT_EQ(t.box.height, g.text_height(texts[i].text));
+            EXPECT_EQ(t.emphasised, texts[i].size >= 4);
+        }
+    }
+}
+
+TEST(IntroTitle, SymbolOutputLeavesTheTextsOutOfThePicture) {
+    // The picture under the texts holds only frame, dots and pictures: the
+    // texts are written as terminal text instead of being drawn.
+    for (const LayoutCase& lc : kLayouts) {
+        const ScreenChoice c = *choose_screen(lc.adapter);
+        Graphics with_texts(c.mode), picture(c.mode);
+        draw_title(with_texts, c.layout);
+        draw_title_picture(picture, c.layout);
+        Graphics expected(c.mode);
+        draw_frame(expected);
+        draw_dot_field(expected);
+        if (c.layout == Layout::large) {
+            for (const PicturePlace& p : title_pictures()) draw_picture(expected, *p.picture, p.x, p.y);
+        }
+        EXPECT_EQ(picture.pixels(), expected.pixels());
+        EXPECT_NE(picture.pixels(), with_texts.pixels());
+        OutputPlan plan;
+        const std::string out = render_title(c, plan);
+        for (const TitleText& t : title_texts(c.layout)) {
+            const bool plain = out.find(t.text) != std::string::npos;
+            const bool spaced = out.find(set_for_cells(t.text, 1000)) != std::string::npos;
+            EXPECT_TRUE(plain || spaced) << t.text;
+        }
+    }
 }
 
 }  // namespace
