@@ -71,16 +71,15 @@ void random_text(std::mt19937& rng, char (&out)[N]) {
     for (int k = 0; k < n; ++k) out[k] = static_cast<char>(ch(rng));
 }
 
-// A parameter text as its form leaves it: up to `positions` digits or blanks.
+// A parameter text as a form leaves it: a number up to `max` in at most
+// `positions` characters, sometimes after a blank, sometimes blank.
 template <size_t N>
-void random_digits(std::mt19937& rng, char (&out)[N], int positions) {
-    std::uniform_int_distribution<int> len(0, positions), ch(0, 10);
-    const int n = len(rng);
+void random_digits(std::mt19937& rng, char (&out)[N], int positions, int max) {
     std::memset(out, 0, N);
-    for (int k = 0; k < n; ++k) {
-        const int c = ch(rng);
-        out[k] = c == 10 ? ' ' : static_cast<char>('0' + c);
-    }
+    if (rng() % 8 == 0) return;
+    std::string text = std::to_string(std::uniform_int_distribution<int>(0, max)(rng));
+    if (static_cast<int>(text.size()) < positions && rng() % 2 == 0) text = " " + text;
+    std::memcpy(out, text.data(), text.size());
 }
 
 int16_t random_in(std::mt19937& rng, int min, int max) {
@@ -95,12 +94,12 @@ void fill_random_game(uint32_t seed, GameState& gs, QuestionRecord& qr, int game
     if (game_type != 0) gs.game_type = static_cast<int16_t>(game_type);
     gs.num_of_players = static_cast<int16_t>(1 + rng() % kMaxPlayers);
     gs.player_up = static_cast<int16_t>(1 + rng() % gs.num_of_players);
-    random_digits(rng, gs.num_players, 2);
-    random_digits(rng, gs.number_of_quest, 3);
-    random_digits(rng, gs.number_of_bonus_quest, 2);
-    random_digits(rng, gs.freq_bonus_quest, 3);
-    random_digits(rng, gs.maximum_misses, 3);
-    random_digits(rng, gs.starting_score, 4);
+    random_digits(rng, gs.num_players, 2, kMaxPlayers);
+    random_digits(rng, gs.number_of_quest, 3, 100);
+    random_digits(rng, gs.number_of_bonus_quest, 2, 50);
+    random_digits(rng, gs.freq_bonus_quest, 3, 100);
+    random_digits(rng, gs.maximum_misses, 3, 100);
+    random_digits(rng, gs.starting_score, 4, 1000);
     // Parameters anywhere within what the forms accept for this kind of game.
     const KindRanges& kind = *kind_ranges(gs.game_type);
     const int n = gs.num_of_players;

@@ -48,8 +48,10 @@ constexpr CounterRange kCounters[] = {
 };
 
 // The parameter texts of a saved game (fields 4, 6, ... 14): as many digits
-// or blanks as the form's field has positions.
+// or blanks as the form's field has positions, and a number no form of any
+// kind of game accepts more than (blank, never filled, is 0).
 constexpr std::size_t kParameterTextChars[] = {2, 3, 2, 3, 3, 4};
+constexpr int32_t kParameterTextMax[] = {kMaxPlayers, 100, 50, 100, 100, 1000};
 constexpr const char* kParameterNames[] = {"players",         "questions per player",
                                            "bonus questions", "bonus frequency",
                                            "misses",          "starting points"};
@@ -111,6 +113,17 @@ public:
             }
         }
         return true;
+    }
+
+    // The number a form takes from a text of digits and blanks: leading
+    // blanks skipped, then the digits up to the first other character.
+    int32_t text_number(int field) const {
+        const auto* chars = reinterpret_cast<const char*>(at(field));
+        std::size_t k = 0, n = strnlen(chars, fields_[field].length);
+        while (k < n && chars[k] == ' ') ++k;
+        int32_t value = 0;
+        for (; k < n && chars[k] >= '0' && chars[k] <= '9'; ++k) value = value * 10 + (chars[k] - '0');
+        return value;
     }
 
     void add(int field, const std::string& what, const std::string& wrong) {
@@ -221,8 +234,13 @@ RangeProblems saved_game_problems(const uint8_t* record) {
     Rules r(nqfldv.data(), record);
     r.text(kSgDescription, "description", kNameChars, false);
     r.number(kSgPosition, "question position", 0, kQuestionCount);
-    for (int p = 0; p < 6; ++p)
-        r.text(kSgFirstText + 2 * p, std::string(kParameterNames[p]) + " text", kParameterTextChars[p], true);
+    for (int p = 0; p < 6; ++p) {
+        const int field = kSgFirstText + 2 * p;
+        const std::string what = std::string(kParameterNames[p]) + " text";
+        if (r.text(field, what, kParameterTextChars[p], true) && r.text_number(field) > kParameterTextMax[p])
+            r.add(field, what, "holds " + std::to_string(r.text_number(field)) + ", more than " +
+                                   std::to_string(kParameterTextMax[p]));
+    }
     const bool players_ok = r.number(kSgPlayers, "players", 1, kMaxPlayers);
     const int players = players_ok ? r.value(kSgPlayers) : kMaxPlayers;
     r.number(kSgPlayerUp, "player announced", 1, players);
