@@ -2,13 +2,16 @@
 BUILD      ?= build
 TEST_BUILD ?= build-test
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
 JOBS       ?= $(shell nproc)
 # Installation: PREFIX is where the game goes, DESTDIR a staging root in
 # front of it (for packagers and tests).
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all deps build run test bench install uninstall deb clean
+.PHONY: all deps build run test bench fuzz install uninstall deb clean
 
 all: build
 
@@ -50,5 +53,13 @@ deb: deps
 	@cmake --build build-deb -j $(JOBS)
 	@bash scripts/make-deb.sh build-deb dist
 
+# The fuzz targets of fuzz/ with libFuzzer (clang), each run for FUZZ_SECONDS
+# from its committed corpus, one after the other (FUZZ_TARGETS names some).
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DTRIVIA_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	@bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) build-deb dist
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) build-deb dist

@@ -17,6 +17,12 @@ packages=(
 )
 
 missing=()
+# `install-deps.sh fuzz`: also clang with libFuzzer, for `make fuzz`.
+if [ "${1:-}" = fuzz ] &&
+   ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
+     clang++ -fsanitize=fuzzer -x c++ - -o /dev/null 2>/dev/null; then
+  missing+=(clang libclang-rt-dev)
+fi
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")

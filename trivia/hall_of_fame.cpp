@@ -7,6 +7,7 @@
 #include "trivia/colors.h"
 #include "trivia/damaged.h"
 #include "trivia/files/layouts.h"
+#include "trivia/files/record_ranges.h"
 #include "trivia/game_state.h"
 #include "trivia/help_categories.h"
 #include "trivia/record_codec.h"
@@ -114,6 +115,34 @@ bool prepare_entries(RecordTask& task, std::vector<HallOfFameRecord>* entries) {
     return entries->size() == kEntries && count_by_slot(task) == kEntries;
 }
 
+// The slot number (1 to 10) an entry holds, 0 when it holds none of them.
+int slot_number(const HallOfFameRecord& rec) {
+    for (int i = 1; i <= kEntries; ++i)
+        if (hof_slot(rec) == std::to_string(i)) return i;
+    return 0;
+}
+
+// Sets every entry holding a value the game cannot use back to the seed of
+// its slot; an entry whose slot is unusable itself takes the lowest slot no
+// other entry holds.  True when an entry was set back (the entries are then
+// read again).
+bool reset_unusable_entries(RecordTask& task, std::vector<HallOfFameRecord>* entries) {
+    bool reset = false;
+    for (const HallOfFameRecord& entry : *entries) {
+        if (hall_entry_problems(entry.data()).empty()) continue;
+        int slot = slot_number(entry);
+        for (int i = 1; slot == 0 && i <= kEntries; ++i)
+            if (std::none_of(entries->begin(), entries->end(),
+                             [i](const HallOfFameRecord& e) { return slot_number(e) == i; }))
+                slot = i;
+        std::array<uint8_t, kHofSlotWidth> key{};
+        std::copy(entry.begin(), entry.begin() + kHofSlotWidth, key.begin());
+        if (task.find(kSlotField, key.data()) && task.put(seed_hall_of_fame(slot).data())) reset = true;
+    }
+    if (reset) *entries = read_by_score(task);
+    return reset;
+}
+
 // ---- window ------------------------------------------------------------------------
 
 constexpr int kTop = 3, kLeft = 16, kBottom = 16, kRight = 63;
@@ -153,6 +182,9 @@ void run_hall_of_fame(int game_type) {
     if (g.guse_hof != 1 || winner->score < g.gmin_score_hof) return;
     std::vector<HallEntry> entries;
     switch (update_hall_of_fame(game_type, winner->name, winner->score, &entries)) {
+    case HallOutcome::kReset:
+        warn_damaged_file(hall->files.data_file, "The entries it could not use are made blank.");
+        break;
     case HallOutcome::kDamaged:
         warn_damaged_file(hall->files.data_file, "The hall of fame is left as it is.");
         return;
@@ -181,6 +213,7 @@ HallOutcome update_hall_of_fame(int game_type, const char* name, int32_t score,
     RecordTask task(hall->files);
     std::vector<HallOfFameRecord> ascending;
     if (!prepare_entries(task, &ascending)) return HallOutcome::kDamaged;
+    const bool reset = reset_unusable_entries(task, &ascending);
 
     HallOutcome outcome = HallOutcome::kNotEntered;
     HallOfFameRecord lowest{};
@@ -190,6 +223,7 @@ HallOutcome update_hall_of_fame(int game_type, const char* name, int32_t score,
         ascending = read_by_score(task);
     }
     if (!task.finish()) outcome = HallOutcome::kFailed;
+    if (reset && outcome != HallOutcome::kFailed) outcome = HallOutcome::kReset;
 
     entries->clear();
     for (auto it = ascending.rbegin(); it != ascending.rend(); ++it)

@@ -22,7 +22,10 @@ struct HallEntry {
     int32_t score;
 };
 
-enum class HallOutcome { kEntered, kNotEntered, kDamaged, kFailed };
+// kReset: entries holding values the game cannot use (see
+// trivia/files/record_ranges.h) were set back to their seeds first; the
+// winner was then offered as usual.
+enum class HallOutcome { kEntered, kNotEntered, kDamaged, kFailed, kReset };
 
 // The hall-of-fame record file of a kind of game (1 to 3), nullptr otherwise.
 const char* hall_of_fame_file_name(int game_type);

@@ -35,6 +35,12 @@ void load_question(dbf::DbfBlock* dbf_1) {
     for (const QuestionField& f : fields) dbf::d_getfld(dbf_1, number++, f.text, f.capacity);
 }
 
+bool question_volume_complete(const dbf::DbfBlock& dbf_1) {
+    constexpr int kQuestionFields = 15;
+    return dbf_1.status == 1 && dbf_1.field_count >= kQuestionFields &&
+           dbf_1.record_count() >= static_cast<uint32_t>(kQuestionCount);
+}
+
 void select_question() {
     const int16_t position = q.question_pointer;
     if (position < 0 || position >= kQuestionCount) return;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "trivia/files/record_ranges.h"
+
 namespace trivia {
 
 // ---- bytes ------------------------------------------------------------------
@@ -264,22 +266,7 @@ int16_t saved_question_position(const SavedGameRecord& rec) { return get_le16(&r
 
 int16_t saved_player_up(const SavedGameRecord& rec) { return get_le16(&rec[kSgPlayerUp]); }
 
-bool saved_game_playable(const SavedGameRecord& rec) {
-    const int game_type = get_le16(&rec[kSgGameType]);
-    const int players = get_le16(&rec[36]);
-    const int up = saved_player_up(rec);
-    const int position = saved_question_position(rec);
-    if (game_type < kNumQuestions || game_type > kCasino) return false;
-    if (players < 1 || players > kMaxPlayers || up < 1 || up > players) return false;
-    if (position < 0 || position > kQuestionCount) return false;
-    bool seen[kQuestionCount] = {};
-    for (int k = 0; k < kQuestionCount; ++k) {
-        const int entry = get_le16(&rec[kSgOrder + 2 * k]);
-        if (entry < 0 || entry >= kQuestionCount || seen[entry]) return false;
-        seen[entry] = true;
-    }
-    return true;
-}
+bool saved_game_playable(const SavedGameRecord& rec) { return saved_game_problems(rec.data()).empty(); }
 
 SavedGameRecord seed_saved_game(int i, int16_t game_type,
                                 const int16_t (&order)[kQuestionCount]) {

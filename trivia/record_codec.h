@@ -65,9 +65,11 @@ void fill_saved_game(SavedGameRecord& rec, const GameState& gs, const QuestionRe
 void load_saved_game(const SavedGameRecord& rec, GameState& gs, QuestionRecord& qr);
 int16_t saved_question_position(const SavedGameRecord& rec);
 int16_t saved_player_up(const SavedGameRecord& rec);
-// True when the record can be played: a known kind of game, 1 to 10 players,
-// the announced player among them, a question position within the order and
-// an order that names each question exactly once.
+// True when the record can be played: every value within the ranges of
+// trivia/files/record_ranges.h (a known kind of game, 1 to 10 players, the
+// announced player among them, a question position within the order, an
+// order that names each question exactly once, parameters and counters the
+// game could have made).
 bool saved_game_playable(const SavedGameRecord& rec);
 // Seed record i (1 to 10) of the file of `game_type`, with `order` as the
 // question order.

@@ -91,6 +91,23 @@ bool prepare_slots(RecordTask& task, int game_type, std::vector<std::string>* sl
     return slots->size() == kSlots;
 }
 
+// Puts a seed record in place of the current record of slot `tag`, whose
+// values the game cannot use: the seed with the lowest number whose
+// description no other slot holds (of ten seeds, the other nine slots hold
+// at most nine).
+void reseed_slot(RecordTask& task, int game_type, const std::vector<std::string>& slots, int tag) {
+    for (int i = 1; i <= kSlots; ++i) {
+        const SavedGameRecord seed = seed_saved_game(i, static_cast<int16_t>(game_type), q.index);
+        bool taken = false;
+        for (int k = 0; k < kSlots; ++k)
+            taken = taken || (k != tag - 1 && slots[k] == saved_description(seed));
+        if (!taken) {
+            task.put(seed.data());
+            return;
+        }
+    }
+}
+
 // Makes the first record with this description current and reads it.
 bool read_slot(RecordTask& task, const std::string& description, SavedGameRecord* rec) {
     const DescriptionKey key = key_of(description);
@@ -168,8 +185,11 @@ RestoreOutcome read_saved_game(int game_type, const ChooseSlot& choose, SavedGam
     if (!prepare_slots(task, game_type, &slots)) return RestoreOutcome::kDamaged;
     const int tag = choose(slots);
     if (tag < 1 || tag > kSlots) return RestoreOutcome::kCancelled;
-    if (!read_slot(task, slots[tag - 1], record) || !saved_game_playable(*record))
+    if (!read_slot(task, slots[tag - 1], record)) return RestoreOutcome::kUnplayable;
+    if (!saved_game_playable(*record)) {
+        reseed_slot(task, game_type, slots, tag);
         return RestoreOutcome::kUnplayable;
+    }
     return RestoreOutcome::kRestored;
 }
 
@@ -204,11 +224,9 @@ bool restore_saved_game(int* question_position, int* start_player) {
     case RestoreOutcome::kDamaged:
         warn_damaged_file(name, "No saved game can be restored: a new game starts.");
         return false;
-    case RestoreOutcome::kUnplayable: {
-        const char* lines[] = {"The saved game chosen cannot be played.", "A new game starts."};
-        show_file_warning(lines, 2);
+    case RestoreOutcome::kUnplayable:
+        warn_damaged_file(name, "The saved game chosen cannot be played: a new game starts.");
         return false;
-    }
     }
     *question_position = saved_question_position(rec);
     *start_player = saved_player_up(rec);

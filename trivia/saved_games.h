@@ -48,8 +48,9 @@ SaveOutcome write_saved_game(const ChooseSlot& choose, const EditDescription& ed
 enum class RestoreOutcome { kRestored, kCancelled, kDamaged, kUnplayable };
 
 // Reads the record of the slot chosen in the file of `game_type` (making
-// the file, or the slots it lost, as needed).  Shows no window of its own
-// and changes no game state.
+// the file, or the slots it lost, as needed).  A record holding values the
+// game cannot use is kUnplayable, and its slot is set back to a seed.  Shows
+// no window of its own and changes no game state.
 RestoreOutcome read_saved_game(int game_type, const ChooseSlot& choose, SavedGameRecord* record);
 
 }  // namespace trivia

@@ -5,6 +5,7 @@
 #include "trivia/colors.h"
 #include "trivia/damaged.h"
 #include "trivia/files/layouts.h"
+#include "trivia/files/record_ranges.h"
 #include "trivia/game_state.h"
 #include "trivia/record_codec.h"
 #include "trivia/record_files.h"
@@ -32,6 +33,7 @@ struct SettingsFile {
     void (*create)();
     const char* remade;     // shown when a damaged file is made again at a load
     const char* rewritten;  // ... and when an editor stores into it
+    RangeProblems (*problems)(const uint8_t* record);  // values the game cannot use
 };
 
 const SettingsFile& defaults_file() {
@@ -42,7 +44,7 @@ const SettingsFile& defaults_file() {
          "*** Error %d opening Default file \n", "*** Error %d creating default file \n"},
         de.data(), &cbpdf, create_default_file,
         "It is made again with the factory game defaults.",
-        "It is made again with the new game defaults."};
+        "It is made again with the new game defaults.", defaults_record_problems};
     return file;
 }
 
@@ -54,13 +56,13 @@ const SettingsFile& colour_file() {
          "*** Error %d opening default color file \n", "*** Error %d creating color file \n"},
         dc.data(), &cbpdc, create_def_color_file,
         "It is made again with the factory colors.",
-        "It is made again with the new colors."};
+        "It is made again with the new colors.", colour_record_problems};
     return file;
 }
 
 // Opens the file, inserts the factory record when it holds none and reads
 // its record into the buffer.  False when the file is damaged (it is then
-// closed untouched).
+// closed untouched) or its record holds a value the game cannot use.
 std::unique_ptr<RecordTask> open_and_read(const SettingsFile& file, const RecordFileSpec& files) {
     auto task = std::make_unique<RecordTask>(files);
     if (!task->ready()) return nullptr;
@@ -69,7 +71,7 @@ std::unique_ptr<RecordTask> open_and_read(const SettingsFile& file, const Record
         file.create();
         *file.handle = nullptr;
     }
-    if (!task->first(0) || !task->get(file.buffer)) return nullptr;
+    if (!task->first(0) || !task->get(file.buffer) || !file.problems(file.buffer).empty()) return nullptr;
     return task;
 }
 

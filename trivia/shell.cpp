@@ -134,7 +134,8 @@ void start_game() {
     shell.backend = &backend;
     ui_init(&backend);
     initialize();
-    if (!open_question_file()) normal_exit("Error opening Trivia Data File...");
+    if (!open_question_file() || !question_volume_complete(*shell.dbf_1))
+        fatal_exit("Error opening Trivia Data File...");
     set_question_loader([] { load_question(shell.dbf_1.get()); });
     set_defaults();
     set_def_colors();

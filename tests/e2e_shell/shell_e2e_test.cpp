@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -172,13 +173,36 @@ TEST(Shutdown, QuitPutsBackTheScreenAndCursorWithStatusZero) {
     EXPECT_TRUE(tty.c_lflag & ICANON);
 }
 
-TEST(Shutdown, MissingQuestionFileEndsWithItsMessageVisible) {
+// A question file that cannot be used is a failure: its message stays
+// visible and the exit status says so.
+TEST(Shutdown, MissingQuestionFileEndsWithItsMessageVisibleAndStatus1) {
     e2e::GameFolder folder("");  // no question file
     auto game = start_game(folder);
     ASSERT_TRUE(game->wait_exit());
     ASSERT_TRUE(WIFEXITED(game->wait_status()));
-    EXPECT_EQ(WEXITSTATUS(game->wait_status()), 0);
+    EXPECT_EQ(WEXITSTATUS(game->wait_status()), 1);
     EXPECT_FALSE(game->alt_screen());
+    EXPECT_NE(game->row_text(0).find("Error opening Trivia Data File..."), std::string::npos)
+        << game->screen_text();
+}
+
+TEST(Shutdown, QuestionFileCutShortIsRefusedAtStart) {
+    e2e::GameFolder folder(QUESTION_FILE);
+    // A copy interrupted after its first three records: the header still
+    // counts 150.
+    const std::string path = folder.file("tgvf1.ovl");
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char header[12] = {};
+    ASSERT_EQ(std::fread(header, 1, sizeof header, f), sizeof header);
+    std::fclose(f);
+    const long header_length = header[8] | (header[9] << 8), record_length = header[10] | (header[11] << 8);
+    ASSERT_EQ(0, truncate(path.c_str(), header_length + 3 * record_length));
+
+    auto game = start_game(folder);
+    ASSERT_TRUE(game->wait_exit());
+    ASSERT_TRUE(WIFEXITED(game->wait_status()));
+    EXPECT_EQ(WEXITSTATUS(game->wait_status()), 1);
     EXPECT_NE(game->row_text(0).find("Error opening Trivia Data File..."), std::string::npos)
         << game->screen_text();
 }

@@ -16,6 +16,7 @@
 #include "store/record_store.h"
 #include "trivia/colors.h"
 #include "trivia/files/layouts.h"
+#include "trivia/files/record_ranges.h"
 #include "trivia/record_codec.h"
 #include "trivia/shell.h"
 #include "ui/toolkit.h"
@@ -70,35 +71,55 @@ void random_text(std::mt19937& rng, char (&out)[N]) {
     for (int k = 0; k < n; ++k) out[k] = static_cast<char>(ch(rng));
 }
 
-int16_t random16(std::mt19937& rng) {
-    return static_cast<int16_t>(std::uniform_int_distribution<int>(-32768, 32767)(rng));
+// A parameter text as a form leaves it: a number up to `max` in at most
+// `positions` characters, sometimes after a blank, sometimes blank.
+template <size_t N>
+void random_digits(std::mt19937& rng, char (&out)[N], int positions, int max) {
+    std::memset(out, 0, N);
+    if (rng() % 8 == 0) return;
+    std::string text = std::to_string(std::uniform_int_distribution<int>(0, max)(rng));
+    if (static_cast<int>(text.size()) < positions && rng() % 2 == 0) text = " " + text;
+    std::memcpy(out, text.data(), text.size());
+}
+
+int16_t random_in(std::mt19937& rng, int min, int max) {
+    return static_cast<int16_t>(std::uniform_int_distribution<int>(min, max)(rng));
 }
 
 }  // namespace
 
-void fill_random_game(uint32_t seed, GameState& gs, QuestionRecord& qr) {
+void fill_random_game(uint32_t seed, GameState& gs, QuestionRecord& qr, int game_type) {
     std::mt19937 rng(seed);
     gs.game_type = static_cast<int16_t>(1 + rng() % 3);
+    if (game_type != 0) gs.game_type = static_cast<int16_t>(game_type);
     gs.num_of_players = static_cast<int16_t>(1 + rng() % kMaxPlayers);
     gs.player_up = static_cast<int16_t>(1 + rng() % gs.num_of_players);
-    random_text(rng, gs.num_players);
-    random_text(rng, gs.number_of_quest);
-    random_text(rng, gs.number_of_bonus_quest);
-    random_text(rng, gs.freq_bonus_quest);
-    random_text(rng, gs.maximum_misses);
-    random_text(rng, gs.starting_score);
-    gs.numb_quest = random16(rng);
-    gs.num_bonus = random16(rng);
-    gs.bonus_freq = random16(rng);
-    gs.num_miss = random16(rng);
-    gs.starting_points = random16(rng);
+    random_digits(rng, gs.num_players, 2, kMaxPlayers);
+    random_digits(rng, gs.number_of_quest, 3, 100);
+    random_digits(rng, gs.number_of_bonus_quest, 2, 50);
+    random_digits(rng, gs.freq_bonus_quest, 3, 100);
+    random_digits(rng, gs.maximum_misses, 3, 100);
+    random_digits(rng, gs.starting_score, 4, 1000);
+    // Parameters anywhere within what the forms accept for this kind of game.
+    const KindRanges& kind = *kind_ranges(gs.game_type);
+    const int n = gs.num_of_players;
+    gs.numb_quest = random_in(rng, kind.questions.min, kind.questions.max_for(n));
+    gs.num_bonus = random_in(rng, kind.bonus.min, kind.bonus.max_for(n));
+    gs.bonus_freq = gs.num_bonus == 0 ? int16_t{-1} : random_in(rng, kind.frequency.min, kind.frequency.max_for(n));
+    gs.num_miss = random_in(rng, kind.misses.min, kind.misses.max_for(n));
+    gs.starting_points = random_in(rng, kind.starting_min, kind.starting_max);
     for (int k = 1; k <= kMaxPlayers; ++k) {
         PlayerRecord& p = gs.player_name[k];
         random_text(rng, p.name);
-        for (int16_t* v : {&p.handicap, &p.status, &p.num_correct, &p.misses_left, &p.num_missed,
-                           &p.remaining, &p.bonus_countdown, &p.bonus_left})
-            *v = random16(rng);
-        p.score = static_cast<int32_t>(rng());
+        p.handicap = random_in(rng, 0, 99);
+        p.status = random_in(rng, 0, 1);
+        p.num_correct = random_in(rng, 0, kQuestionCount);
+        p.misses_left = random_in(rng, 0, 100);
+        p.num_missed = random_in(rng, 0, kQuestionCount);
+        p.remaining = random_in(rng, 0, 100);
+        p.bonus_countdown = random_in(rng, -1, 100);
+        p.bonus_left = random_in(rng, 0, 50);
+        p.score = static_cast<int32_t>(rng() & 0x7FFFFFFF);
     }
     qr.question_pointer = static_cast<int16_t>(rng() % kQuestionCount);
     for (int k = 0; k < kQuestionCount; ++k) qr.index[k] = static_cast<int16_t>(k);
@@ -270,6 +291,23 @@ void drop_key(const std::string& data_file, int field, int by, const std::string
     btlock(bt, 0);
     btclose(bt);
     if (deleted != 0) throw std::runtime_error("cannot delete the key from " + index);
+}
+
+void change_record(const std::string& data_file, int field, const std::string& key,
+                   const std::function<void(std::vector<uint8_t>&)>& change) {
+    const StoreLayout& l = layout_of(data_file);
+    CBFILE* cb = open_locked(l);
+    std::vector<uint8_t> probe(l.fields[field].length, 0);
+    std::memcpy(probe.data(), key.data(), std::min(key.size(), probe.size()));
+    std::vector<uint8_t> rec(l.record_size);
+    bool ok = cbkeysrch(cb, field, probe.data()) == 1 && cbgetr(cb, rec.data()) == 0;
+    if (ok) {
+        change(rec);
+        ok = cbputr(cb, rec.data()) == 0;
+    }
+    cblock(cb, 0);
+    cbclose(cb);
+    if (!ok) throw std::runtime_error("cannot change a record of " + data_file);
 }
 
 }  // namespace persisttest

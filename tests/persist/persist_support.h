@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,10 @@ bool screen_shows(const std::string& text);
 // Every row of the screen, for failure messages.
 std::string screen_dump();
 
-// A game state where every saved field holds a value drawn from `seed`.
-void fill_random_game(uint32_t seed, trivia::GameState& gs, trivia::QuestionRecord& qr);
+// A game state where every saved field holds a value drawn from `seed`,
+// anywhere within what the game itself could have saved; of kind
+// `game_type`, or a kind drawn too when it is 0.
+void fill_random_game(uint32_t seed, trivia::GameState& gs, trivia::QuestionRecord& qr, int game_type = 0);
 // Checks every field a saved game holds.
 void expect_same_saved_state(const trivia::GameState& a, const trivia::QuestionRecord& qa,
                              const trivia::GameState& b, const trivia::QuestionRecord& qb);
@@ -60,5 +63,11 @@ void delete_first_record(const std::string& data_file, int field);
 // `value` out of that field's index, as a replacement killed between
 // entering the keys of its fields leaves it.
 void drop_key(const std::string& data_file, int field, int by, const std::string& value);
+
+// Reads the record whose key `field` equals `key` (a string key, or the
+// bytes of a number), lets `change` alter it and writes it back through the
+// store, so the files stay sound and only the values change.
+void change_record(const std::string& data_file, int field, const std::string& key,
+                   const std::function<void(std::vector<uint8_t>&)>& change);
 
 }  // namespace persisttest

@@ -83,7 +83,7 @@ TEST_F(SavedGamesTest, ANewFileListsItsSeedsAndHotKey2RestoresSeed10) {
 TEST_F(SavedGamesTest, ASavedGameComesBackWholeInTheSlotChosen) {
     GameState saved;
     QuestionRecord qsaved;
-    persisttest::fill_random_game(42, saved, qsaved);
+    persisttest::fill_random_game(42, saved, qsaved, kNumMisses);
     saved.game_type = kNumMisses;
     g = saved;
     q = qsaved;

@@ -56,6 +56,8 @@ TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStartAndAreNeverOverwrittenB
     set_defaults();
     set_def_colors();
     g.game_type = kCasino;
+    g.numb_quest = 10;  // within the casino form's limits
+    g.num_bonus = 5;
     g.starting_points = 500;
     g.gmin_score_hof = 1234;
     std::strcpy(g.player_name[1].name, "Zoe");
@@ -139,6 +141,9 @@ TEST_P(DamagedSettingsTest, IsReportedAndMadeAgainWithTheFactoryValues) {
     set_defaults();
     set_def_colors();
     g.game_type = kCasino;  // something other than the factory value
+    g.numb_quest = 10;      // with parameters the casino form accepts
+    g.num_bonus = 5;
+    g.starting_points = 100;
     ASSERT_TRUE(store_defaults());
     colors.tgcolor[1] = 2;
     ASSERT_TRUE(store_colors());

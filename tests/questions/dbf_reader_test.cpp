@@ -88,6 +88,45 @@ TEST_F(DbfReader, RejectsTruncatedOrInconsistentHeaders) {
     }
 }
 
+TEST_F(DbfReader, RefusesAFileShorterThanItsHeaderSays) {
+    const std::string whole = qtest::make_table(small_table());
+    const std::size_t records_at = 32 + 3 * 32 + 1, record_length = 1 + 5 + 8 + 3;
+    struct Case {
+        const char* what;
+        std::size_t size;
+        int16_t code;
+    };
+    const Case cases[] = {
+        {"whole, with the end-of-file mark", whole.size(), kOk},
+        {"every record, no end-of-file mark", records_at + 3 * record_length, kOk},
+        {"last record one byte short", records_at + 3 * record_length - 1, kBadHeader},
+        {"only the first record", records_at + record_length, kBadHeader},
+        {"header and descriptors only", records_at, kBadHeader},
+    };
+    for (const Case& c : cases) {
+        qtest::write_file(path_, whole.substr(0, c.size));
+        EXPECT_EQ(open_path(path_), c.code) << c.what;
+        EXPECT_EQ(block_.status, c.code == kOk ? 1 : 0) << c.what;
+        EXPECT_EQ(block_.file == nullptr, c.code != kOk) << c.what;
+    }
+}
+
+TEST_F(DbfReader, ARecordCutShortAfterOpeningIsNeverTakenForTheRecordAsked) {
+    ASSERT_EQ(open_table(small_table()), kOk);
+    ASSERT_EQ(d_getrec(&block_, 1), kOk);
+    ASSERT_EQ(field(2), "first   ");
+    // The file shrinks under the open reader: record 2 is half there, 3 gone.
+    const std::size_t records_at = 32 + 3 * 32 + 1, record_length = 1 + 5 + 8 + 3;
+    ASSERT_EQ(0, truncate(path_.c_str(), static_cast<off_t>(records_at + record_length + 8)));
+    for (uint32_t number : {2u, 3u}) {
+        EXPECT_EQ(d_getrec(&block_, number), kShortRecord) << number;
+        EXPECT_EQ(block_.current_record, 0u) << number;
+        for (int f = 1; f <= 3; ++f) EXPECT_EQ(field(f), "") << "record " << number << " field " << f;
+    }
+    EXPECT_EQ(d_getrec(&block_, 1), kOk) << "what is still there reads as before";
+    EXPECT_EQ(field(2), "first   ");
+}
+
 TEST_F(DbfReader, CannotOpenMissingFileOrFolder) {
     EXPECT_EQ(open_path(dir_.path("missing.ovl")), kCannotOpen);
     EXPECT_EQ(open_path(dir_.dir()), kCannotOpen);  // a folder cannot be opened for writing
@@ -223,6 +262,41 @@ TEST_F(LoadQuestion, OutOfRangeRecordLeavesThePreviousQuestion) {
         trivia::load_question(&block_);
         EXPECT_STREQ(trivia::q.answer, "Answer 7                      ") << number;
     }
+}
+
+TEST_F(LoadQuestion, ARecordTheFileNoLongerHoldsLeavesNoStaleQuestion) {
+    ASSERT_EQ(open_table(volume(150)), kOk);
+    trivia::q.dbf_rec = 7;
+    trivia::load_question(&block_);
+    ASSERT_STREQ(trivia::q.answer, "Answer 7                      ");
+    ASSERT_EQ(0, truncate(path_.c_str(), 2000));  // the volume shrinks while the game runs
+    trivia::q.dbf_rec = 120;
+    trivia::load_question(&block_);
+    for (const char* buffer : {trivia::q.topic, trivia::q.question_line1, trivia::q.answer, trivia::q.choice4,
+                               trivia::q.hint1, trivia::q.wrong})
+        EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(LoadQuestion, TheGameAsksForFifteenFieldsAndARecordPerPosition) {
+    struct Case {
+        const char* what;
+        std::size_t records, fields;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"the volume's shape", 150, 15, true},
+        {"more records and fields", 151, 16, true},
+        {"149 records", 149, 15, false},
+        {"14 fields", 150, 14, false},
+    };
+    for (const Case& c : cases) {
+        qtest::TableSpec shape = volume(c.records);
+        shape.widths.resize(c.fields, 10);
+        ASSERT_EQ(open_table(shape), kOk) << c.what;
+        EXPECT_EQ(trivia::question_volume_complete(block_), c.complete) << c.what;
+    }
+    d_close(&block_);
+    EXPECT_FALSE(trivia::question_volume_complete(block_)) << "a closed volume";
 }
 
 TEST_F(LoadQuestion, FieldsWiderThanTheBuffersAreCut) {

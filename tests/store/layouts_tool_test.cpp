@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "store/endian.h"
 #include "store/record_store.h"
 #include "tests/store/store_test_util.h"
 #include "trivia/files/layouts.h"
@@ -54,6 +55,36 @@ TEST(StoreLayouts, SavedGameFieldsSitWhereTheRecordPutsThem) {
     EXPECT_STREQ(trivia::cgfldv[0].index_name, "tgvf1sc.ndx");
     EXPECT_EQ(trivia::hofldv[0].flags, CB_KEYED | CB_UNIQUE);
     EXPECT_EQ(trivia::defldv[14].offset, 55);
+}
+
+// Record i (1 to 3) of a store of `layout` holding the least the game
+// accepts: key fields that differ where they may, every value in range.
+std::vector<unsigned char> sound_record(const trivia::StoreLayout& layout, int i) {
+    std::vector<unsigned char> r(layout.record_size, 0);
+    const std::string key = std::to_string(i);
+    switch (layout.record_size) {
+    case trivia::kDefaultsRecordSize:  // number-of-questions game, 1 question, bonus every 2
+        store_le::put16(r.data() + 0, 1);
+        store_le::put16(r.data() + 47, 1);
+        store_le::put16(r.data() + 51, 2);
+        break;
+    case trivia::kColorsRecordSize:  // foreground i, the rest black on black, single lines
+        store_le::put16(r.data() + 0, static_cast<uint16_t>(i));
+        break;
+    case trivia::kSavedGameRecordSize:  // one player, as above, the order 0 to 149
+        std::copy(key.begin(), key.end(), r.begin());
+        store_le::put16(r.data() + 28, 1);
+        store_le::put16(r.data() + 30, 1);
+        store_le::put16(r.data() + 36, 1);
+        store_le::put16(r.data() + 43, 1);
+        store_le::put16(r.data() + 56, 2);
+        for (uint16_t k = 0; k < 150; ++k) store_le::put16(r.data() + 543 + 2 * k, k);
+        break;
+    default:  // hall of fame: slot i, no name, score 0
+        std::copy(key.begin(), key.end(), r.begin());
+        break;
+    }
+    return r;
 }
 
 class StoreToolTest : public StoreDirTest {
@@ -115,9 +146,7 @@ TEST_F(StoreToolTest, EveryGameStoreChecksAndDumpsWhenFreshlyFilled) {
         ASSERT_NE(cb, nullptr);
         ASSERT_EQ(cblock(cb, 2), 0);
         for (int i = 1; i <= 3; ++i) {
-            std::vector<unsigned char> r(layout.record_size, 0);
-            std::string key = std::to_string(i);
-            std::copy(key.begin(), key.end(), r.begin());  // field 0 differs: string or number
+            const std::vector<unsigned char> r = sound_record(layout, i);
             ASSERT_EQ(cbinsert(cb, r.data()), 0) << errno;
         }
         ASSERT_EQ(cbclose(cb), 0);
@@ -146,6 +175,25 @@ TEST_F(StoreToolTest, CheckReportsDamageAndSurvivesGarbage) {
     EXPECT_EQ(run("check missing.dat").status, 1);
     EXPECT_EQ(run("frobnicate x").status, 2);
     EXPECT_EQ(run("check").status, 2);
+}
+
+TEST_F(StoreToolTest, CheckReportsValuesTheGameCannotUse) {
+    make_hall_of_fame();
+    CBFILE* cb = cbopen("tgvf1hf.dat", "r+", trivia::kHallOfFameFields, trivia::hcfldv.data());
+    ASSERT_NE(cb, nullptr);
+    ASSERT_EQ(cblock(cb, 2), 0);
+    std::vector<unsigned char> r(trivia::kHallOfFameRecordSize);
+    ASSERT_EQ(cbkeysrch(cb, 0, "4\0"), 1);
+    ASSERT_EQ(cbgetr(cb, r.data()), 0);
+    store_le::put32(r.data() + 29, static_cast<uint32_t>(-5));
+    ASSERT_EQ(cbputr(cb, r.data()), 0);
+    ASSERT_EQ(cbclose(cb), 0);
+
+    Result check = run("check tgvf1hf.dat");
+    EXPECT_EQ(check.status, 1) << check.out;
+    EXPECT_NE(check.out.find("PROBLEM: record 4: field 2 (score) is -5, not 0 to 2147483647"), std::string::npos)
+        << check.out;
+    EXPECT_NE(check.out.find("1 problem found"), std::string::npos) << check.out;
 }
 
 TEST_F(StoreToolTest, GenericRecordFileIsCheckedByItsRecordList) {

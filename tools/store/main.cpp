@@ -1,6 +1,8 @@
 // trivia-store: checks and lists the game's record stores.
 //
-//   trivia-store check FILE.dat   verifies the record file and its indexes
+//   trivia-store check FILE.dat   verifies the record file and its indexes,
+//                                 and that every record holds values the
+//                                 game can use
 //   trivia-store dump FILE.dat    lists the records in record order and in
 //                                 the order of each key
 //
@@ -18,6 +20,7 @@
 #include "store/endian.h"
 #include "tools/store/format.h"
 #include "trivia/files/layouts.h"
+#include "trivia/files/record_ranges.h"
 
 namespace {
 
@@ -44,12 +47,20 @@ bool examine(const std::string& path, const trivia::StoreLayout* layout, CheckRe
     return check_record_file(path, 0, rec, report);
 }
 
+// The values of every record the list reaches, by the game's own rules.
+void check_values(const RecordImage& rec, const trivia::StoreLayout& layout, CheckReport& report) {
+    for (uint32_t position : rec.order)
+        for (const std::string& problem : trivia::record_problems(layout, rec.record(position)))
+            report.problems.push_back("record " + std::to_string(position) + ": " + problem);
+}
+
 int run_check(const std::string& path) {
     const trivia::StoreLayout* layout = trivia::find_store_layout(path.c_str());
     CheckReport report;
     RecordImage rec;
     std::vector<IndexImage> indexes;
     examine(path, layout, report, rec, indexes);
+    if (layout && rec.readable && rec.record_size == layout->record_size) check_values(rec, *layout, report);
     print_lines("  ", report.notes);
     if (report.ok()) {
         std::printf("OK: everything holds\n");

@@ -73,6 +73,16 @@ bool read_descriptors(DbfBlock* block) {
     return true;
 }
 
+// True when the file holds every record its header counts: a copy cut short
+// would otherwise read as blank records.
+bool holds_its_records(DbfBlock* block) {
+    if (std::fseek(block->file, 0, SEEK_END) != 0) return false;
+    const long size = std::ftell(block->file);
+    const uint64_t needed = block->header_length() +
+                            static_cast<uint64_t>(block->record_count()) * block->record_length();
+    return size >= 0 && static_cast<uint64_t>(size) >= needed;
+}
+
 // Gives each field its address in the record buffer: the deletion flag comes
 // first, then the fields in descriptor order.  False when the fields do not
 // fit in the record length the header states, since reading them would run
@@ -104,12 +114,16 @@ int16_t d_open(DbfBlock* block) {
     block->file_name[kFileNameSize - 1] = '\0';
     block->file = std::fopen(block->file_name, "r+b");
     if (block->file == nullptr) return kCannotOpen;
+    // Unbuffered: each record comes from the file as it is when asked for,
+    // never from bytes kept since an earlier read.
+    std::setvbuf(block->file, nullptr, _IONBF, 0);
 
     std::rewind(block->file);
     if (std::fread(block->header, 1, kHeaderCopySize, block->file) != kHeaderCopySize ||
         !header_is_valid(block->header)) {
         return fail(block, kBadHeader);
     }
+    if (!holds_its_records(block)) return fail(block, kBadHeader);
     block->current_record = 0;
     // A header shorter than one descriptor and the terminator holds no field.
     const int descriptor_bytes = block->header_length() - 33;
@@ -127,11 +141,15 @@ int16_t d_open(DbfBlock* block) {
 
 int16_t d_getrec(DbfBlock* block, uint32_t number) {
     if (block->status != 1 || number == 0 || number > block->record_count()) return kBadRecord;
-    const uint32_t offset = block->header_length() + (number - 1) * block->record_length();
-    std::fseek(block->file, static_cast<long>(offset), SEEK_SET);
-    // A short read leaves the rest of the buffer as it was.
-    const std::size_t got = std::fread(block->record.get(), 1, block->record_length(), block->file);
-    static_cast<void>(got);
+    const uint64_t offset = block->header_length() + static_cast<uint64_t>(number - 1) * block->record_length();
+    const std::size_t length = block->record_length();
+    if (std::fseek(block->file, static_cast<long>(offset), SEEK_SET) != 0 ||
+        std::fread(block->record.get(), 1, length, block->file) != length) {
+        // Part of this record, or all of the one before: neither may be shown.
+        std::memset(block->record.get(), 0, length);
+        block->current_record = 0;
+        return kShortRecord;
+    }
     block->current_record = number;
     return kOk;
 }

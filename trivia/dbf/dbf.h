@@ -20,6 +20,7 @@ constexpr int16_t kCannotOpen = 2;     // missing, or not writable
 constexpr int16_t kNoMemory = 8;       // descriptor table or record buffer
 constexpr int16_t kBadHeader = 11;     // not a dBASE III file
 constexpr int16_t kBadRecord = 105;    // record number 0 or past the last
+constexpr int16_t kShortRecord = 106;  // the file ended inside the record
 
 constexpr std::size_t kHeaderCopySize = 12;
 constexpr std::size_t kDescriptorSize = 32;
@@ -59,14 +60,18 @@ struct DbfBlock {
 
 // Opens the file named in the block.  Returns kOk, kCannotOpen, kBadHeader or
 // kNoMemory.  A block that was open is closed first.  kBadHeader also covers a
-// file too short for its header or descriptors and fields that do not fit the
-// record length; the stream is then closed.  After kNoMemory the stream stays
-// open until d_close.
+// file too short for its header, its descriptors or the records its header
+// counts (a copy cut short), and fields that do not fit the record length;
+// the stream is then closed.  After kNoMemory the stream stays open until
+// d_close.
 int16_t d_open(DbfBlock* block);
 
 // Reads record `number` (1 = first) into the block's buffer.  Returns kOk, or
 // kBadRecord when the number is 0, past the record count or the block is not
-// open; the buffer then keeps the record it held.
+// open; the buffer then keeps the record it held.  When the record cannot be
+// read whole (the file shrank since it was opened, or a read error) the
+// result is kShortRecord and the buffer is emptied, so no part of this record
+// or of the one before is ever taken for the record asked for.
 int16_t d_getrec(DbfBlock* block, uint32_t number);
 
 // Copies field `field` (1 = first) of the record in the buffer into `dest`,
