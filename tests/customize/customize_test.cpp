@@ -505,8 +505,12 @@ TEST_F(CustomizeTest, TheMenuShowsItsItemsAndHelpAndGivesTheMainMenuBack) {
 TEST_F(CustomizeTest, TheRestoreEntriesActAtOnceAndTheMenuStays) {
     trivia::set_defaults();
     trivia::set_def_colors();
+    // A casino game the defaults editor could have stored.
     g.game_type = trivia::kCasino;
     g.numb_quest = 7;
+    g.num_bonus = 2;
+    g.bonus_freq = 3;
+    g.starting_points = 500;
     ASSERT_TRUE(trivia::store_defaults());
     trivia::colors.tgcolor[23] = 0;
     ASSERT_TRUE(trivia::store_colors());
