@@ -33,6 +33,11 @@ void ui_init(ui::Backend* backend);   // attaches the toolkit; screen blank
 void ui_shutdown();                   // frees every window and menu
 ui::Screen& ui_screen();              // the cells as they stand (tests read it)
 void ui_refresh();                    // shows the screen now (done before every wait)
+// The toolkit's monotonic clock in microseconds: the backend's, less the
+// time spent in the help window, so it stands still while help is open and
+// goes on from there when it closes (timed key waits leave help out the same
+// way).  The program's own timers run on it.  0 when no backend is attached.
+int64_t ui_clock_us();
 
 // ---- windows -----------------------------------------------------------------
 using WHandle = int;  // 0 = no window
