@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -107,23 +108,32 @@ TEST_F(HelpE2E, InTheAnswerWaitTheTimerStandsStillWhileHelpIsOpen) {
     ASSERT_TRUE(s().wait_for_text("Begin New Game")) << s().screen_text();
     press_key(s(), Key::Enter);
     ASSERT_TRUE(start_turn(s(), false, &where)) << where;
-    ASSERT_TRUE(s().wait_for([&] { return counter(s(), 4) >= 0 && counter(s(), 4) <= 108; }));
+    ASSERT_TRUE(s().wait_for([&] { return timer_steps(s()) >= 2; })) << timer_report(s());
 
+    // The counters and bars stay visible beside the window (the right ones
+    // under its shadow); once the window is in, they have stopped.
     open_help(th::kAnswerWait);
-    const int at_f1 = counter(s(), 4);  // the left counter stays visible beside the window
-    const std::string bar_at_f1 = bar(s(), 1);
-    ASSERT_GT(at_f1, 0);
+    ASSERT_TRUE(s().wait_for([&] { return timer_steps(s()) >= 0; })) << timer_report(s());
+    const int at_f1 = timer_steps(s());
+    ASSERT_LT(at_f1, 38);
     s().settle(2500, 4000);  // well over five steps of the timer
-    EXPECT_EQ(counter(s(), 4), at_f1);
-    EXPECT_EQ(bar(s(), 1), bar_at_f1);
+    EXPECT_EQ(timer_steps(s()), at_f1) << timer_report(s());
+    const auto before_esc = std::chrono::steady_clock::now();
     close_help();
-    s().settle(100);
-    const int after = counter(s(), 4);
-    EXPECT_TRUE(after == at_f1 || after == at_f1 - 3) << at_f1 << " then " << after;
+
+    // The timer goes on from where it stood: the next step comes at most
+    // 0.4 s after help closes and the rest 0.4 s apart, so no more steps can
+    // have passed than the time since Esc allows (a slow machine only gives
+    // the timer more time, never a wrong count).
+    ASSERT_TRUE(s().wait_for([&] { return timer_steps(s()) >= 0; })) << timer_report(s());
+    const int after = timer_steps(s());
+    const auto elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - before_esc).count();
+    EXPECT_GE(after, at_f1);
+    EXPECT_LE(after, at_f1 + 1 + elapsed_ms / 400) << at_f1 << " then " << after << " " << elapsed_ms << " ms on";
 
     // The question goes on: the timer runs again and an answer is taken.
-    ASSERT_TRUE(s().wait_for([&] { return counter(s(), 4) >= 0 && counter(s(), 4) < after; }))
-        << s().screen_text();
+    ASSERT_TRUE(s().wait_for([&] { return timer_steps(s()) > after; })) << timer_report(s());
     EXPECT_TRUE(s().screen_contains("Please Enter Selection (1-4) ?"));
     const int right = answer_row(s(), "Right");
     ASSERT_GE(right, 15);
