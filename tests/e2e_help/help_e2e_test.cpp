@@ -85,16 +85,17 @@ protected:
 
 TEST_F(HelpE2E, AtTheMainMenuF1ShowsTheTopicOfTheItemUnderTheBar) {
     open_help(th::kMainSetup);
-    EXPECT_FALSE(s().cursor_visible());
+    EXPECT_TRUE(s().wait_for([&] { return !s().cursor_visible(); })) << "the cursor hidden in help";
     close_help();
-    EXPECT_TRUE(s().screen_contains(" Setup Trivia Game Play"));
+    EXPECT_TRUE(s().wait_for_text(" Setup Trivia Game Play")) << s().screen_text();
     press_key(s(), Key::Down);
     s().settle(200);
     open_help(th::kMainPlay);
     // A page label or plain border on the bottom border; the rest of the
-    // border is intact.
-    EXPECT_EQ(s().char_at(kBottomRow, 8), U'\u2514');
-    EXPECT_EQ(s().char_at(kBottomRow, 71), U'\u2518');
+    // border is intact (the whole of it may take more than one read).
+    EXPECT_TRUE(s().wait_for([&] {
+        return s().char_at(kBottomRow, 8) == U'\u2514' && s().char_at(kBottomRow, 71) == U'\u2518';
+    })) << s().row_text(kBottomRow);
     close_help();
     // The menu goes on where it was: Enter on "Play a Game of Trivia".
     press_key(s(), Key::Enter);
@@ -151,7 +152,7 @@ TEST_F(HelpE2E, InASetupFieldTheCursorIsBackInTheFieldAfterwards) {
     const int row = s().cursor_row(), col = s().cursor_col();
 
     open_help(th::kNumberOfPlayers);
-    EXPECT_FALSE(s().cursor_visible());
+    EXPECT_TRUE(s().wait_for([&] { return !s().cursor_visible(); })) << "the cursor hidden in help";
     close_help();
     // The cursor comes back where it was, visible, once the frame is in.
     EXPECT_TRUE(s().wait_for([&] {
