@@ -10,6 +10,7 @@
 #include "trivia/colors.h"
 #include "trivia/game_loop.h"
 #include "trivia/game_state.h"
+#include "trivia/help_categories.h"
 #include "trivia/scores.h"
 #include "trivia/shell.h"
 #include "ui/toolkit.h"
@@ -236,7 +237,7 @@ TEST_P(HelpInTheAnswerWait, TimerStandsStillWhileHelpIsOpen) {
     };
     play(1);
 
-    EXPECT_EQ(help_asked, std::vector<int>{39});
+    EXPECT_EQ(help_asked, std::vector<int>{trivia::help::kAnswerWait});
     const std::string stood = std::to_string(114 - 3 * c.steps_before);
     ASSERT_TRUE(at_close.has_value());
     EXPECT_EQ(inside_text(*at_close, 4, 3, 7, 0), stood) << "left counter as help closes";
