@@ -17,6 +17,7 @@
 #include "trivia/shell.h"
 #include "trivia/shuffle.h"
 #include "trivia/turn.h"
+#include "ui/toolkit.h"
 
 namespace trivia {
 namespace {
@@ -182,8 +183,10 @@ std::pair<int, int> opening_menu() {
 
 // ---- the answer timer ---------------------------------------------------------------
 
-// Steps are timed on the backend's microsecond clock, so "more than 0.4 s"
-// is met as soon as it holds rather than at the next whole millisecond.
+// Steps are timed on the toolkit's microsecond clock, so "more than 0.4 s"
+// is met as soon as it holds rather than at the next whole millisecond.  That
+// clock stands still while the help window is open: after F1 the timer goes
+// on where it stood, its next step as far off as when help was opened.
 struct AnswerTimer {
     static constexpr int64_t kStepUs = int64_t{kStepMs} * 1000;
 
@@ -222,7 +225,7 @@ void take_timer_step(AnswerTimer& timer, int64_t now_us) {
 }
 
 int read_answer_key(const AnswerTimer& timer) {
-    const int wait = timer.wait_ms(shell.backend->now_us());
+    const int wait = timer.wait_ms(ui_clock_us());
     return wait < 0 ? getxch() : getxcht(wait);
 }
 
@@ -380,7 +383,7 @@ int answer_question(bool hints_always) {
     g.hint_flag = 0;
     g.points_earned = kFullPoints;
     AnswerTimer timer;
-    timer.reference_us = shell.backend->now_us();
+    timer.reference_us = ui_clock_us();
     kbclear();
     whelpcat(kAnswerHelp);
     const bool hints = hints_always || g.gallow_hints == 1;
@@ -396,7 +399,7 @@ int answer_question(bool hints_always) {
             show_hint();
             whelpcat(kAnswerHelp);
         }
-        const int64_t now = shell.backend->now_us();
+        const int64_t now = ui_clock_us();
         if (timer.step_due(now)) take_timer_step(timer, now);
     }
     return g.selection_picked;

@@ -36,8 +36,8 @@ bool mouse_wanted(const Toolkit& t, const InputEvent& ev) {
 // The handler reads keys itself: no traps and no nested help meanwhile,
 // the mouse acting only as keys (left button Enter, right button Esc).
 // However the handler ends, the category, traps, mouse mode, active window
-// and cursor come back as they were, and the time it took is counted so a
-// timed wait can leave it out.
+// and cursor come back as they were, and the time it took is counted so
+// timed waits and the toolkit's clock leave it out.
 void run_help(Toolkit& t) {
     struct Restore {
         Toolkit& t;
@@ -47,7 +47,6 @@ void run_help(Toolkit& t) {
         int active;
         int cursor_row, cursor_col;
         bool cursor_visible;
-        int64_t started_ms;
         ~Restore() {
             if (Window* w = t.find(active)) t.activate(w);
             t.screen.cursor_row = cursor_row;
@@ -57,7 +56,7 @@ void run_help(Toolkit& t) {
             t.traps_suspended = suspended;
             t.in_help = false;
             t.help_category = category;
-            t.help_ms += t.backend->now_ms() - started_ms;
+            t.help_us += t.backend->now_us() - t.help_started_us;
         }
     } restore{t,
               t.help_category,
@@ -66,8 +65,8 @@ void run_help(Toolkit& t) {
               t.active_handle,
               t.screen.cursor_row,
               t.screen.cursor_col,
-              t.screen.cursor_visible,
-              t.backend->now_ms()};
+              t.screen.cursor_visible};
+    t.help_started_us = t.backend->now_us();
     t.in_help = true;
     t.traps_suspended = true;
     t.mouse_mode = 3;
@@ -94,27 +93,24 @@ bool Toolkit::dispatch_special(const InputEvent& ev) {
     return false;
 }
 
+// Timed on a clock that leaves out the help handler's time, so reading help
+// does not count against a wait it interrupted.
 int Toolkit::read_key(int timeout_ms) {
-    int64_t deadline = timeout_ms < 0 ? -1 : backend->now_ms() + timeout_ms;
+    int64_t deadline = timeout_ms < 0 ? -1 : wait_clock_ms() + timeout_ms;
     for (;;) {
         settle();
         backend->present(screen);
         int wait = -1;
         if (deadline >= 0) {
-            int64_t left = deadline - backend->now_ms();
+            int64_t left = deadline - wait_clock_ms();
             wait = left > 0 ? static_cast<int>(left) : 0;
         }
         InputEvent ev = next_event(wait);
         if (ev.key < 0) {
-            if (deadline >= 0 && backend->now_ms() >= deadline) return -1;
+            if (deadline >= 0 && wait_clock_ms() >= deadline) return -1;
             continue;
         }
-        const int64_t help_before = help_ms;
-        if (dispatch_special(ev)) {
-            // Time spent reading help does not count against the wait.
-            if (deadline >= 0) deadline += help_ms - help_before;
-            continue;
-        }
+        if (dispatch_special(ev)) continue;
         last_mouse = ev.mouse;
         mouse_row = ev.mouse ? ev.row : -1;
         mouse_col = ev.mouse ? ev.col : -1;
@@ -125,6 +121,8 @@ int Toolkit::read_key(int timeout_ms) {
 }  // namespace ui
 
 using ui::tk;
+
+int64_t ui_clock_us() { return tk().clock_us(); }
 
 int getxch() { return tk().backend ? tk().read_key(-1) : -1; }
 

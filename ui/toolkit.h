@@ -37,6 +37,12 @@ void ui_refresh();                    // shows the screen now (done before every
 // the tone ends: what was drawn before a sound is seen as it starts.
 void ui_tone(int hz, int ms);
 
+// The toolkit's monotonic clock in microseconds: the backend's, less the
+// time spent in the help window, so it stands still while help is open and
+// goes on from there when it closes (timed key waits leave help out the same
+// way).  The program's own timers run on it.  0 when no backend is attached.
+int64_t ui_clock_us();
+
 // ---- windows -----------------------------------------------------------------
 using WHandle = int;  // 0 = no window
 

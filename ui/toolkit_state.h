@@ -124,7 +124,8 @@ struct Toolkit {
     HelpDefinition help;
     int help_category = 0;
     bool in_help = false;
-    int64_t help_ms = 0;           // time spent in the help handler so far
+    int64_t help_us = 0;           // time spent in the help handler, finished runs
+    int64_t help_started_us = 0;   // backend time when the running one began
     std::function<void(int)> help_handler;
 
     std::vector<SavedScreen> saved;
@@ -151,6 +152,16 @@ struct Toolkit {
     // makes `previous` active again if it is still there.
     void close_own(int handle, int previous);
     void sync_cursor();         // screen cursor to the active window's cursor
+
+    // The backend's clock less the help handler's finished runs: timed key
+    // waits run on it, so one inside help times out as it should, and one
+    // that help interrupted goes on after it as if no time had passed.
+    int64_t wait_clock_ms() { return (backend->now_us() - help_us) / 1000; }
+    // ui_clock_us: the same clock, held where it was while help is open.
+    int64_t clock_us() {
+        if (!backend) return 0;
+        return (in_help ? help_started_us : backend->now_us()) - help_us;
+    }
 
     // keys
     InputEvent next_event(int timeout_ms);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -84,16 +85,17 @@ protected:
 
 TEST_F(HelpE2E, AtTheMainMenuF1ShowsTheTopicOfTheItemUnderTheBar) {
     open_help(th::kMainSetup);
-    EXPECT_FALSE(s().cursor_visible());
+    EXPECT_TRUE(s().wait_for([&] { return !s().cursor_visible(); })) << "the cursor hidden in help";
     close_help();
-    EXPECT_TRUE(s().screen_contains(" Setup Trivia Game Play"));
+    EXPECT_TRUE(s().wait_for_text(" Setup Trivia Game Play")) << s().screen_text();
     press_key(s(), Key::Down);
     s().settle(200);
     open_help(th::kMainPlay);
     // A page label or plain border on the bottom border; the rest of the
-    // border is intact.
-    EXPECT_EQ(s().char_at(kBottomRow, 8), U'\u2514');
-    EXPECT_EQ(s().char_at(kBottomRow, 71), U'\u2518');
+    // border is intact (the whole of it may take more than one read).
+    EXPECT_TRUE(s().wait_for([&] {
+        return s().char_at(kBottomRow, 8) == U'\u2514' && s().char_at(kBottomRow, 71) == U'\u2518';
+    })) << s().row_text(kBottomRow);
     close_help();
     // The menu goes on where it was: Enter on "Play a Game of Trivia".
     press_key(s(), Key::Enter);
@@ -107,23 +109,32 @@ TEST_F(HelpE2E, InTheAnswerWaitTheTimerStandsStillWhileHelpIsOpen) {
     ASSERT_TRUE(s().wait_for_text("Begin New Game")) << s().screen_text();
     press_key(s(), Key::Enter);
     ASSERT_TRUE(start_turn(s(), false, &where)) << where;
-    ASSERT_TRUE(s().wait_for([&] { return counter(s(), 4) >= 0 && counter(s(), 4) <= 108; }));
+    ASSERT_TRUE(s().wait_for([&] { return timer_steps(s()) >= 2; })) << timer_report(s());
 
+    // The counters and bars stay visible beside the window (the right ones
+    // under its shadow); once the window is in, they have stopped.
     open_help(th::kAnswerWait);
-    const int at_f1 = counter(s(), 4);  // the left counter stays visible beside the window
-    const std::string bar_at_f1 = bar(s(), 1);
-    ASSERT_GT(at_f1, 0);
+    ASSERT_TRUE(s().wait_for([&] { return timer_steps(s()) >= 0; })) << timer_report(s());
+    const int at_f1 = timer_steps(s());
+    ASSERT_LT(at_f1, 38);
     s().settle(2500, 4000);  // well over five steps of the timer
-    EXPECT_EQ(counter(s(), 4), at_f1);
-    EXPECT_EQ(bar(s(), 1), bar_at_f1);
+    EXPECT_EQ(timer_steps(s()), at_f1) << timer_report(s());
+    const auto before_esc = std::chrono::steady_clock::now();
     close_help();
-    s().settle(100);
-    const int after = counter(s(), 4);
-    EXPECT_TRUE(after == at_f1 || after == at_f1 - 3) << at_f1 << " then " << after;
+
+    // The timer goes on from where it stood: the next step comes at most
+    // 0.4 s after help closes and the rest 0.4 s apart, so no more steps can
+    // have passed than the time since Esc allows (a slow machine only gives
+    // the timer more time, never a wrong count).
+    ASSERT_TRUE(s().wait_for([&] { return timer_steps(s()) >= 0; })) << timer_report(s());
+    const int after = timer_steps(s());
+    const auto elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - before_esc).count();
+    EXPECT_GE(after, at_f1);
+    EXPECT_LE(after, at_f1 + 1 + elapsed_ms / 400) << at_f1 << " then " << after << " " << elapsed_ms << " ms on";
 
     // The question goes on: the timer runs again and an answer is taken.
-    ASSERT_TRUE(s().wait_for([&] { return counter(s(), 4) >= 0 && counter(s(), 4) < after; }))
-        << s().screen_text();
+    ASSERT_TRUE(s().wait_for([&] { return timer_steps(s()) > after; })) << timer_report(s());
     EXPECT_TRUE(s().screen_contains("Please Enter Selection (1-4) ?"));
     const int right = answer_row(s(), "Right");
     ASSERT_GE(right, 15);
@@ -141,7 +152,7 @@ TEST_F(HelpE2E, InASetupFieldTheCursorIsBackInTheFieldAfterwards) {
     const int row = s().cursor_row(), col = s().cursor_col();
 
     open_help(th::kNumberOfPlayers);
-    EXPECT_FALSE(s().cursor_visible());
+    EXPECT_TRUE(s().wait_for([&] { return !s().cursor_visible(); })) << "the cursor hidden in help";
     close_help();
     // The cursor comes back where it was, visible, once the frame is in.
     EXPECT_TRUE(s().wait_for([&] {

@@ -32,44 +32,39 @@ TEST_P(PlayEndToEnd, OnePlayerGameFromTheMainMenuAndBack) {
 
     // "Play a Game of Trivia" (the bar is on it after a setup).
     press_key(s, Key::Enter);
-    ASSERT_TRUE(s.wait_for_text("Begin New Game")) << s.screen_text();
-    EXPECT_TRUE(s.screen_contains(k.title));
+    ASSERT_TRUE(s.wait_for([&] { return s.screen_contains("Begin New Game") && s.screen_contains(k.title); }))
+        << s.screen_text();
     press_key(s, Key::Enter);
     ASSERT_TRUE(start_turn(s, k.downs == 2, &where)) << where;
 
-    // The timer runs: the counters fall and the bars lose their blocks from
-    // the top of the left bar down.
-    ASSERT_TRUE(s.wait_for([&] { return counter(s, 4) >= 0 && counter(s, 4) <= 105; }));
-    const int shown = counter(s, 4);
-    const int steps = (114 - shown) / 3;
-    EXPECT_EQ(counter(s, 73), shown);
-    EXPECT_EQ(bar(s, 1), std::string(steps, '.') + std::string(19 - steps, '#'));
-    EXPECT_EQ(bar(s, 78), std::string(19, '#'));
+    // The timer runs: the counters fall together and the bars lose their
+    // blocks from the top of the left bar down.  A screen caught between the
+    // writes of one step does not count; the timer must come to agree with
+    // itself once three steps have passed.
+    ASSERT_TRUE(s.wait_for([&] { return timer_steps(s) >= 3; })) << timer_report(s);
 
     // The hint, then the right answer, which blinks.
     type_keys(s, "h");
-    ASSERT_TRUE(s.wait_for_text("HINT!")) << s.screen_text();
-    s.settle(200);
-    EXPECT_TRUE(s.screen_contains("Hint for"));
+    ASSERT_TRUE(s.wait_for([&] { return s.screen_contains("HINT!") && s.screen_contains("Hint for"); }))
+        << s.screen_text();
     type_keys(s, " ");
     // The answers come back in full where the hint window was.
     ASSERT_TRUE(s.wait_for([&] { return !s.screen_contains("HINT!") && answer_row(s, "Right") >= 15; }))
         << s.screen_text();
     const int right = answer_row(s, "Right");
-    const int before_answer = counter(s, 4);
     type_keys(s, std::string(1, static_cast<char>('0' + right - 14)));
-    ASSERT_TRUE(s.wait_for([&] { return s.cell(right, 26).blink; }));
-    EXPECT_TRUE(s.cell(right, 40).blink);
+    // The chosen line blinks across (the whole line may take more than one
+    // read to arrive); the timer has stopped where the answer found it.
+    ASSERT_TRUE(s.wait_for([&] { return s.cell(right, 26).blink && s.cell(right, 40).blink; }))
+        << s.screen_text();
     EXPECT_FALSE(s.cell(right == 15 ? 16 : 15, 26).blink);
-    ASSERT_TRUE(s.wait_for_text("Points Earned")) << s.screen_text();
-    s.settle(200);
-    const int points = std::stoi(trimmed(cells(s, 19, 6, 68)));
-    if (k.downs == 2) {
-        // Casino: (timer points + a quarter of 100) / 2.
-        EXPECT_TRUE(points == (before_answer + 25) / 2 || points == (before_answer + 22) / 2) << points;
-    } else {
-        EXPECT_TRUE(points == before_answer / 2 || points == (before_answer - 3) / 2) << points;
-    }
+    ASSERT_TRUE(s.wait_for([&] { return timer_steps(s) >= 0; })) << timer_report(s);
+    const int on_timer = counter(s, 4);
+    // Halved for the hint; in the casino the bet of a quarter of 100 first.
+    const int points = (on_timer + (k.downs == 2 ? 25 : 0)) / 2;
+    ASSERT_TRUE(s.wait_for([&] {
+        return s.screen_contains("Points Earned") && trimmed(cells(s, 19, 6, 68)) == std::to_string(points);
+    })) << "timer at " << on_timer << "\n" << s.screen_text();
     dismiss_result_window(s, "Points Earned");
 
     // The second question, answered wrong.
@@ -80,24 +75,26 @@ TEST_P(PlayEndToEnd, OnePlayerGameFromTheMainMenuAndBack) {
     ASSERT_TRUE(s.wait_for_text("Wrong remark")) << s.screen_text();
     dismiss_result_window(s, "Wrong remark");
 
-    // The final scores, then the main menu with the bar where it was.
-    ASSERT_TRUE(s.wait_for_text("[ Final Scores ]")) << s.screen_text();
-    s.settle(200);
-    EXPECT_TRUE(s.screen_contains("Zed"));
-    type_keys(s, " ");
-    // The factory defaults keep a hall of fame: it shows the winner next.
-    s.settle(300);
-    if (s.screen_contains("[ Hall of Fame ]")) type_keys(s, " ");
+    // The final scores with the winner on the first row (row 4, column 18).
     ASSERT_TRUE(s.wait_for([&] {
-        return !s.screen_contains("[ Final Scores ]") && s.screen_contains("Play a Game of Trivia");
+        return s.screen_contains("[ Final Scores ]") && cells(s, 4, 18, 4) == "Zed ";
     })) << s.screen_text();
-    s.settle(300);
-    EXPECT_FALSE(s.screen_contains("Please Enter Selection"));
-    EXPECT_FALSE(s.screen_contains(k.title));
-    const e2e::CellInfo bar_cell = s.cell(12, 27), other = s.cell(13, 27);
-    EXPECT_TRUE(bar_cell.bg.index != other.bg.index || bar_cell.reverse != other.reverse)
-        << "the bar stays on \"Play a Game of Trivia\"";
-    EXPECT_EQ(cells(s, 12, 26, 22), " Play a Game of Trivia");
+    type_keys(s, " ");
+    // The factory defaults keep a hall of fame with no minimum score: it
+    // shows the winner next.
+    ASSERT_TRUE(s.wait_for_text("[ Hall of Fame ]")) << s.screen_text();
+    type_keys(s, " ");
+    // The main menu, whole, with the bar where it was.
+    const auto bar_on_play = [&] {
+        const e2e::CellInfo bar_cell = s.cell(12, 27), other = s.cell(13, 27);
+        return bar_cell.bg.index != other.bg.index || bar_cell.reverse != other.reverse;
+    };
+    // Nothing of the game is left on it.
+    ASSERT_TRUE(s.wait_for([&] {
+        return cells(s, 12, 26, 22) == " Play a Game of Trivia" && s.screen_contains(" Quit") && bar_on_play() &&
+               !s.screen_contains("[ Hall of Fame ]") && !s.screen_contains("[ Final Scores ]") &&
+               !s.screen_contains("Please Enter Selection") && !s.screen_contains(k.title);
+    })) << "the whole main menu, the bar on \"Play a Game of Trivia\"\n" << s.screen_text();
 
     type_keys(s, "q");
     ASSERT_TRUE(s.wait_exit());

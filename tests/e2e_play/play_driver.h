@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,27 @@ inline std::string bar(const Session& s, int col) {
     std::string blocks;
     for (int row = 5; row <= 23; ++row) blocks += s.char_at(row, col) == kBlock ? '#' : s.char_at(row, col) == U' ' ? '.' : '?';
     return blocks;
+}
+
+// The answer timer as the screen shows it: the steps taken, when both
+// counters and both bars agree on them (the counters read 114 less 3 a step,
+// the blocks gone from the top of the left bar down, then from the top of the
+// right bar); -1 while they do not, as when the screen is caught between the
+// writes of one step.
+inline int timer_steps(const Session& s) {
+    const int points = counter(s, 4);
+    if (points < 0 || points > 114 || (114 - points) % 3 != 0 || counter(s, 73) != points) return -1;
+    const int steps = (114 - points) / 3;
+    const int left_gone = std::min(steps, 19), right_gone = steps - left_gone;
+    const bool bars_agree = bar(s, 1) == std::string(left_gone, '.') + std::string(19 - left_gone, '#') &&
+                            bar(s, 78) == std::string(right_gone, '.') + std::string(19 - right_gone, '#');
+    return bars_agree ? steps : -1;
+}
+
+// What the timer shows, for a failure message.
+inline std::string timer_report(const Session& s) {
+    return "counters " + cells(s, 5, 4, 3) + " | " + cells(s, 5, 73, 3) + ", left bar " + bar(s, 1) +
+           ", right bar " + bar(s, 78);
 }
 
 // Row (15-18) of the answer line whose text starts with `prefix`.

@@ -10,6 +10,7 @@
 #include "trivia/colors.h"
 #include "trivia/game_loop.h"
 #include "trivia/game_state.h"
+#include "trivia/help_categories.h"
 #include "trivia/scores.h"
 #include "trivia/shell.h"
 #include "ui/toolkit.h"
@@ -180,6 +181,83 @@ TEST_F(Game, HandicapDelaysTheTimer) {
     ASSERT_EQ(bot.final_screens.size(), 1u);
     EXPECT_EQ(final_score(bot.final_screens[0], 0), "111") << "one step: the timer waited for the handicap";
 }
+
+// ---- help in the answer wait ----------------------------------------------------------
+
+// F1 while the answer timer runs: help stays open for 10 s and a key that
+// does nothing comes 50 ms after it closes.  The counters and bars stand as
+// they were, and the next step comes a full 0.4 s after the last one (or
+// after the start), counting only the time before F1 and after help.
+struct HelpPauseCase {
+    const char* name;
+    int steps_before;  // steps taken when F1 is pressed
+    int f1_after_ms;   // F1 this long after the last step (or the start)
+};
+
+class HelpInTheAnswerWait : public Game, public ::testing::WithParamInterface<HelpPauseCase> {};
+
+TEST_P(HelpInTheAnswerWait, TimerStandsStillWhileHelpIsOpen) {
+    const HelpPauseCase& c = GetParam();
+    constexpr int kHelpMs = 10000;
+    setup_game(1, 1, 1, 0, 2, 0, 0);
+    std::vector<int> help_asked;
+    whelpdef("TGVF1.HLP", keys::F1, 0x70, 0x71, 0x72, 0x73, nullptr);
+    whelpset_handler([&](int category) {
+        help_asked.push_back(category);
+        while (getxch() != keys::Esc) {
+        }
+    });
+    // When each timer step was taken: its tick sounds as it starts.
+    const auto steps_at = [&] {
+        std::vector<int64_t> at;
+        for (const ToneRecord& t : env.backend.tones)
+            if (t.hz == 50 || t.hz == 200) at.push_back(t.at_ms);
+        return at;
+    };
+    enum class Stage { WaitForF1, InHelp, HelpClosed, Answer, Done } stage = Stage::WaitForF1;
+    int64_t started = -1, f1_at = -1;
+    std::optional<ui::Screen> at_close;  // the first screen after help closed
+    const size_t before = static_cast<size_t>(c.steps_before);
+    env.backend.player = [&](const ui::Screen& s, int64_t now) -> std::optional<Press> {
+        if (stage == Stage::Done || !screen_has(s, "Please Enter Selection (1-4) ?")) return bot.player()(s, now);
+        if (started < 0) started = now;
+        const std::vector<int64_t> at = steps_at();
+        switch (stage) {
+            case Stage::WaitForF1:
+                if (at.size() < before) return std::nullopt;
+                f1_at = (before == 0 ? started : at[before - 1]) + c.f1_after_ms;
+                return Press{keys::F1, f1_at, [&] { stage = Stage::InHelp; }};
+            case Stage::InHelp: return Press{keys::Esc, f1_at + kHelpMs, [&] { stage = Stage::HelpClosed; }};
+            case Stage::HelpClosed:
+                if (!at_close) at_close = s;
+                return Press{'x', now + 50, [&] { stage = Stage::Answer; }};
+            default:
+                if (at.size() < before + 2) return std::nullopt;
+                return Press{'0' + q.correct_answer, at.back() + 100, [&] { stage = Stage::Done; }};
+        }
+    };
+    play(1);
+
+    EXPECT_EQ(help_asked, std::vector<int>{trivia::help::kAnswerWait});
+    const std::string stood = std::to_string(114 - 3 * c.steps_before);
+    ASSERT_TRUE(at_close.has_value());
+    EXPECT_EQ(inside_text(*at_close, 4, 3, 7, 0), stood) << "left counter as help closes";
+    EXPECT_EQ(inside_text(*at_close, 4, 72, 76, 0), stood) << "right counter as help closes";
+    EXPECT_EQ(bar_cells(*at_close, 1), std::string(before, '.') + std::string(19 - before, '#'));
+    const std::vector<int64_t> at = steps_at();
+    ASSERT_EQ(at.size(), before + 2);
+    const int64_t last = before == 0 ? started : at[before - 1];
+    EXPECT_EQ(at[before] - last, kHelpMs + 401) << "the first step after help";
+    EXPECT_EQ(at[before + 1] - at[before], 401);
+    ASSERT_EQ(bot.final_screens.size(), 1u);
+    EXPECT_EQ(final_score(bot.final_screens[0], 0), std::to_string(114 - 3 * (c.steps_before + 2)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Play, HelpInTheAnswerWait,
+                         ::testing::Values(HelpPauseCase{"before_the_first_step", 0, 200},
+                                           HelpPauseCase{"just_after_a_step", 3, 40},
+                                           HelpPauseCase{"just_before_a_step", 3, 390}),
+                         case_name<HelpPauseCase>);
 
 struct HintCase {
     const char* name;

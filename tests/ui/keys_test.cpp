@@ -152,6 +152,37 @@ TEST_F(KeysTest, HelpKeyCallsTheHandlerWithTrapsSetAsideAndTheCategoryKept) {
     EXPECT_EQ(whelpcur(), 28);
 }
 
+// The toolkit's clock follows the backend's and stands still while help is
+// open, however long that is, and a timed wait runs on it.
+TEST_F(KeysTest, ToolkitClockStandsStillInHelp) {
+    std::vector<int64_t> in_help;
+    whelpdef("tgvf1.hlp", keys::F1, 0x70, 0x71, 0x72, 0x73, nullptr);
+    whelpset_handler([&](int) {
+        in_help.push_back(ui_clock_us());
+        getxch();
+        in_help.push_back(ui_clock_us());
+    });
+    EXPECT_EQ(ui_clock_us(), 0);
+    fb.key(0x1E61 /* a */, 300);
+    EXPECT_EQ(getxch(), 0x1E61);
+    EXPECT_EQ(ui_clock_us(), 300'000);
+
+    // F1 200 ms into a 1000 ms wait, 5 s of help, then a key 700 ms later:
+    // 900 ms of the wait have passed on the toolkit's clock.
+    fb.key(keys::F1, 200).key(keys::Esc, 5000).key(0x1E61, 700);
+    EXPECT_EQ(getxcht(1000), 0x1E61);
+    EXPECT_EQ(in_help, (std::vector<int64_t>{500'000, 500'000}));
+    EXPECT_EQ(fb.clock_ms, 6200);
+    EXPECT_EQ(ui_clock_us(), 1'200'000);
+
+    // Again, with the key 200 ms too late: the wait ends at its 1000 ms.
+    fb.key(keys::F1, 500).key(keys::Esc, 3000).key(0x1E61, 700);
+    EXPECT_EQ(getxcht(1000), -1);
+    EXPECT_EQ(fb.clock_ms, 6200 + 500 + 3000 + 500);
+    EXPECT_EQ(ui_clock_us(), 2'200'000);
+    EXPECT_EQ(getxch(), 0x1E61);
+}
+
 TEST_F(KeysTest, MouseClicksArriveAsKeysWithTheirCell) {
     fb.mouse = true;
     EXPECT_NE(msinit(), 0);
