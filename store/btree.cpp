@@ -246,11 +246,17 @@ int read_header(BTREE* bt) {
     return 0;
 }
 
+// The flag reaches the disk before the first change (and after everything
+// written earlier to any file of the program); the changes reach it before
+// the flag is cleared.
 int mark_updating(BTREE* bt, bool on) {
-    if (on)
+    if (on) {
         bt->header_flags |= kUpdating;
-    else
-        bt->header_flags &= static_cast<uint16_t>(~kUpdating);
+        if (put_header(bt) != 0) return -1;
+        return bbarrier(bt->bf);
+    }
+    if (bdurable(bt->bf) != 0) return -1;
+    bt->header_flags &= static_cast<uint16_t>(~kUpdating);
     if (put_header(bt) != 0) return -1;
     return bsync(bt->bf);
 }

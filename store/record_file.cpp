@@ -110,11 +110,17 @@ int read_header(LSFILE* ls) {
 
 // Marks the update flag on the file: set before a change and after a
 // failed one, so that a broken list is never taken for a sound one.
+// The flag reaches the disk before the first change (and after everything
+// written earlier to any file of the program); the changes reach it before
+// the flag is cleared.
 int mark_updating(LSFILE* ls, bool on) {
-    if (on)
+    if (on) {
         ls->header_flags |= kUpdating;
-    else
-        ls->header_flags &= static_cast<uint16_t>(~kUpdating);
+        if (put_header(ls) != 0) return -1;
+        return bbarrier(ls->bf);
+    }
+    if (bdurable(ls->bf) != 0) return -1;
+    ls->header_flags &= static_cast<uint16_t>(~kUpdating);
     if (put_header(ls) != 0) return -1;
     return bsync(ls->bf);
 }

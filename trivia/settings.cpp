@@ -31,6 +31,8 @@ struct SettingsFile {
     RecordTask** handle;
     void (*create)();
     const char* remade;  // shown when a damaged file is made again
+    const char* kept;    // shown when a repair kept the player's record
+    const char* factory; // shown when a repair could not keep it
 };
 
 const SettingsFile& defaults_file() {
@@ -40,7 +42,8 @@ const SettingsFile& defaults_file() {
         {"tgvf1.def", {"tgvf1.den", nullptr}, kDefaultsRecordSize, kDefaultsFields, defldv.data(),
          "*** Error %d opening Default file \n", "*** Error %d creating default file \n"},
         de.data(), &cbpdf, create_default_file,
-        "It is made again with the factory game defaults."};
+        "It is made again with the factory game defaults.", "Your game defaults were kept.",
+        "The factory game defaults are used."};
     return file;
 }
 
@@ -51,7 +54,8 @@ const SettingsFile& colour_file() {
         {"tgvf1.col", {"tgvf1.con", nullptr}, kColorsRecordSize, kColorsFields, dcfldv.data(),
          "*** Error %d opening default color file \n", "*** Error %d creating color file \n"},
         dc.data(), &cbpdc, create_def_color_file,
-        "It is made again with the factory colors."};
+        "It is made again with the factory colors.", "Your colors were kept.",
+        "The factory colors are used."};
     return file;
 }
 
@@ -70,10 +74,15 @@ std::unique_ptr<RecordTask> open_and_read(const SettingsFile& file, const Record
     return task;
 }
 
-// As open_and_read; a damaged file is reported, deleted and made again
-// with the factory record.  Null only when even the new file fails.
+// As open_and_read; a repaired file is reported with what it kept, one
+// that could not be repaired is reported, deleted and made again with the
+// factory record.  Null only when even the new file fails.
 std::unique_ptr<RecordTask> open_settings(const SettingsFile& file, const RecordFileSpec& files) {
-    if (auto task = open_and_read(file, files)) return task;
+    if (auto task = open_and_read(file, files)) {
+        const RepairSummary& repair = task->repair_summary();
+        if (repair.repaired) warn_repaired_file(files.data_file, repair.recovered > 0 ? file.kept : file.factory);
+        return task;
+    }
     warn_damaged_file(files.data_file, file.remade);
     delete_record_files(files);
     return open_and_read(file, files);
