@@ -7,9 +7,10 @@
 // and the game must list nothing but what was written: the target itself
 // holds its old contents, one of the contents being written, or (a replace
 // cut between taking the old record out and putting the new one in) comes
-// back as a seed.  A file left in the middle of an update is reported as
-// damaged and must not be written by the game; its other records are still
-// on disk.
+// back as a seed.  A file left in the middle of an update is repaired by
+// the next task, which must then find every other slot and entry and leave
+// a store the checker accepts; a file that could not be repaired is a
+// failure.
 //
 // The delays come from a seeded generator: PERSIST_KILL_SEED=<n> replays a
 // run, PERSIST_KILL_ROUNDS=<n> changes the number of kills of each kind.
@@ -241,6 +242,7 @@ TEST_F(KillTest, AKilledSaveNeverLosesAnotherSlotAndNothingButWhatWasWrittenIsLi
             return -1;
         }, &unused);
         if (outcome == RestoreOutcome::kDamaged) {
+            ADD_FAILURE() << "the saved-game file could not be repaired";
             ++damaged_;
             EXPECT_EQ(raw, persisttest::read_file(kSavedFile)) << "a damaged file was written";
             expect_checker_sees_damage(kSavedFile);
@@ -313,6 +315,7 @@ TEST_F(KillTest, AKilledHallOfFameUpdateNeverLosesAnotherEntry) {
         const Bytes raw = persisttest::read_file(kHallFile);
         const HallOutcome outcome = update_hall_of_fame(kNumQuestions, "Nobody", 0, &shown);
         if (outcome == HallOutcome::kDamaged) {
+            ADD_FAILURE() << "the hall of fame could not be repaired";
             ++damaged_;
             EXPECT_EQ(raw, persisttest::read_file(kHallFile)) << "a damaged file was written";
             expect_checker_sees_damage(kHallFile);
