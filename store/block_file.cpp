@@ -481,13 +481,15 @@ int bdurable(BFILE* bf) {
     return sync_file(bf);
 }
 
+// The other files first: what they hold was written before anything of
+// this file's that is still waiting.
 int bbarrier(BFILE* bf) {
-    if (bdurable(bf) != 0) return -1;
+    if (!usable(bf, 0)) return -1;
     for (BFILE& other : g_files) {
         if (&other == bf || !(other.flags & kWrite)) continue;
         if (sync_file(&other) != 0) return -1;
     }
-    return 0;
+    return bdurable(bf);
 }
 
 int b_truncate(BFILE* bf, uint32_t end_block) {
