@@ -259,11 +259,14 @@ int cbrepair(const char* name, uint16_t record_size, int field_count, const CBFI
         return fail(fd >= 0 ? EIO : errno);
     }
     report->had_records = image.bytes.size() > kRecordHeaderSize;
-    if (image.bytes.size() >= kRecordHeaderSize && get16(image.bytes.data() + 4) != record_size) {
+    // A file no longer than its header holds no record: whatever its header
+    // says, nothing can be lost by making it an empty store.
+    if (image.bytes.size() > kRecordHeaderSize && get16(image.bytes.data() + 4) != record_size) {
         note(*report, "the record file's header gives ", get16(image.bytes.data() + 4), "-byte records, not ",
              record_size, ": left as it is");
         return fail(CBERR_DAMAGED);
     }
+    if (image.bytes.size() <= kRecordHeaderSize) image.bytes.clear();
     const Survey survey(image.bytes, record_size);
 
     // The record file is sound when the checker found nothing wrong with it
