@@ -49,6 +49,7 @@ struct BFILE {
     unsigned char* cache = nullptr;  // header copy, then the buffers
     bool unsynced = false;           // written since the last fsync
     bool created = false;            // made by this open: its name is not durable yet
+    bool derived = false;            // its contents can be rebuilt from other files
     std::string name;
 };
 
@@ -482,14 +483,20 @@ int bdurable(BFILE* bf) {
 }
 
 // The other files first: what they hold was written before anything of
-// this file's that is still waiting.
+// this file's that is still waiting.  Between derived files (indexes, which
+// a repair rebuilds from the records) the order does not matter, and a
+// derived file itself is only written back.
 int bbarrier(BFILE* bf) {
     if (!usable(bf, 0)) return -1;
     for (BFILE& other : g_files) {
-        if (&other == bf || !(other.flags & kWrite)) continue;
+        if (&other == bf || !(other.flags & kWrite) || (bf->derived && other.derived)) continue;
         if (sync_file(&other) != 0) return -1;
     }
-    return bdurable(bf);
+    return bf->derived ? bsync(bf) : bdurable(bf);
+}
+
+void b_set_derived(BFILE* bf) {
+    if (usable(bf, 0)) bf->derived = true;
 }
 
 int b_truncate(BFILE* bf, uint32_t end_block) {

@@ -34,11 +34,15 @@ int bflpush(BFILE* bf, const uint32_t* block);
 int bflush(BFILE* bf);  // also makes the file durable (fsync)
 int bsync(BFILE* bf);
 // Durability: bdurable writes the cache back and fsyncs the file (and the
-// folder of a file this open created); bbarrier does that and fsyncs every
-// other open file written since its last fsync, so that nothing written
-// before it can reach the disk after what is written next.
+// folder of a file this open created); bbarrier does that and first fsyncs
+// every other open file written since its last fsync, so that nothing
+// written before it can reach the disk after what is written next.  For a
+// file marked derived (its contents can be rebuilt from the others, as an
+// index from its records) bbarrier only syncs the files that are not
+// derived and writes its own cache back without fsync.
 int bdurable(BFILE* bf);
 int bbarrier(BFILE* bf);
+void b_set_derived(BFILE* bf);
 // memory, when not NULL, must hold header size + buffer_count * block_size bytes
 // and stay valid until the next bsetvbuf or bclose.
 int bsetvbuf(BFILE* bf, void* memory, uint16_t block_size, uint16_t buffer_count);
