@@ -235,11 +235,14 @@ TEST_P(DamagedSavedGamesTest, IsRepairedAndItsSlotsComeBack) {
     EXPECT_EQ(0u, fb_.remaining());
 }
 
-TEST_F(SavedGamesTest, AFileHoldingOnlySeedsIsRepairedWithoutAWord) {
+// A disk that filled while the file was first made leaves part of the
+// seeds and the update flag set: the file is made whole without a word.
+TEST_F(SavedGamesTest, AFileHoldingOnlyPartOfItsSeedsIsRepairedWithoutAWord) {
     g.game_type = kNumMisses;
     fb_.key(keys::Esc);
     int position = 0, start = 0;
     EXPECT_FALSE(restore_saved_game(&position, &start));
+    for (int k = 0; k < 4; ++k) persisttest::delete_first_record(kMissesFile, 0);
     persisttest::set_record_file_update_flag(kMissesFile);
     std::vector<std::string> shown;
     fb_.then([&] { shown = menu_rows(); }).key(keys::Esc);
