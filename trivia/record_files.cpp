@@ -79,7 +79,8 @@ void RecordTask::repair() {
     repair_tried_ = true;
     RepairReport report;
     errno = 0;
-    if (cbrepair(spec_.data_file, spec_.record_size, spec_.field_count, spec_.fields, &report) != 0) {
+    if (cbrepair(spec_.data_file, spec_.record_size, spec_.field_count, spec_.fields, &report,
+                 spec_.record_check, nullptr) != 0) {
         const int error = errno;
         if (!report.had_records) fatal_exit(error_message(spec_.create_error, error));
         mark_damaged(error);

@@ -13,6 +13,7 @@
 // be repaired either is reported as damaged and left as it is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,6 +33,8 @@ struct RecordFileSpec {
     const CBFIELD* fields;
     const char* open_error;         // "*** Error %d opening ... \n"
     const char* create_error;       // "*** Error %d creating ... \n"
+    // Records a repair may keep (nullptr: every record that reads back sound).
+    bool (*record_check)(const unsigned char* record, std::size_t size, void* context) = nullptr;
 };
 
 // What the repair of a damaged store did.
