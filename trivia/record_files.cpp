@@ -28,10 +28,14 @@ std::string recovered_text(long count, const char* singular, const char* plural)
     return std::to_string(count) + " " + (count == 1 ? singular : plural) + " recovered.";
 }
 
+// Under the store's lock, so that another copy of the game is not in the
+// middle of a task on the files; the record file goes last.
 void delete_record_files(const RecordFileSpec& files) {
-    std::remove(files.data_file);
+    StoreFileLock lock;
+    lock.acquire(files.data_file, false);  // a missing file needs no lock
     for (const char* index : files.index_files)
         if (index) std::remove(index);
+    std::remove(files.data_file);
 }
 
 bool is_damage_errno(int error) {
