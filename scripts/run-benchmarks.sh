@@ -11,7 +11,7 @@ for b in "$build"/bin/bench-*; do
   "$b" || status=1
 done
 # System calls per task: the store next to SQLite, a save next to a
-# hall-of-fame update.
+# hall-of-fame update, and the same two done by SQLite with synchronous=FULL.
 syscalls() {  # program option task_a task_b
   [ -x "$build/bin/$1" ] || return 0
   echo "== $1 system calls"
@@ -19,4 +19,5 @@ syscalls() {  # program option task_a task_b
 }
 syscalls bench-store --driver store sqlite
 syscalls bench-persist --task save hall
+syscalls bench-persist --task sqlite-save sqlite-hall
 exit $status

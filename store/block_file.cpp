@@ -6,12 +6,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "store/endian.h"
 #include "store/errors.h"
+#include "store/file_io.h"
 #include "store/slots.h"
 
 namespace {
@@ -45,6 +47,10 @@ struct BFILE {
     uint16_t lru = 0;
     BufEntry* table = nullptr;     // buffer_count + 1 entries, 0 = header
     unsigned char* cache = nullptr;  // header copy, then the buffers
+    bool unsynced = false;           // written since the last fsync
+    bool created = false;            // made by this open: its name is not durable yet
+    bool derived = false;            // its contents can be rebuilt from other files
+    std::string name;
 };
 
 namespace {
@@ -81,18 +87,19 @@ unsigned char* buffer_data(BFILE* bf, uint16_t i) {
 
 // Writes all of data at off. A short write is retried with one byte to learn
 // the system's reason; when that byte goes through, the reason is unknown.
-int write_all(int fd, const unsigned char* data, std::size_t length, off_t off) {
+int write_all(BFILE* bf, const unsigned char* data, std::size_t length, off_t off) {
     if (g_fail_countdown >= 0 && g_fail_countdown-- == 0) return fail(EIO);
-    ssize_t n = pwrite(fd, data, length, off);
+    bf->unsynced = true;
+    ssize_t n = store_io().pwrite(bf->fd, data, length, off);
     if (n < 0) return -1;
     if (static_cast<std::size_t>(n) == length) return 0;
-    ssize_t one = pwrite(fd, data + n, 1, off + n);
+    ssize_t one = store_io().pwrite(bf->fd, data + n, 1, off + n);
     if (one < 0) return -1;
     return fail(BERR_INTERNAL);
 }
 
 int read_all(int fd, unsigned char* data, std::size_t length, off_t off) {
-    ssize_t n = pread(fd, data, length, off);
+    ssize_t n = store_io().pread(fd, data, length, off);
     if (n < 0) return -1;
     if (static_cast<std::size_t>(n) != length) return fail(BERR_BLOCK);
     return 0;
@@ -102,7 +109,7 @@ int read_all(int fd, unsigned char* data, std::size_t length, off_t off) {
 // block still waiting in the cache.
 int compute_end_block(BFILE* bf) {
     struct stat st;
-    if (fstat(bf->fd, &st) != 0) return -1;
+    if (store_io().fstat(bf->fd, &st) != 0) return -1;
     uint64_t end = 0;
     if (st.st_size >= bf->header_size) {
         end = static_cast<uint64_t>(st.st_size - bf->header_size) / bf->block_size + 1;
@@ -170,7 +177,7 @@ int write_back(BFILE* bf, uint16_t i) {
     BufEntry& e = bf->table[i];
     if (!(e.flags & kChanged)) return 0;
     if (!(e.flags & kHolds) || e.block == 0) return fail(BERR_INTERNAL);
-    if (write_all(bf->fd, buffer_data(bf, i), bf->block_size, block_offset(bf, e.block)) != 0)
+    if (write_all(bf, buffer_data(bf, i), bf->block_size, block_offset(bf, e.block)) != 0)
         return -1;
     e.flags &= static_cast<uint16_t>(~kChanged);
     return 0;
@@ -179,7 +186,7 @@ int write_back(BFILE* bf, uint16_t i) {
 int write_header_back(BFILE* bf) {
     BufEntry& e = bf->table[0];
     if (!(e.flags & kChanged)) return 0;
-    if (write_all(bf->fd, bf->cache, bf->header_size, 0) != 0) return -1;
+    if (write_all(bf, bf->cache, bf->header_size, 0) != 0) return -1;
     e.flags &= static_cast<uint16_t>(~kChanged);
     return 0;
 }
@@ -220,7 +227,7 @@ int block_access(BFILE* bf, uint32_t block, std::size_t offset, unsigned char* i
     if (bf->buffer_count == 0) {
         off_t at = block_offset(bf, block) + static_cast<off_t>(offset);
         if (writing) {
-            if (write_all(bf->fd, out, length, at) != 0) return -1;
+            if (write_all(bf, out, length, at) != 0) return -1;
         } else if (read_all(bf->fd, in, length, at) != 0) {
             return -1;
         }
@@ -257,7 +264,7 @@ int header_access(BFILE* bf, std::size_t offset, unsigned char* in, const unsign
     if (bf->end_block == 0 && !(writing && whole)) return fail(BERR_BLOCK);
     if (bf->buffer_count == 0) {
         if (writing) {
-            if (write_all(bf->fd, out, length, static_cast<off_t>(offset)) != 0) return -1;
+            if (write_all(bf, out, length, static_cast<off_t>(offset)) != 0) return -1;
         } else if (read_all(bf->fd, in, length, static_cast<off_t>(offset)) != 0) {
             return -1;
         }
@@ -297,8 +304,21 @@ int open_flags(const char* mode, int* access) {
 
 void release(BFILE* bf) {
     free_cache(bf);
-    if (bf->fd >= 0) close(bf->fd);
+    if (bf->fd >= 0) store_io().close(bf->fd);
     *bf = BFILE{};
+}
+
+// Makes what was written to the file durable, and a new file's name too.
+int sync_file(BFILE* bf) {
+    if (bf->unsynced) {
+        if (store_io().fsync(bf->fd) != 0) return -1;
+        bf->unsynced = false;
+    }
+    if (bf->created) {
+        if (store_io().sync_folder(bf->name.c_str()) != 0) return -1;
+        bf->created = false;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -322,7 +342,7 @@ BFILE* bopen(const char* name, const char* mode, uint16_t header_size, uint16_t 
         errno = BERR_NOSLOT;
         return nullptr;
     }
-    bf->fd = open(name, oflags | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    bf->fd = store_io().open(name, oflags | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (bf->fd < 0) {
         int err = errno;
         *bf = BFILE{};
@@ -330,10 +350,18 @@ BFILE* bopen(const char* name, const char* mode, uint16_t header_size, uint16_t 
         return nullptr;
     }
     bf->flags = access;
+    bf->created = (oflags & O_CREAT) != 0;
     bf->header_size = header_size;
     bf->block_size = block_size;
     bf->buffer_count = buffer_count;
-    if (alloc_cache(bf, nullptr) != 0 || compute_end_block(bf) != 0) {
+    bool named = true;
+    try {
+        bf->name = name;
+    } catch (const std::bad_alloc&) {
+        named = false;
+    }
+    if (!named || alloc_cache(bf, nullptr) != 0 || compute_end_block(bf) != 0) {
+        if (!named) errno = ENOMEM;
         int err = errno;
         release(bf);
         errno = err;
@@ -344,7 +372,7 @@ BFILE* bopen(const char* name, const char* mode, uint16_t header_size, uint16_t 
 
 int bclose(BFILE* bf) {
     if (!usable(bf, 0)) return -1;
-    int rc = (bf->flags & kWrite) ? bsync(bf) : 0;
+    int rc = (bf->flags & kWrite) ? bdurable(bf) : 0;
     int err = errno;
     release(bf);
     errno = err;
@@ -442,9 +470,43 @@ int bsync(BFILE* bf) {
 
 int bflush(BFILE* bf) {
     if (!usable(bf, 0)) return -1;
-    if (!(bf->flags & kWrite) || bf->buffer_count == 0) return 0;
+    if (!(bf->flags & kWrite)) return 0;
+    if (bdurable(bf) != 0) return -1;
+    if (bf->buffer_count) init_cache(bf);
+    return 0;
+}
+
+int bdurable(BFILE* bf) {
+    if (!usable(bf, 0)) return -1;
     if (bsync(bf) != 0) return -1;
-    init_cache(bf);
+    return sync_file(bf);
+}
+
+// The other files first: what they hold was written before anything of
+// this file's that is still waiting.  Between derived files (indexes, which
+// a repair rebuilds from the records) the order does not matter, and a
+// derived file itself is only written back.
+int bbarrier(BFILE* bf) {
+    if (!usable(bf, 0)) return -1;
+    for (BFILE& other : g_files) {
+        if (&other == bf || !(other.flags & kWrite) || (bf->derived && other.derived)) continue;
+        if (sync_file(&other) != 0) return -1;
+    }
+    return bf->derived ? bsync(bf) : bdurable(bf);
+}
+
+void b_set_derived(BFILE* bf) {
+    if (usable(bf, 0)) bf->derived = true;
+}
+
+int b_truncate(BFILE* bf, uint32_t end_block) {
+    if (!usable(bf, kWrite)) return -1;
+    if (end_block == 0 || end_block > bf->end_block) return fail(BERR_BLOCK);
+    if (bsync(bf) != 0) return -1;
+    if (bf->buffer_count) init_cache(bf);
+    if (store_io().ftruncate(bf->fd, block_offset(bf, end_block)) != 0) return -1;
+    bf->unsynced = true;
+    bf->end_block = end_block;
     return 0;
 }
 

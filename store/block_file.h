@@ -31,8 +31,18 @@ int bputhf(BFILE* bf, std::size_t offset, const void* buf, std::size_t length);
 int bflpop(BFILE* bf, uint32_t* block);
 int bflpush(BFILE* bf, const uint32_t* block);
 
-int bflush(BFILE* bf);
+int bflush(BFILE* bf);  // also makes the file durable (fsync)
 int bsync(BFILE* bf);
+// Durability: bdurable writes the cache back and fsyncs the file (and the
+// folder of a file this open created); bbarrier does that and first fsyncs
+// every other open file written since its last fsync, so that nothing
+// written before it can reach the disk after what is written next.  For a
+// file marked derived (its contents can be rebuilt from the others, as an
+// index from its records) bbarrier only syncs the files that are not
+// derived and writes its own cache back without fsync.
+int bdurable(BFILE* bf);
+int bbarrier(BFILE* bf);
+void b_set_derived(BFILE* bf);
 // memory, when not NULL, must hold header size + buffer_count * block_size bytes
 // and stay valid until the next bsetvbuf or bclose.
 int bsetvbuf(BFILE* bf, void* memory, uint16_t block_size, uint16_t buffer_count);
@@ -41,7 +51,9 @@ int lockb(BFILE* bf, int level, long unused1, long unused2);
 // Internals shared with the layers above.
 uint32_t b_endblock(const BFILE* bf);  // the number the next appended block gets
 bool b_writable(const BFILE* bf);
-void b_drop_header(BFILE* bf);  // forget an unchanged cached header: the next read goes to disk
+void b_drop_header(BFILE* bf);
+// Cuts the file after block end_block - 1 (1 = only the header is kept).
+int b_truncate(BFILE* bf, uint32_t end_block);  // forget an unchanged cached header: the next read goes to disk
 
 // Testing aid: the n-th write to any block file from now on (0 = the next
 // one) fails with EIO, once; a negative n switches this off. Lets tests

@@ -246,11 +246,20 @@ int read_header(BTREE* bt) {
     return 0;
 }
 
+// The record files written earlier reach the disk before the index
+// changes.  The index itself is not synced until it is unlocked: every task
+// checks the whole store when it opens it and rebuilds an index that does
+// not hold from the records, which costs less than the syncs would (see
+// bench-persist): on the disk the index's flag is a hint, the check is the
+// promise.
 int mark_updating(BTREE* bt, bool on) {
-    if (on)
+    if (on) {
         bt->header_flags |= kUpdating;
-    else
-        bt->header_flags &= static_cast<uint16_t>(~kUpdating);
+        if (put_header(bt) != 0) return -1;
+        return bbarrier(bt->bf);
+    }
+    if (bsync(bt->bf) != 0) return -1;
+    bt->header_flags &= static_cast<uint16_t>(~kUpdating);
     if (put_header(bt) != 0) return -1;
     return bsync(bt->bf);
 }
@@ -746,6 +755,7 @@ BTREE* btopen(const char* name, const char* mode, int part_count, const BTKEYPAR
         errno = err;
         return nullptr;
     }
+    b_set_derived(bt->bf);
     bt->flags = access;
     return bt;
 }

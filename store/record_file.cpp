@@ -34,6 +34,8 @@ struct LSFILE {
     uint32_t cursor = 0;
     unsigned char* block = nullptr;  // current record: next, previous, data
     uint16_t block_record_size = 0;  // record size the buffer and cache were set up for
+    bool hold_flag = false;          // updates that follow share one set flag
+    bool clear_pending = false;      // an update is done, its flag not yet cleared on disk
 };
 
 namespace {
@@ -110,18 +112,46 @@ int read_header(LSFILE* ls) {
 
 // Marks the update flag on the file: set before a change and after a
 // failed one, so that a broken list is never taken for a sound one.
+int settle(LSFILE* ls);
+
+// The flag reaches the disk before the first change (and after everything
+// written earlier to any file of the program); the changes reach it before
+// the flag is cleared.  While the flag is held (ls_hold_flag), clearing
+// waits, so that updates following each other on one file (the delete and
+// insert of a replacement) share one set flag and its syncs.
 int mark_updating(LSFILE* ls, bool on) {
-    if (on)
-        ls->header_flags |= kUpdating;
-    else
-        ls->header_flags &= static_cast<uint16_t>(~kUpdating);
+    if (!on) {
+        ls->clear_pending = true;
+        return ls->hold_flag ? 0 : settle(ls);
+    }
+    if (ls->clear_pending) {  // still set on the disk
+        ls->clear_pending = false;
+        return 0;
+    }
+    ls->header_flags |= kUpdating;
     if (put_header(ls) != 0) return -1;
-    return bsync(ls->bf);
+    return bbarrier(ls->bf);
+}
+
+// A failure leaves the flag set (in the cache as on the disk): the update
+// counts as cut short.
+int settle(LSFILE* ls) {
+    if (!ls->clear_pending) return 0;
+    ls->clear_pending = false;
+    if (bdurable(ls->bf) != 0) return -1;
+    ls->header_flags &= static_cast<uint16_t>(~kUpdating);
+    if (put_header(ls) == 0 && bsync(ls->bf) == 0) return 0;
+    const int err = errno;
+    ls->header_flags |= kUpdating;
+    put_header(ls);
+    errno = err;
+    return -1;
 }
 
 // After a failure inside an update: keep the flag set for the next write-back.
 int abandon_update(LSFILE* ls) {
     int err = errno;
+    ls->clear_pending = false;
     ls->header_flags |= kUpdating;
     put_header(ls);
     clear_cursor(ls);
@@ -239,9 +269,24 @@ int lslock(LSFILE* ls, int level) {
     if (!usable(ls)) return -1;
     if (level < 0 || level > 4) return fail(EINVAL);
     if (level != 0) return lock_level(ls, level);
+    const int settled = settle(ls);
+    const int err = errno;
     clear_cursor(ls);
     ls->flags &= ~(kLocked | kWriteLocked);
-    return lockb(ls->bf, 0, 0, 0);
+    if (lockb(ls->bf, 0, 0, 0) != 0) return -1;
+    errno = err;
+    return settled;
+}
+
+int ls_settle(LSFILE* ls) {
+    if (!usable(ls)) return -1;
+    return settle(ls);
+}
+
+int ls_hold_flag(LSFILE* ls, bool hold) {
+    if (!usable(ls)) return -1;
+    ls->hold_flag = hold;
+    return hold ? 0 : settle(ls);
 }
 
 int lsinsert(LSFILE* ls, const void* record) {

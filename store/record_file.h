@@ -35,3 +35,9 @@ int lsgetrf(LSFILE* ls, std::size_t offset, void* buf, std::size_t length);
 // as last read (meaningful while locked).
 uint32_t ls_count(const LSFILE* ls);
 uint16_t ls_recsize(const LSFILE* ls);
+// While held, the update flag of an insertion or deletion stays set on the
+// disk when it is done, and a following update of this file shares it;
+// ls_settle (before another file of the store changes), letting go of the
+// hold, or the unlock makes the changes durable and clears it.
+int ls_hold_flag(LSFILE* ls, bool hold);
+int ls_settle(LSFILE* ls);

@@ -147,6 +147,7 @@ int check_unique(CBFILE* cb, const unsigned char* record, cbrpos_t skip) {
 }
 
 int insert_keys(CBFILE* cb, const unsigned char* record, cbrpos_t position) {
+    if (ls_settle(cb->ls) != 0) return -1;  // the record file is whole before the indexes change
     for (int i = 0; i < static_cast<int>(cb->fields.size()); ++i) {
         const CBFIELD& f = cb->fields[i];
         if (!keyed(f)) continue;
@@ -166,6 +167,7 @@ int insert_record(CBFILE* cb, const unsigned char* record) {
 int delete_current(CBFILE* cb) {
     cbrpos_t position = 0;
     if (current_position(cb, &position) != 0) return -1;
+    if (ls_settle(cb->ls) != 0) return -1;  // the record file is whole before the indexes change
     for (int i = 0; i < static_cast<int>(cb->fields.size()); ++i) {
         const CBFIELD& f = cb->fields[i];
         if (!keyed(f)) continue;
@@ -394,9 +396,15 @@ int cbputr(CBFILE* cb, const void* record) {
     cbrpos_t position = 0;
     if (current_position(cb, &position) != 0) return -1;
     if (check_unique(cb, rec, position) != 0) return -1;
-    if (delete_current(cb) != 0) return -1;
-    if (lsprev(cb->ls) != 0) return -1;
-    return insert_record(cb, rec);
+    // The delete and the insert share one update flag on the record file.
+    if (ls_hold_flag(cb->ls, true) != 0) return -1;
+    int rc = delete_current(cb);
+    if (rc == 0) rc = lsprev(cb->ls);
+    if (rc == 0) rc = insert_record(cb, rec);
+    const int err = errno;
+    if (ls_hold_flag(cb->ls, false) != 0 && rc == 0) return -1;
+    errno = err;
+    return rc;
 }
 
 int cbkeysrch(CBFILE* cb, int field, const void* value) {

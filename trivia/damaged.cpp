@@ -41,4 +41,10 @@ void warn_damaged_file(const char* file_name, const char* consequence) {
     show_file_warning(lines, 2);
 }
 
+void warn_repaired_file(const char* file_name, const std::string& outcome) {
+    const std::string first = std::string("The file ") + file_name + " was damaged and has been repaired:";
+    const char* lines[] = {first.c_str(), outcome.c_str()};
+    show_file_warning(lines, 2);
+}
+
 }  // namespace trivia

@@ -181,7 +181,12 @@ void run_hall_of_fame(int game_type) {
     if (!hall || !winner) return;
     if (g.guse_hof != 1 || winner->score < g.gmin_score_hof) return;
     std::vector<HallEntry> entries;
-    switch (update_hall_of_fame(game_type, winner->name, winner->score, &entries)) {
+    RepairSummary repaired;
+    const HallOutcome outcome = update_hall_of_fame(game_type, winner->name, winner->score, &entries, &repaired);
+    if (repaired.repaired)
+        warn_repaired_file(hall->files.data_file,
+                           recovered_text(repaired.recovered, "hall of fame entry", "hall of fame entries"));
+    switch (outcome) {
     case HallOutcome::kReset:
         warn_damaged_file(hall->files.data_file, "The entries it could not use are made blank.");
         break;
@@ -207,12 +212,22 @@ const char* hall_of_fame_file_name(int game_type) {
 }
 
 HallOutcome update_hall_of_fame(int game_type, const char* name, int32_t score,
-                                std::vector<HallEntry>* entries) {
+                                std::vector<HallEntry>* entries, RepairSummary* repaired) {
     const HallFile* hall = hall_of(game_type);
     if (!hall) return HallOutcome::kNotEntered;
     RecordTask task(hall->files);
     std::vector<HallOfFameRecord> ascending;
     if (!prepare_entries(task, &ascending)) return HallOutcome::kDamaged;
+    if (repaired) {
+        // A hall that kept nothing but seed entries and lost nothing (one cut
+        // short while it was being made) is not worth a word.
+        *repaired = task.repair_summary();
+        const HallOfFameRecord blank = seed_hall_of_fame(1);
+        if (repaired->lost == 0 && std::all_of(ascending.begin(), ascending.end(), [&](const HallOfFameRecord& rec) {
+                return hof_score(rec) == 0 && hof_name(rec) == hof_name(blank);
+            }))
+            repaired->repaired = false;
+    }
     const bool reset = reset_unusable_entries(task, &ascending);
 
     HallOutcome outcome = HallOutcome::kNotEntered;

@@ -11,6 +11,8 @@
 
 namespace trivia {
 
+struct RepairSummary;
+
 void halloffame_numquest();
 void halloffame_misses();
 void halloffame_casino();
@@ -31,8 +33,10 @@ enum class HallOutcome { kEntered, kNotEntered, kDamaged, kFailed, kReset };
 const char* hall_of_fame_file_name(int game_type);
 
 // Offers (name, score) to the hall of `game_type` and reads the ten entries
-// back, highest first, into `entries`.  Shows no window of its own.
+// back, highest first, into `entries`.  Shows no window of its own.  When
+// the file was found damaged and repaired (and held more than seed
+// entries), `repaired` says so.
 HallOutcome update_hall_of_fame(int game_type, const char* name, int32_t score,
-                                std::vector<HallEntry>* entries);
+                                std::vector<HallEntry>* entries, RepairSummary* repaired = nullptr);
 
 }  // namespace trivia

@@ -1,13 +1,12 @@
 #include "trivia/record_files.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 
+#include "store/checker.h"
 #include "store/errors.h"
-#include "store/record_file.h"  // kRecordHeaderSize
 #include "store/record_store.h"
+#include "store/repair.h"
 #include "trivia/shell.h"
 
 namespace trivia {
@@ -17,20 +16,6 @@ namespace {
 constexpr int kWriteLock = 2;
 constexpr int kUnlock = 0;
 
-// Size of a file in bytes, -1 when it does not exist.
-long long file_size(const char* name) {
-    struct stat st {};
-    if (!name || stat(name, &st) != 0) return -1;
-    return static_cast<long long>(st.st_size);
-}
-
-int existing_files(const RecordFileSpec& files) {
-    int n = file_size(files.data_file) >= 0 ? 1 : 0;
-    for (const char* index : files.index_files)
-        if (index && file_size(index) >= 0) ++n;
-    return n;
-}
-
 }  // namespace
 
 std::string error_message(const char* format, int error) {
@@ -39,10 +24,18 @@ std::string error_message(const char* format, int error) {
     return text;
 }
 
+std::string recovered_text(long count, const char* singular, const char* plural) {
+    return std::to_string(count) + " " + (count == 1 ? singular : plural) + " recovered.";
+}
+
+// Under the store's lock, so that another copy of the game is not in the
+// middle of a task on the files; the record file goes last.
 void delete_record_files(const RecordFileSpec& files) {
-    std::remove(files.data_file);
+    StoreFileLock lock;
+    lock.acquire(files.data_file, false);  // a missing file needs no lock
     for (const char* index : files.index_files)
         if (index) std::remove(index);
+    std::remove(files.data_file);
 }
 
 bool is_damage_errno(int error) {
@@ -60,20 +53,59 @@ bool is_damage_errno(int error) {
 }
 
 RecordTask::RecordTask(const RecordFileSpec& files) : spec_(files) {
+    // The record file is created empty when it does not exist: the check
+    // below then finds a store cut short at creation and the repair makes
+    // it whole.
+    errno = 0;
+    if (files_lock_.acquire(spec_.data_file, true) != 0) {
+        const int error = errno;
+        fatal_exit(error_message(error == ENOENT ? spec_.create_error : spec_.open_error, error));
+    }
+    if (!store_sound()) repair();
+    if (!ready()) return;
     open_and_lock();
-    // A record file that is no more than its header holds no record: a
-    // creation cut short.  Nothing can be lost by making the files again.
-    if (!ready() && file_size(spec_.data_file) <= static_cast<long long>(kRecordHeaderSize)) {
-        delete_record_files(spec_);
+    if (!ready() && !repair_tried_) {
         state_ = State::kReady;
-        damage_errno_ = 0;
-        open_and_lock();
+        repair();
+        if (ready()) open_and_lock();
+    }
+}
+
+bool RecordTask::store_sound() const {
+    CheckReport report;
+    check_store(spec_.data_file, spec_.record_size, spec_.field_count, spec_.fields, report);
+    return report.ok();
+}
+
+// A store that cannot be repaired is left as it is, unless it never held a
+// record: then it is the creation of a new store that failed.
+void RecordTask::repair() {
+    repair_tried_ = true;
+    RepairReport report;
+    errno = 0;
+    if (cbrepair(spec_.data_file, spec_.record_size, spec_.field_count, spec_.fields, &report,
+                 spec_.record_check, nullptr) != 0) {
+        const int error = errno;
+        if (!report.had_records) fatal_exit(error_message(spec_.create_error, error));
+        mark_damaged(error);
+        return;
+    }
+    if (report.had_records && !report.was_sound) {
+        repair_.repaired = true;
+        repair_.recovered = static_cast<long>(report.kept);
+        repair_.lost = static_cast<long>(report.dropped);
     }
 }
 
 void RecordTask::open_and_lock() {
-    open_or_create();
-    if (!handle_) return;
+    errno = 0;
+    handle_ = cbopen(spec_.data_file, "r+", spec_.field_count, spec_.fields);
+    if (!handle_) {
+        const int error = errno;
+        if (!is_damage_errno(error) && error != ENOENT) fatal_exit(error_message(spec_.open_error, error));
+        mark_damaged(error);
+        return;
+    }
     errno = 0;
     if (cblock(handle_, kWriteLock) != 0) {
         mark_damaged(errno);
@@ -83,40 +115,6 @@ void RecordTask::open_and_lock() {
 }
 
 RecordTask::~RecordTask() { finish(); }
-
-// Creates the files of a store that has none of them.  A store with only
-// some of its files is left alone unless its record file holds no record
-// (a creation that was cut short): nothing can be lost by making it again.
-bool RecordTask::create_files() {
-    if (existing_files(spec_) > 0) {
-        const long long data_size = file_size(spec_.data_file);
-        if (data_size > static_cast<long long>(kRecordHeaderSize)) return false;
-        delete_record_files(spec_);
-    }
-    errno = 0;
-    if (cbcreate(spec_.data_file, spec_.record_size, spec_.field_count, spec_.fields) != 0)
-        fatal_exit(error_message(spec_.create_error, errno));
-    return true;
-}
-
-void RecordTask::open_or_create() {
-    errno = 0;
-    handle_ = cbopen(spec_.data_file, "r+", spec_.field_count, spec_.fields);
-    if (handle_) return;
-    const int error = errno;
-    if (is_damage_errno(error)) {
-        mark_damaged(error);
-        return;
-    }
-    if (error != ENOENT) fatal_exit(error_message(spec_.open_error, error));
-    if (!create_files()) {
-        mark_damaged(ENOENT);
-        return;
-    }
-    errno = 0;
-    handle_ = cbopen(spec_.data_file, "r+", spec_.field_count, spec_.fields);
-    if (!handle_) fatal_exit(error_message(spec_.open_error, errno));
-}
 
 void RecordTask::mark_damaged(int error) {
     state_ = State::kDamaged;
@@ -147,12 +145,14 @@ bool RecordTask::find(int field, const void* value) {
 }
 
 bool RecordTask::finish() {
-    if (!handle_) return true;
     bool ok = true;
-    if (locked_ && cblock(handle_, kUnlock) != 0) ok = false;
-    if (cbclose(handle_) != 0) ok = false;
+    if (handle_) {
+        if (locked_ && cblock(handle_, kUnlock) != 0) ok = false;
+        if (cbclose(handle_) != 0) ok = false;
+    }
     handle_ = nullptr;
     locked_ = false;
+    files_lock_.release();
     return ok;
 }
 

@@ -1,17 +1,23 @@
-// One task on one of the game's record files: open it (creating it when it
-// does not exist yet), lock it for writing, read or replace records, and
-// unlock and close it again.  No record file stays open between tasks.
+// One task on one of the game's record files: lock the store's files
+// against other copies of the game, open the store, lock it for writing,
+// read or replace records, and unlock, close and let go of the files again.
+// No record file stays open between tasks.
 //
-// A file that cannot be opened or created ends the program with its own
-// "*** Error %d ..." message.  A file left damaged by an interrupted write
-// (its update flag set, or one of its files missing) is not an error that
-// ends the program: the task reports it and each caller decides what to do
-// (settings are made again from the factory values, saved games and halls of
-// fame are left untouched).
+// Every task first checks the whole store (the game's files are small).  A
+// store found damaged (left in the middle of an update by a kill or a power
+// cut, cut short at creation, missing an index or a key) is repaired: every
+// record that reads back sound is kept and the rest is made up by the
+// caller (seeds, factory values).  The task says what the repair did; each
+// caller tells the player.  A file that can neither be opened nor created
+// ends the program with its own "*** Error %d ..." message; one that cannot
+// be repaired either is reported as damaged and left as it is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "store/file_lock.h"
 
 struct CBFILE;
 struct CBFIELD;
@@ -27,7 +33,19 @@ struct RecordFileSpec {
     const CBFIELD* fields;
     const char* open_error;         // "*** Error %d opening ... \n"
     const char* create_error;       // "*** Error %d creating ... \n"
+    // Records a repair may keep (nullptr: every record that reads back sound).
+    bool (*record_check)(const unsigned char* record, std::size_t size, void* context) = nullptr;
 };
+
+// What the repair of a damaged store did.
+struct RepairSummary {
+    bool repaired = false;  // the store held records and was found damaged
+    long recovered = 0;     // records kept
+    long lost = 0;          // records found but not sound enough to keep
+};
+
+// "<n> <singular>s recovered." (or the singular for one).
+std::string recovered_text(long count, const char* singular, const char* plural);
 
 // Deletes the record file and its index files; missing files are no error.
 void delete_record_files(const RecordFileSpec& files);
@@ -51,6 +69,8 @@ public:
     bool ready() const { return state_ == State::kReady; }
     // The error number that made the file count as damaged.
     int damage_errno() const { return damage_errno_; }
+    // What a repair at the start of the task did (nothing when none was needed).
+    const RepairSummary& repair_summary() const { return repair_; }
 
     // Record operations; each is true on success.
     long count();
@@ -65,15 +85,18 @@ public:
 
 private:
     void open_and_lock();
-    void open_or_create();
-    bool create_files();
+    bool store_sound() const;
+    void repair();
     void mark_damaged(int error);
 
     const RecordFileSpec& spec_;
+    StoreFileLock files_lock_;
     CBFILE* handle_ = nullptr;
     bool locked_ = false;
+    bool repair_tried_ = false;
     State state_ = State::kReady;
     int damage_errno_ = 0;
+    RepairSummary repair_;
 };
 
 // The number formatted into one of the "*** Error %d ..." messages.

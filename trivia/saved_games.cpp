@@ -1,5 +1,6 @@
 #include "trivia/saved_games.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -108,6 +109,19 @@ void reseed_slot(RecordTask& task, int game_type, const std::vector<std::string>
     }
 }
 
+bool is_seed_description(const std::string& description) {
+    return description.rfind("Saved Game #", 0) == 0;
+}
+
+// Passes on what a repair did, unless it kept nothing but seeds and lost
+// nothing (a file cut short while it was being made).
+void pass_on_repair(const RecordTask& task, const std::vector<std::string>& slots, RepairSummary* repaired) {
+    if (!repaired) return;
+    *repaired = task.repair_summary();
+    if (repaired->lost == 0 && std::all_of(slots.begin(), slots.end(), is_seed_description))
+        repaired->repaired = false;
+}
+
 // Makes the first record with this description current and reads it.
 bool read_slot(RecordTask& task, const std::string& description, SavedGameRecord* rec) {
     const DescriptionKey key = key_of(description);
@@ -151,6 +165,11 @@ bool run_description_form(std::string& description) {
     return stored;
 }
 
+void tell_repair(const char* file_name, const RepairSummary& repaired) {
+    if (repaired.repaired)
+        warn_repaired_file(file_name, recovered_text(repaired.recovered, "saved game", "saved games"));
+}
+
 }  // namespace
 
 const char* saved_game_file_name(int game_type) {
@@ -158,12 +177,13 @@ const char* saved_game_file_name(int game_type) {
     return file ? file->files.data_file : nullptr;
 }
 
-SaveOutcome write_saved_game(const ChooseSlot& choose, const EditDescription& edit) {
+SaveOutcome write_saved_game(const ChooseSlot& choose, const EditDescription& edit, RepairSummary* repaired) {
     const SavedGameFile* file = file_of(g.game_type);
     if (!file) return SaveOutcome::kCancelled;
     RecordTask task(file->files);
     std::vector<std::string> slots;
     if (!prepare_slots(task, g.game_type, &slots)) return SaveOutcome::kDamaged;
+    pass_on_repair(task, slots, repaired);
     const int tag = choose(slots);
     if (tag < 1 || tag > kSlots) return SaveOutcome::kCancelled;
 
@@ -177,12 +197,14 @@ SaveOutcome write_saved_game(const ChooseSlot& choose, const EditDescription& ed
     return task.finish() ? SaveOutcome::kSaved : SaveOutcome::kFailed;
 }
 
-RestoreOutcome read_saved_game(int game_type, const ChooseSlot& choose, SavedGameRecord* record) {
+RestoreOutcome read_saved_game(int game_type, const ChooseSlot& choose, SavedGameRecord* record,
+                               RepairSummary* repaired) {
     const SavedGameFile* file = file_of(game_type);
     if (!file) return RestoreOutcome::kCancelled;
     RecordTask task(file->files);
     std::vector<std::string> slots;
     if (!prepare_slots(task, game_type, &slots)) return RestoreOutcome::kDamaged;
+    pass_on_repair(task, slots, repaired);
     const int tag = choose(slots);
     if (tag < 1 || tag > kSlots) return RestoreOutcome::kCancelled;
     if (!read_slot(task, slots[tag - 1], record)) return RestoreOutcome::kUnplayable;
@@ -196,10 +218,12 @@ RestoreOutcome read_saved_game(int game_type, const ChooseSlot& choose, SavedGam
 void save_game() {
     const char* name = saved_game_file_name(g.game_type);
     if (!name) normal_exit();  // no saved-game file for this kind of game
-    const auto choose = [](const std::vector<std::string>& slots) {
+    RepairSummary repaired;
+    const auto choose = [&](const std::vector<std::string>& slots) {
+        tell_repair(name, repaired);
         return run_slot_menu(slots, kSaveHelp);
     };
-    switch (write_saved_game(choose, run_description_form)) {
+    switch (write_saved_game(choose, run_description_form, &repaired)) {
     case SaveOutcome::kSaved: normal_exit();
     case SaveOutcome::kCancelled: return;
     case SaveOutcome::kDamaged: warn_damaged_file(name, "The game was not saved."); return;
@@ -214,11 +238,13 @@ void save_game() {
 bool restore_saved_game(int* question_position, int* start_player) {
     const char* name = saved_game_file_name(g.game_type);
     if (!name) return false;
-    const auto choose = [](const std::vector<std::string>& slots) {
+    RepairSummary repaired;
+    const auto choose = [&](const std::vector<std::string>& slots) {
+        tell_repair(name, repaired);
         return run_slot_menu(slots, kRestoreHelp);
     };
     SavedGameRecord rec{};
-    switch (read_saved_game(g.game_type, choose, &rec)) {
+    switch (read_saved_game(g.game_type, choose, &rec, &repaired)) {
     case RestoreOutcome::kRestored: break;
     case RestoreOutcome::kCancelled: return false;
     case RestoreOutcome::kDamaged:

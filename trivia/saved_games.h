@@ -16,6 +16,8 @@
 
 namespace trivia {
 
+struct RepairSummary;
+
 // Lets the players pick a slot and a description and writes the whole game
 // state there; a completed save ends the program.  Returns when nothing was
 // saved, and the turn goes on.
@@ -42,15 +44,20 @@ using EditDescription = std::function<bool(std::string& description)>;
 const char* saved_game_file_name(int game_type);
 
 // Writes the game state (g, q) into the slot chosen in the file of
-// g.game_type.  Shows no window of its own.
-SaveOutcome write_saved_game(const ChooseSlot& choose, const EditDescription& edit);
+// g.game_type.  Shows no window of its own.  When the file was found
+// damaged and repaired (and held more than seeds), `repaired` says so
+// before `choose` is called.
+SaveOutcome write_saved_game(const ChooseSlot& choose, const EditDescription& edit,
+                             RepairSummary* repaired = nullptr);
 
 enum class RestoreOutcome { kRestored, kCancelled, kDamaged, kUnplayable };
 
 // Reads the record of the slot chosen in the file of `game_type` (making
 // the file, or the slots it lost, as needed).  A record holding values the
 // game cannot use is kUnplayable, and its slot is set back to a seed.  Shows
-// no window of its own and changes no game state.
-RestoreOutcome read_saved_game(int game_type, const ChooseSlot& choose, SavedGameRecord* record);
+// no window of its own and changes no game state.  `repaired` as for
+// write_saved_game.
+RestoreOutcome read_saved_game(int game_type, const ChooseSlot& choose, SavedGameRecord* record,
+                               RepairSummary* repaired = nullptr);
 
 }  // namespace trivia

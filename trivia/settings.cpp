@@ -33,6 +33,8 @@ struct SettingsFile {
     void (*create)();
     const char* remade;     // shown when a damaged file is made again at a load
     const char* rewritten;  // ... and when an editor stores into it
+    const char* kept;       // shown when a repair kept the player's record
+    const char* factory;    // shown when a repair could not keep it
     RangeProblems (*problems)(const uint8_t* record);  // values the game cannot use
 };
 
@@ -44,7 +46,8 @@ const SettingsFile& defaults_file() {
          "*** Error %d opening Default file \n", "*** Error %d creating default file \n"},
         de.data(), &cbpdf, create_default_file,
         "It is made again with the factory game defaults.",
-        "It is made again with the new game defaults.", defaults_record_problems};
+        "It is made again with the new game defaults.", "Your game defaults were kept.",
+        "The factory game defaults are used.", defaults_record_problems};
     return file;
 }
 
@@ -56,7 +59,8 @@ const SettingsFile& colour_file() {
          "*** Error %d opening default color file \n", "*** Error %d creating color file \n"},
         dc.data(), &cbpdc, create_def_color_file,
         "It is made again with the factory colors.",
-        "It is made again with the new colors.", colour_record_problems};
+        "It is made again with the new colors.", "Your colors were kept.",
+        "The factory colors are used.", colour_record_problems};
     return file;
 }
 
@@ -75,12 +79,17 @@ std::unique_ptr<RecordTask> open_and_read(const SettingsFile& file, const Record
     return task;
 }
 
-// As open_and_read; a damaged file is reported (with `consequence`),
-// deleted and made again with the factory record.  Null only when even the
-// new file fails.
+// As open_and_read; a repaired file is reported with what it kept, one
+// that could not be repaired or holds a value the game cannot use is
+// reported (with `consequence`), deleted and made again with the factory
+// record.  Null only when even the new file fails.
 std::unique_ptr<RecordTask> open_settings(const SettingsFile& file, const RecordFileSpec& files,
                                           const char* consequence) {
-    if (auto task = open_and_read(file, files)) return task;
+    if (auto task = open_and_read(file, files)) {
+        const RepairSummary& repair = task->repair_summary();
+        if (repair.repaired) warn_repaired_file(files.data_file, repair.recovered > 0 ? file.kept : file.factory);
+        return task;
+    }
     warn_damaged_file(files.data_file, consequence);
     delete_record_files(files);
     return open_and_read(file, files);

@@ -3,7 +3,9 @@
 // Typical task: the game's hall-of-fame update on a ten-record store (open,
 // write lock, lowest score by key, read, replace, unlock, close), next to
 // SQLite doing the same (unique slot key, index on score, one autocommit
-// UPDATE, journal_mode=DELETE, synchronous=OFF).
+// UPDATE, journal_mode=DELETE, synchronous=OFF), the store likewise with its
+// fsyncs left out: both measure the work, not the disk (bench-persist puts
+// the game's tasks with their syncs next to SQLite with synchronous=FULL).
 //
 // Growth: insert, key search and key walk for 1,000, 10,000 and 100,000
 // records with two indexes under one write lock; SQLite inserting with one
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "store/endian.h"
+#include "store/file_io.h"
 #include "store/record_store.h"
 #include "trivia/files/layouts.h"
 
@@ -378,7 +381,14 @@ int run_driver(const std::string& which, int repeat, const char* dir) {
 
 }  // namespace
 
+static int no_fsync(int) { return 0; }
+static int no_folder_sync(const char*) { return 0; }
+
 int main(int argc, char** argv) {
+    StoreIo unsynced = system_store_io();
+    unsynced.fsync = no_fsync;
+    unsynced.sync_folder = no_folder_sync;
+    set_store_io(&unsynced);
     if (const char* driver = option(argc, argv, "--driver")) {
         const char* repeat = option(argc, argv, "--repeat");
         return run_driver(driver, repeat ? std::atoi(repeat) : 1, option(argc, argv, "--dir"));

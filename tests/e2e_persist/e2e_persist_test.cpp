@@ -99,7 +99,7 @@ TEST_F(PersistE2E, FirstStartMakesTheFourSettingsFilesAndAMissesGameForPlayer1) 
     quit_everyone(s);
 }
 
-TEST_F(PersistE2E, ADamagedDefaultsFileIsNamedAndMadeAgainWithTheFactoryValues) {
+TEST_F(PersistE2E, ADamagedDefaultsFileIsRepairedAndItsValuesKept) {
     {
         e2e::Session s(options());
         ASSERT_TRUE(s.wait_for_text("Play a Game of Trivia")) << s.screen_text();
@@ -115,13 +115,58 @@ TEST_F(PersistE2E, ADamagedDefaultsFileIsNamedAndMadeAgainWithTheFactoryValues) 
     }
     ASSERT_NE("", problems("tgvf1.def"));
     e2e::Session s(options());
-    ASSERT_TRUE(s.wait_for_text("The file tgvf1.def is damaged.")) << s.screen_text();
+    ASSERT_TRUE(s.wait_for_text("The file tgvf1.def was damaged and has been repaired:")) << s.screen_text();
+    EXPECT_TRUE(s.screen_contains("Your game defaults were kept.")) << s.screen_text();
     s.press(e2e::Key::Enter);
     ASSERT_TRUE(s.wait_for_text("Play a Game of Trivia")) << s.screen_text();
     EXPECT_EQ("", problems("tgvf1.def"));
     open_game(s, "b");
     ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
     EXPECT_TRUE(s.screen_contains("[ Number of Misses Game ]")) << s.screen_text();
+    quit_everyone(s);
+}
+
+// A save killed at the wrong moment leaves the saved-game file in the middle
+// of an update: the next restore repairs it, says so, lists every slot,
+// and the game restored from it plays on.
+TEST_F(PersistE2E, ADamagedSavedGameFileIsRepairedAndItsGamesRestored) {
+    {
+        e2e::Session s(options());
+        open_game(s, "b");
+        ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
+        s.type("s");
+        ASSERT_TRUE(s.wait_for_text("Saved Game #10")) << s.screen_text();
+        s.type("3");  // the third row: "Saved Game #2"
+        ASSERT_TRUE(s.wait_for_text("Enter Save Description:")) << s.screen_text();
+        for (int k = 0; k < 13; ++k) s.press(e2e::Key::Backspace);
+        s.type("Mine");
+        s.press(e2e::Key::Enter);
+        ASSERT_TRUE(s.wait_exit()) << "a save ends the program";
+    }
+    {
+        std::fstream f(path("tgvf1sm.dat"), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(6);
+        f.put(1);
+    }
+    ASSERT_NE("", problems("tgvf1sm.dat"));
+
+    e2e::Session s(options());
+    open_game(s, "r");
+    ASSERT_TRUE(s.wait_for_text("The file tgvf1sm.dat was damaged and has been repaired:")) << s.screen_text();
+    EXPECT_TRUE(s.screen_contains("10 saved games recovered.")) << s.screen_text();
+    s.press(e2e::Key::Enter);
+    ASSERT_TRUE(s.wait_for_text("Mine")) << s.screen_text();
+    EXPECT_FALSE(s.screen_contains("Saved Game #2")) << s.screen_text();
+    EXPECT_EQ("", problems("tgvf1sm.dat"));
+    EXPECT_EQ(0, tool_check("tgvf1sm.dat"));
+    s.type("0");  // "Mine" sorts after every "Saved Game"
+    ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
+    s.press(e2e::Key::Enter);
+    ASSERT_TRUE(s.wait_for_text("Please Enter Selection (1-4) ?")) << s.screen_text();
+    s.type("1");
+    ASSERT_TRUE(s.wait_for_text("Press any key to continue...")) << s.screen_text();
+    s.press(e2e::Key::Enter);
+    ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
     quit_everyone(s);
 }
 

@@ -144,9 +144,10 @@ TEST_F(HallOfFameTest, NoHallWithoutItsConditions) {
     }
 }
 
-// Ways a hall file is found damaged: an index left mid-update, and an entry
-// that lost its slot key while a replacement took its keys out (the store
-// can no longer take that entry out, so the game must not try).
+// Ways a hall file is found damaged: an index left mid-update, an entry
+// that lost its slot key while a replacement took its keys out, the record
+// file left mid-update.  Each is repaired with all ten entries, said so, and
+// the winner enters as usual.
 struct HallDamage {
     const char* what;
     void (*apply)();
@@ -155,6 +156,7 @@ struct HallDamage {
 const HallDamage kHallDamages[] = {
     {"score_index_mid_update", [] { persisttest::set_index_file_update_flag("tgvf1hm.ndx"); }},
     {"entry_without_slot_key", [] { persisttest::drop_key("tgvf1hm.dat", 0, 0, "1"); }},
+    {"record_file_mid_update", [] { persisttest::set_record_file_update_flag("tgvf1hm.dat"); }},
 };
 
 class DamagedHallTest : public HallOfFameTest, public ::testing::WithParamInterface<HallDamage> {};
@@ -163,23 +165,23 @@ std::string hall_damage_name(const ::testing::TestParamInfo<HallDamage>& param) 
 
 INSTANTIATE_TEST_SUITE_P(HallOfFame, DamagedHallTest, ::testing::ValuesIn(kHallDamages), hall_damage_name);
 
-TEST_P(DamagedHallTest, IsNamedLeftAsItIsAndNotShown) {
+TEST_P(DamagedHallTest, IsRepairedSaidSoAndTheWinnerEnters) {
     finish_game(halloffame_misses, "Kept", 9);
     GetParam().apply();
-    const auto before = persisttest::read_file("tgvf1hm.dat");
 
     bool warned = false;
-    g.score_data[0] = {};
-    g.score_data[0].score = 100;
-    std::strcpy(g.score_data[0].name, "Lost");
-    g.my_pointers[0] = &g.score_data[0];
-    fb_.then([&] { warned = persisttest::screen_shows("The file tgvf1hm.dat is damaged."); })
+    fb_.then([&] {
+           warned = persisttest::screen_shows("The file tgvf1hm.dat was damaged and has been repaired:") &&
+                    persisttest::screen_shows("10 hall of fame entries recovered.");
+       })
         .key(keys::Enter);
-    halloffame_misses();
+    const auto rows = finish_game(halloffame_misses, "Lost", 100);
     EXPECT_TRUE(warned) << persisttest::screen_dump();
-    EXPECT_FALSE(persisttest::screen_shows("[ Hall of Fame ]"));
+    ASSERT_EQ(10u, rows.size());
+    EXPECT_EQ("Lost", rows[0].name);
+    EXPECT_EQ("Kept", rows[1].name);
     EXPECT_EQ(0u, fb_.remaining());
-    EXPECT_EQ(before, persisttest::read_file("tgvf1hm.dat"));
+    EXPECT_EQ("", persisttest::check_store("tgvf1hm.dat"));
 }
 
 TEST_F(HallOfFameTest, AnEntryLostByAnInterruptedReplaceComesBackAsASeed) {
@@ -206,13 +208,15 @@ TEST_F(HallOfFameTest, AnEntryTheScoreOrderLostIsPutBackWithItsNameAndScore) {
     // its score key.
     persisttest::drop_key("tgvf1hm.dat", 2, 0, "2");
 
+    bool warned = false;
+    fb_.then([&] { warned = persisttest::screen_shows("10 hall of fame entries recovered."); }).key(keys::Enter);
     const auto rows = finish_game(halloffame_misses, "Gamma", 10);
+    EXPECT_TRUE(warned);
     ASSERT_EQ(10u, rows.size()) << persisttest::screen_dump();
     EXPECT_EQ("Alpha", rows[0].name);
     EXPECT_EQ("Beta", rows[1].name);
     EXPECT_EQ("20", rows[1].score);
     EXPECT_EQ("Gamma", rows[2].name);
-    EXPECT_FALSE(persisttest::screen_shows("damaged"));
     auto held = entries("tgvf1hm.dat");
     EXPECT_EQ(10u, held.size());
     EXPECT_EQ(std::make_pair(std::string("Beta"), 20), held["2"]);

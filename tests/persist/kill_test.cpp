@@ -7,9 +7,10 @@
 // and the game must list nothing but what was written: the target itself
 // holds its old contents, one of the contents being written, or (a replace
 // cut between taking the old record out and putting the new one in) comes
-// back as a seed.  A file left in the middle of an update is reported as
-// damaged and must not be written by the game; its other records are still
-// on disk.
+// back as a seed.  A file left in the middle of an update is repaired by
+// the next task, which must then find every other slot and entry and leave
+// a store the checker accepts; a file that could not be repaired is a
+// failure.
 //
 // The delays come from a seeded generator: PERSIST_KILL_SEED=<n> replays a
 // run, PERSIST_KILL_ROUNDS=<n> changes the number of kills of each kind.
@@ -27,6 +28,7 @@
 #include <map>
 #include <random>
 
+#include "tests/persist/cut_files.h"
 #include "tests/persist/persist_support.h"
 #include "trivia/game_state.h"
 #include "trivia/hall_of_fame.h"
@@ -36,75 +38,11 @@
 namespace trivia {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-constexpr const char* kSavedFile = "tgvf1sn.dat";
-constexpr const char* kHallFile = "tgvf1ho.dat";
-const char* const kAllFiles[] = {"tgvf1sn.dat", "tgvf1sn.ndx", "tgvf1ho.dat", "tgvf1ho1.ndx",
-                                 "tgvf1ho.ndx"};
-constexpr int32_t kHighScores = 2000000;  // the nine entries that must never change
-
-unsigned env_number(const char* name, unsigned fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : fallback;
-}
-
-std::string slot_name(int k) { return "Slot " + std::to_string(k); }
-
-// The record a save of `seed`'s game state into slot `k` writes.
-SavedGameRecord saved_record(int k, uint32_t seed) {
-    GameState gs;
-    QuestionRecord qr;
-    persisttest::fill_random_game(seed, gs, qr);
-    gs.game_type = kNumQuestions;
-    SavedGameRecord rec{};
-    set_saved_description(rec, slot_name(k).c_str());
-    fill_saved_game(rec, gs, qr);
-    return rec;
-}
-
-// Saves `seed`'s game state into the slot listed as `description`, keeping
-// the description.  False when the slot is not listed or nothing was saved.
-bool save_into(const std::string& description, uint32_t seed) {
-    QuestionRecord qr;
-    persisttest::fill_random_game(seed, g, qr);
-    q = qr;
-    g.game_type = kNumQuestions;
-    const auto choose = [&](const std::vector<std::string>& slots) {
-        const auto at = std::find(slots.begin(), slots.end(), description);
-        return at == slots.end() ? -1 : static_cast<int>(at - slots.begin()) + 1;
-    };
-    return write_saved_game(choose, [&](std::string& d) {
-               d = description;
-               return true;
-           }) == SaveOutcome::kSaved;
-}
-
-std::map<std::string, Bytes> by_description() {
-    std::map<std::string, Bytes> out;
-    for (const Bytes& rec : persisttest::records_by_key(kSavedFile, 0)) {
-        SavedGameRecord r{};
-        std::copy(rec.begin(), rec.end(), r.begin());
-        out[saved_description(r)] = rec;
-    }
-    return out;
-}
-
-std::map<std::string, Bytes> by_slot() {
-    std::map<std::string, Bytes> out;
-    for (const Bytes& rec : persisttest::records_by_key(kHallFile, 0)) {
-        HallOfFameRecord r{};
-        std::copy(rec.begin(), rec.end(), r.begin());
-        out[hof_slot(r)] = rec;
-    }
-    return out;
-}
+using namespace cuttest;
 
 bool raw_file_holds(const Bytes& file, const Bytes& record) {
     return std::search(file.begin(), file.end(), record.begin(), record.end()) != file.end();
 }
-
-bool is_seed_description(const std::string& d) { return d.rfind("Saved Game #", 0) == 0; }
 
 // Runs `work` in a child and kills it `delay_us` after the child started
 // working.
@@ -133,43 +71,8 @@ void kill_during(const std::function<void()>& work, long delay_us) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself";
 }
 
-class KillTest : public persisttest::PersistTest {
+class KillTest : public cuttest::SlotFilesTest {
 protected:
-    // Ten named slots, each with its own game, and a hall whose nine upper
-    // entries are far above the one the children rewrite.
-    void prepare_files() {
-        for (int k = 0; k < 10; ++k) {
-            std::string seed_slot;
-            const auto choose = [&](const std::vector<std::string>& slots) {
-                const auto at = std::find_if(slots.begin(), slots.end(), is_seed_description);
-                return at == slots.end() ? -1 : static_cast<int>(at - slots.begin()) + 1;
-            };
-            QuestionRecord qr;
-            persisttest::fill_random_game(static_cast<uint32_t>(k), g, qr);
-            q = qr;
-            g.game_type = kNumQuestions;
-            ASSERT_EQ(SaveOutcome::kSaved, write_saved_game(choose, [k](std::string& d) {
-                          d = slot_name(k);
-                          return true;
-                      }));
-        }
-        std::vector<HallEntry> shown;
-        for (int k = 0; k < 9; ++k)
-            update_hall_of_fame(kNumQuestions, ("Keeper " + std::to_string(k)).c_str(),
-                                kHighScores + k, &shown);
-        ASSERT_EQ(HallOutcome::kEntered, update_hall_of_fame(kNumQuestions, "Runner", 1, &shown));
-        for (const char* f : kAllFiles) pristine_[f] = persisttest::read_file(f);
-    }
-
-    void restore_pristine() {
-        for (const auto& [name, bytes] : pristine_) {
-            FILE* f = std::fopen(name.c_str(), "wb");
-            ASSERT_NE(nullptr, f);
-            std::fwrite(bytes.data(), 1, bytes.size(), f);
-            std::fclose(f);
-        }
-    }
-
     // Microseconds one call of `op` takes, to spread the kills over it.
     static long time_per_call(const std::function<void(int)>& op) {
         const auto start = std::chrono::steady_clock::now();
@@ -208,7 +111,6 @@ protected:
             << problems;
     }
 
-    std::map<std::string, Bytes> pristine_;
     int damaged_ = 0, lost_target_ = 0, clean_ = 0, unkeyed_ = 0;
 };
 
@@ -241,6 +143,7 @@ TEST_F(KillTest, AKilledSaveNeverLosesAnotherSlotAndNothingButWhatWasWrittenIsLi
             return -1;
         }, &unused);
         if (outcome == RestoreOutcome::kDamaged) {
+            ADD_FAILURE() << "the saved-game file could not be repaired";
             ++damaged_;
             EXPECT_EQ(raw, persisttest::read_file(kSavedFile)) << "a damaged file was written";
             expect_checker_sees_damage(kSavedFile);
@@ -313,6 +216,7 @@ TEST_F(KillTest, AKilledHallOfFameUpdateNeverLosesAnotherEntry) {
         const Bytes raw = persisttest::read_file(kHallFile);
         const HallOutcome outcome = update_hall_of_fame(kNumQuestions, "Nobody", 0, &shown);
         if (outcome == HallOutcome::kDamaged) {
+            ADD_FAILURE() << "the hall of fame could not be repaired";
             ++damaged_;
             EXPECT_EQ(raw, persisttest::read_file(kHallFile)) << "a damaged file was written";
             expect_checker_sees_damage(kHallFile);

@@ -167,40 +167,89 @@ TEST_F(SavedGamesTest, AFileThatLostASlotGetsItBackAsASeed) {
     EXPECT_EQ("", check_store(kMissesFile));
 }
 
-// A damaged file is named in a warning and never written: the restore starts
-// a new game and the save goes back to the turn.
+// A damaged file is repaired: a warning names it and the saved games it
+// kept, the slots come back (a slot that could not be kept as its seed),
+// and a restore of a recovered slot plays on.
 struct Damage {
     const char* what;
     void (*apply)();
+    int recovered;
+    bool keeps_saved_game;  // the slot saved before the damage is among them
 };
 
 const Damage kDamages[] = {
-    {"record_file_mid_update", [] { persisttest::set_record_file_update_flag("tgvf1sm.dat"); }},
-    {"index_mid_update", [] { persisttest::set_index_file_update_flag("tgvf1sm.ndx"); }},
-    {"index_missing", [] { std::remove("tgvf1sm.ndx"); }},
+    {"record_file_mid_update", [] { persisttest::set_record_file_update_flag("tgvf1sm.dat"); }, 10, true},
+    {"index_mid_update", [] { persisttest::set_index_file_update_flag("tgvf1sm.ndx"); }, 10, true},
+    {"index_missing", [] { std::remove("tgvf1sm.ndx"); }, 10, true},
+    // A replace cut short while the record file was being written: the
+    // slot being written has no key yet and cannot be told from garbage.
+    {"slot_being_written",
+     [] {
+         persisttest::drop_key("tgvf1sm.dat", 0, 0, "Zed's game");
+         persisttest::set_record_file_update_flag("tgvf1sm.dat");
+     },
+     9, false},
 };
 
 class DamagedSavedGamesTest : public SavedGamesTest, public ::testing::WithParamInterface<Damage> {};
 
-TEST_P(DamagedSavedGamesTest, IsNamedAndNeverWritten) {
-    g.game_type = kNumMisses;
-    fb_.key(keys::Enter);
-    int position = 0, start = 0;
-    ASSERT_TRUE(restore_saved_game(&position, &start));
-    GetParam().apply();
-    const auto before = persisttest::read_file(kMissesFile);
+TEST_P(DamagedSavedGamesTest, IsRepairedAndItsSlotsComeBack) {
+    const Damage& d = GetParam();
+    GameState saved;
+    QuestionRecord qsaved;
+    persisttest::fill_random_game(7, saved, qsaved);
+    saved.game_type = kNumMisses;
+    g = saved;
+    q = qsaved;
+    fb_.type("3");  // "Saved Game #2"
+    for (int k = 0; k < 25; ++k) fb_.key(keys::Del);
+    fb_.type("Zed's game").key(keys::Enter);
+    ASSERT_TRUE(run_save());
+    const std::vector<std::string> before = descriptions(kMissesFile);
+    d.apply();
 
-    bool restore_warned = false, save_warned = false;
-    fb_.then([&] { restore_warned = screen_shows("The file tgvf1sm.dat is damaged."); }).key(keys::Enter);
-    position = 99;
+    bool warned = false;
+    std::vector<std::string> shown;
+    const std::string recovered = std::to_string(d.recovered) + " saved games recovered.";
+    fb_.then([&] {
+           warned = screen_shows("The file tgvf1sm.dat was damaged and has been repaired:") && screen_shows(recovered);
+       })
+        .key(keys::Enter);
+    fb_.then([&] { shown = menu_rows(); }).key(keys::Esc);
+    g = GameState{};
+    g.game_type = kNumMisses;
+    int position = 0, start = 0;
     EXPECT_FALSE(restore_saved_game(&position, &start));
-    EXPECT_EQ(99, position);
-    fb_.then([&] { save_warned = screen_shows("The game was not saved."); }).key(keys::Enter);
-    EXPECT_FALSE(run_save());
-    EXPECT_TRUE(restore_warned);
-    EXPECT_TRUE(save_warned);
+    EXPECT_TRUE(warned) << persisttest::screen_dump();
+    EXPECT_EQ(d.keeps_saved_game ? before : kSeedOrder, shown);
+    EXPECT_EQ("", check_store(kMissesFile));
     EXPECT_EQ(0u, fb_.remaining());
-    EXPECT_EQ(before, persisttest::read_file(kMissesFile));
+
+    // The next restore finds a sound file: no word about it, and the saved
+    // game (the tenth row) plays on.
+    if (!d.keeps_saved_game) return;
+    fb_.type("0");
+    ASSERT_TRUE(restore_saved_game(&position, &start));
+    EXPECT_EQ(qsaved.question_pointer, position);
+    persisttest::expect_same_saved_state(saved, qsaved, g, q);
+    EXPECT_EQ(0u, fb_.remaining());
+}
+
+// A disk that filled while the file was first made leaves part of the
+// seeds and the update flag set: the file is made whole without a word.
+TEST_F(SavedGamesTest, AFileHoldingOnlyPartOfItsSeedsIsRepairedWithoutAWord) {
+    g.game_type = kNumMisses;
+    fb_.key(keys::Esc);
+    int position = 0, start = 0;
+    EXPECT_FALSE(restore_saved_game(&position, &start));
+    for (int k = 0; k < 4; ++k) persisttest::delete_first_record(kMissesFile, 0);
+    persisttest::set_record_file_update_flag(kMissesFile);
+    std::vector<std::string> shown;
+    fb_.then([&] { shown = menu_rows(); }).key(keys::Esc);
+    EXPECT_FALSE(restore_saved_game(&position, &start));
+    EXPECT_EQ(kSeedOrder, shown);
+    EXPECT_FALSE(screen_shows("damaged"));
+    EXPECT_EQ("", check_store(kMissesFile));
 }
 
 std::string damage_name(const ::testing::TestParamInfo<Damage>& param) { return param.param.what; }

@@ -115,28 +115,36 @@ TEST_F(SettingsTest, AnEmptyDefaultsFileGetsTheFactoryRecord) {
     EXPECT_FALSE(persisttest::screen_shows("damaged"));
 }
 
-// A settings file damaged in any of these ways is reported by name and made
-// again with the factory values; the game goes on.
+// A settings file damaged in any of these ways is repaired and reported by
+// name: the player's record is kept when it reads back sound, the factory
+// values are used when it does not; the game goes on.
 struct Damage {
     const char* what;
     const char* data_file;
     void (*apply)();
+    bool kept;
 };
+
+void cut_after(const char* name, long bytes) {
+    ASSERT_EQ(0, truncate(name, bytes));
+}
 
 const Damage kDamages[] = {
     {"defaults record file left mid-update", "tgvf1.def",
-     [] { persisttest::set_record_file_update_flag("tgvf1.def"); }},
+     [] { persisttest::set_record_file_update_flag("tgvf1.def"); }, true},
     {"defaults index left mid-update", "tgvf1.def",
-     [] { persisttest::set_index_file_update_flag("tgvf1.den"); }},
-    {"defaults index missing", "tgvf1.def", [] { std::remove("tgvf1.den"); }},
+     [] { persisttest::set_index_file_update_flag("tgvf1.den"); }, true},
+    {"defaults index missing", "tgvf1.def", [] { std::remove("tgvf1.den"); }, true},
+    {"defaults record cut short", "tgvf1.def", [] { cut_after("tgvf1.def", 20 + 30); }, false},
     {"colour record file left mid-update", "tgvf1.col",
-     [] { persisttest::set_record_file_update_flag("tgvf1.col"); }},
-    {"colour index missing", "tgvf1.col", [] { std::remove("tgvf1.con"); }},
+     [] { persisttest::set_record_file_update_flag("tgvf1.col"); }, true},
+    {"colour index missing", "tgvf1.col", [] { std::remove("tgvf1.con"); }, true},
+    {"colour record cut short", "tgvf1.col", [] { cut_after("tgvf1.col", 20 + 300); }, false},
 };
 
 class DamagedSettingsTest : public SettingsTest, public ::testing::WithParamInterface<Damage> {};
 
-TEST_P(DamagedSettingsTest, IsReportedAndMadeAgainWithTheFactoryValues) {
+TEST_P(DamagedSettingsTest, IsRepairedAndKeepsTheRecordWhenItIsSound) {
     const Damage& d = GetParam();
     set_defaults();
     set_def_colors();
@@ -149,8 +157,15 @@ TEST_P(DamagedSettingsTest, IsReportedAndMadeAgainWithTheFactoryValues) {
     ASSERT_TRUE(store_colors());
     d.apply();
 
+    const bool defaults = std::strcmp(d.data_file, "tgvf1.def") == 0;
+    const char* outcome = d.kept ? (defaults ? "Your game defaults were kept." : "Your colors were kept.")
+                                 : (defaults ? "The factory game defaults are used." : "The factory colors are used.");
     bool warned = false;
-    fb_.then([&] { warned = persisttest::screen_shows(std::string("The file ") + d.data_file + " is damaged."); })
+    fb_.then([&] {
+           warned = persisttest::screen_shows(std::string("The file ") + d.data_file +
+                                              " was damaged and has been repaired:") &&
+                    persisttest::screen_shows(outcome);
+       })
         .key(keys::Enter);
     g = GameState{};
     colors.tgcolor[1] = 9;
@@ -159,11 +174,14 @@ TEST_P(DamagedSettingsTest, IsReportedAndMadeAgainWithTheFactoryValues) {
     EXPECT_TRUE(warned) << persisttest::screen_dump();
     EXPECT_EQ(0u, fb_.remaining());
     EXPECT_EQ("", check_store(d.data_file));
-    if (std::strcmp(d.data_file, "tgvf1.def") == 0) {
-        persisttest::expect_factory_defaults(g);
+    if (defaults) {
+        if (d.kept)
+            EXPECT_EQ(kCasino, g.game_type);
+        else
+            persisttest::expect_factory_defaults(g);
         EXPECT_EQ(2, colors.tgcolor[1]);  // the other file is untouched
     } else {
-        EXPECT_EQ(15, colors.tgcolor[1]);
+        EXPECT_EQ(d.kept ? 2 : 15, colors.tgcolor[1]);
         EXPECT_EQ(kCasino, g.game_type);
     }
 }

@@ -3,7 +3,10 @@
 // checker reports them instead of trusting them.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "store/errors.h"
 #include "store/record_file.h"
 #include "store/record_store.h"
+#include "store/repair.h"
 #include "tests/store/store_test_util.h"
 #include "trivia/files/layouts.h"
 
@@ -64,6 +68,12 @@ protected:
         }
         cbclose(cb);
         return err;
+    }
+
+    // Starts again from a sound store.
+    void make_fresh_store() {
+        for (const char* n : {"tgvf1ho.dat", "tgvf1ho1.ndx", "tgvf1ho.ndx"}) std::remove(n);
+        make_store();
     }
 
     static bool checker_finds_problems() {
@@ -254,6 +264,153 @@ TEST_F(BadInputTest, CheckerSeesDamageTheStoreCannotSee) {
         write_bytes(c.file, saved);
         EXPECT_FALSE(checker_finds_problems());
     }
+}
+
+// ---- repair ----------------------------------------------------------------------
+
+// Repairs the hall store: 0 when repaired, else the errno.  A repaired store
+// must check sound and work.
+int repair_store(RepairReport& report) {
+    errno = 0;
+    if (cbrepair("tgvf1ho.dat", kHallOfFameRecordSize, kHallOfFameFields, hofldv.data(), &report) != 0)
+        return errno ? errno : -1;
+    return 0;
+}
+
+TEST_F(BadInputTest, RepairLeavesASoundStoreOrAnErrorWhateverTheDamage) {
+    make_store();
+    const char* names[] = {"tgvf1ho.dat", "tgvf1ho1.ndx", "tgvf1ho.ndx"};
+    std::vector<std::vector<unsigned char>> pristine;
+    for (const char* n : names) pristine.push_back(read_bytes(n));
+    std::mt19937 rng(20261212);  // the damage of RandomBytesAndRandomDamageNeverBreakTheStore
+    int repaired = 0;
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (int i = 0; i < 3; ++i) write_bytes(names[i], pristine[i]);
+        const int victim = static_cast<int>(rng() % 3);
+        std::vector<unsigned char> bytes = pristine[victim];
+        if (round % 10 == 0) {
+            bytes.resize(rng() % 400);
+            for (auto& b : bytes) b = static_cast<unsigned char>(rng());
+        } else {
+            const int flips = 1 + static_cast<int>(rng() % 4);
+            for (int f = 0; f < flips && !bytes.empty(); ++f)
+                bytes[rng() % bytes.size()] = static_cast<unsigned char>(rng());
+        }
+        write_bytes(names[victim], bytes);
+        RepairReport report;
+        const int err = repair_store(report);
+        if (err != 0) continue;  // an error: the store is left as it was
+        ++repaired;
+        EXPECT_FALSE(checker_finds_problems()) << "the repair left a store the checker refuses";
+        if (victim != 0) {
+            EXPECT_EQ(10u, report.kept) << "a damaged index cost records";
+            EXPECT_EQ(pristine[0], read_bytes("tgvf1ho.dat")) << "a damaged index changed the record file";
+        }
+        EXPECT_EQ(0, use_store()) << "the repair left a store the store refuses";
+    }
+    EXPECT_GT(repaired, 120);
+}
+
+TEST_F(BadInputTest, RepairMendsWhatTheCheckerSees) {
+    make_store();
+    struct Case {
+        const char* what;
+        const char* file;
+        std::size_t offset;
+        unsigned char value;
+        uint32_t kept;
+    };
+    const Case cases[] = {
+        {"record count off by one", "tgvf1ho.dat", 16, 11, 10},
+        {"a record's previous link", "tgvf1ho.dat", 20 + 41 * 2 + 4, 7, 10},
+        {"a record's value behind its key", "tgvf1ho.dat", 20 + 41 * 4 + 8 + 29, 0x55, 10},
+        {"update flag of an index", "tgvf1ho.ndx", 8, 1, 10},
+        {"key order in a leaf", "tgvf1ho1.ndx", 30 + 10, '9', 10},
+        {"index key count", "tgvf1ho.ndx", 22, 9, 10},
+        {"update flag of the record file", "tgvf1ho.dat", 6, 1, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        make_fresh_store();
+        auto bytes = read_bytes(c.file);
+        bytes[c.offset] = c.value;
+        write_bytes(c.file, bytes);
+        RepairReport report;
+        ASSERT_EQ(0, repair_store(report));
+        EXPECT_FALSE(report.was_sound);
+        EXPECT_EQ(c.kept, report.kept);
+        EXPECT_FALSE(checker_finds_problems());
+        EXPECT_EQ(0, use_store());
+    }
+}
+
+TEST_F(BadInputTest, RepairOfAnEmptyOrCutShortRecordFileMakesAnEmptyStore) {
+    for (std::size_t length : {0, 7, 20}) {
+        SCOPED_TRACE(length);
+        write_bytes("tgvf1ho.dat", std::vector<unsigned char>(length, 0));
+        std::remove("tgvf1ho1.ndx");
+        write_bytes("tgvf1ho.ndx", {1, 2, 3});
+        RepairReport report;
+        ASSERT_EQ(0, repair_store(report));
+        EXPECT_EQ(0u, report.kept);
+        EXPECT_FALSE(checker_finds_problems());
+        EXPECT_EQ(20, file_size("tgvf1ho.dat"));
+    }
+}
+
+TEST_F(BadInputTest, RepairLeavesAStoreOfAnotherRecordSizeAlone) {
+    make_store();
+    auto bytes = read_bytes("tgvf1ho.dat");
+    bytes[4] = 34;
+    write_bytes("tgvf1ho.dat", bytes);
+    RepairReport report;
+    EXPECT_EQ(CBERR_DAMAGED, repair_store(report));
+    EXPECT_EQ(bytes, read_bytes("tgvf1ho.dat"));
+}
+
+bool refuse_score_99(const unsigned char* record, std::size_t, void*) { return record[29] != 99; }
+
+TEST_F(BadInputTest, RepairDropsARecordTheCallersCheckRefuses) {
+    make_store();
+    auto bytes = read_bytes("tgvf1ho.dat");
+    bytes[20 + 41 * 3 + 8 + 29] = 99;  // the fourth record's score
+    bytes[6] = 1;                       // and the record file mid-update
+    write_bytes("tgvf1ho.dat", bytes);
+    RepairReport report;
+    ASSERT_EQ(0, cbrepair("tgvf1ho.dat", kHallOfFameRecordSize, kHallOfFameFields, hofldv.data(), &report,
+                          refuse_score_99, nullptr));
+    EXPECT_EQ(9u, report.kept);
+    EXPECT_EQ(1u, report.dropped);
+    EXPECT_FALSE(checker_finds_problems());
+}
+
+TEST_F(BadInputTest, RepairToolRepairsOrSaysWhy) {
+    const auto run = [](const std::string& args, std::string* out) {
+        const std::string cmd = std::string(TRIVIA_STORE_TOOL) + " " + args + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        char buf[256];
+        out->clear();
+        while (p && std::fgets(buf, sizeof buf, p)) *out += buf;
+        const int status = p ? pclose(p) : -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    make_store();
+    auto bytes = read_bytes("tgvf1ho.ndx");
+    bytes[8] = 1;
+    write_bytes("tgvf1ho.ndx", bytes);
+    std::string out;
+    EXPECT_EQ(1, run("check tgvf1ho.dat", &out));
+    EXPECT_EQ(0, run("repair tgvf1ho.dat", &out)) << out;
+    EXPECT_NE(out.find("OK: repaired, 10 records kept, 0 dropped"), std::string::npos) << out;
+    EXPECT_EQ(0, run("check tgvf1ho.dat", &out)) << out;
+
+    auto dat = read_bytes("tgvf1ho.dat");
+    dat[4] = 34;
+    write_bytes("tgvf1ho.dat", dat);
+    EXPECT_EQ(1, run("repair tgvf1ho.dat", &out));
+    EXPECT_NE(out.find("PROBLEM"), std::string::npos) << out;
+    EXPECT_EQ(1, run("repair no-such-file.dat", &out));
 }
 
 }  // namespace

@@ -5,12 +5,18 @@
 //                                 game can use
 //   trivia-store dump FILE.dat    lists the records in record order and in
 //                                 the order of each key
+//   trivia-store repair FILE.dat  repairs a damaged store: keeps every record
+//                                 that reads back sound, builds every index
+//                                 again, clears the update flags
 //
 // The game's eight stores are known by file name, with their field tables;
-// any other record file is checked and listed by its record list alone.
-// Files are only read, never written; damaged files are reported, not
-// trusted. Exit status: 0 when everything holds (check) or the file could be
-// listed (dump), 1 otherwise, 2 for a wrong command line.
+// any other record file is checked, listed and repaired by its record list
+// alone.  check and dump only read; damaged files are reported, not
+// trusted.  repair waits while the game works on the store.  Exit status: 0
+// when everything holds (check), the file could be listed (dump) or the
+// store was repaired and checks sound (repair), 1 otherwise, 2 for a wrong
+// command line.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,6 +24,9 @@
 
 #include "store/checker.h"
 #include "store/endian.h"
+#include "store/file_lock.h"
+#include "store/record_file.h"
+#include "store/repair.h"
 #include "tools/store/format.h"
 #include "trivia/files/layouts.h"
 #include "trivia/files/record_ranges.h"
@@ -27,7 +36,8 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: trivia-store check FILE.dat   verify a record store and its index files\n"
-                 "       trivia-store dump FILE.dat    list its records in record order and key order\n");
+                 "       trivia-store dump FILE.dat    list its records in record order and key order\n"
+                 "       trivia-store repair FILE.dat  repair a damaged store, keeping every sound record\n");
 }
 
 void print_lines(const char* prefix, const std::vector<std::string>& lines) {
@@ -122,6 +132,67 @@ int run_dump(const std::string& path) {
     return 0;
 }
 
+// The record size a file's header gives, 0 when it has no header.
+uint16_t header_record_size(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return 0;
+    unsigned char header[kRecordHeaderSize];
+    const bool whole = std::fread(header, 1, sizeof header, f) == sizeof header;
+    std::fclose(f);
+    return whole ? store_le::get16(header + 4) : 0;
+}
+
+int run_repair(const std::string& path) {
+    const trivia::StoreLayout* layout = trivia::find_store_layout(path.c_str());
+    // A file the game does not know is one field of raw bytes, without index.
+    CBFIELD raw{0, 0, CB_BYTES, 0, nullptr};
+    uint16_t record_size = 0;
+    int field_count = 1;
+    const CBFIELD* fields = &raw;
+    if (layout) {
+        record_size = layout->record_size;
+        field_count = layout->field_count;
+        fields = layout->fields;
+        std::printf("%s: %s (%d fields, %u-byte records)\n", path.c_str(), layout->title, layout->field_count,
+                    static_cast<unsigned>(layout->record_size));
+    } else {
+        record_size = header_record_size(path);
+        raw.length = record_size;
+        std::printf("%s: not one of the game's stores; only the record list is repaired\n", path.c_str());
+        if (record_size < 4 || record_size > UINT16_MAX - 8) {
+            std::printf("  PROBLEM: no record size can be read from its header; nothing was changed\n");
+            return 1;
+        }
+    }
+    StoreFileLock lock;
+    if (lock.acquire(path.c_str(), false) != 0) {
+        std::printf("  PROBLEM: cannot be opened (%s)\n", std::strerror(errno));
+        return 1;
+    }
+    RepairReport report;
+    const int rc = cbrepair(path.c_str(), record_size, field_count, fields, &report);
+    print_lines("  ", report.notes);
+    if (rc != 0) {
+        std::printf("  PROBLEM: the repair failed (error %d); the store may still be damaged\n", errno);
+        return 1;
+    }
+    if (report.was_sound) std::printf("  the store was sound before the repair\n");
+    CheckReport after;
+    if (layout)
+        check_store(path, record_size, field_count, fields, after);
+    else {
+        RecordImage image;
+        check_record_file(path, record_size, image, after);
+    }
+    if (!after.ok()) {
+        print_lines("  PROBLEM: ", after.problems);
+        return 1;
+    }
+    std::printf("OK: repaired, %u record%s kept, %u dropped\n", report.kept, report.kept == 1 ? "" : "s",
+                report.dropped);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,6 +203,7 @@ int main(int argc, char** argv) {
     std::string command = argv[1];
     if (command == "check") return run_check(argv[2]);
     if (command == "dump") return run_dump(argv[2]);
+    if (command == "repair") return run_repair(argv[2]);
     usage();
     return 2;
 }

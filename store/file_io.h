@@ -1,0 +1,33 @@
+// The store's file boundary: every system call the store makes on its files
+// goes through this table, so that a test can stand between the store and
+// the disk (for example to simulate a power cut).  The program itself always
+// uses the system's calls.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+struct StoreIo {
+    int (*open)(const char* path, int flags, mode_t mode);
+    int (*close)(int fd);
+    ssize_t (*pread)(int fd, void* buf, std::size_t length, off_t offset);
+    ssize_t (*pwrite)(int fd, const void* buf, std::size_t length, off_t offset);
+    int (*fstat)(int fd, struct stat* st);
+    int (*fsync)(int fd);
+    int (*ftruncate)(int fd, off_t length);
+    int (*rename)(const char* from, const char* to);
+    int (*unlink)(const char* path);
+    // Makes the names in the folder of `path` durable (created, renamed or
+    // removed files).
+    int (*sync_folder)(const char* path);
+};
+
+// The table in use.
+const StoreIo& store_io();
+// Testing aid: puts `io` between the store and the disk; NULL goes back to
+// the system's calls.
+void set_store_io(const StoreIo* io);
+// The system's calls.
+const StoreIo& system_store_io();
