@@ -22,20 +22,28 @@ RecordTask* cbpdf = nullptr;
 RecordTask* cbpdc = nullptr;
 int16_t reserved_flag = 1;
 
+// What the player is told about a damaged settings file: the second line
+// of the warning when it could not be repaired (it is made again), and when
+// a repair kept the record or could not keep it.
+struct DamageTexts {
+    const char* remade;
+    const char* kept;
+    const char* lost;
+};
+
 // One settings file: its files and messages for loading and for storing,
-// its buffer, the routine that inserts the factory record, and what a
-// damaged file means to the player.
+// its buffer, the routine that inserts the factory record, what a damaged
+// file means to the player at a load and when an editor stores into it, and
+// the values the game can use.
 struct SettingsFile {
     RecordFileSpec load;
     RecordFileSpec store;
     uint8_t* buffer;
     RecordTask** handle;
     void (*create)();
-    const char* remade;     // shown when a damaged file is made again at a load
-    const char* rewritten;  // ... and when an editor stores into it
-    const char* kept;       // shown when a repair kept the player's record
-    const char* factory;    // shown when a repair could not keep it
-    RangeProblems (*problems)(const uint8_t* record);  // values the game cannot use
+    DamageTexts on_load;
+    DamageTexts on_store;
+    RangeProblems (*problems)(const uint8_t* record);
 };
 
 const SettingsFile& defaults_file() {
@@ -45,9 +53,11 @@ const SettingsFile& defaults_file() {
         {"tgvf1.def", {"tgvf1.den", nullptr}, kDefaultsRecordSize, kDefaultsFields, defldv.data(),
          "*** Error %d opening Default file \n", "*** Error %d creating default file \n"},
         de.data(), &cbpdf, create_default_file,
-        "It is made again with the factory game defaults.",
-        "It is made again with the new game defaults.", "Your game defaults were kept.",
-        "The factory game defaults are used.", defaults_record_problems};
+        {"It is made again with the factory game defaults.", "Your game defaults were kept.",
+         "The factory game defaults are used."},
+        {"It is made again with the new game defaults.", "Your new game defaults are written to it.",
+         "Your new game defaults are written to it."},
+        defaults_record_problems};
     return file;
 }
 
@@ -58,9 +68,11 @@ const SettingsFile& colour_file() {
         {"tgvf1.col", {"tgvf1.con", nullptr}, kColorsRecordSize, kColorsFields, dcfldv.data(),
          "*** Error %d opening default color file \n", "*** Error %d creating color file \n"},
         dc.data(), &cbpdc, create_def_color_file,
-        "It is made again with the factory colors.",
-        "It is made again with the new colors.", "Your colors were kept.",
-        "The factory colors are used.", colour_record_problems};
+        {"It is made again with the factory colors.", "Your colors were kept.",
+         "The factory colors are used."},
+        {"It is made again with the new colors.", "Your new colors are written to it.",
+         "Your new colors are written to it."},
+        colour_record_problems};
     return file;
 }
 
@@ -81,16 +93,16 @@ std::unique_ptr<RecordTask> open_and_read(const SettingsFile& file, const Record
 
 // As open_and_read; a repaired file is reported with what it kept, one
 // that could not be repaired or holds a value the game cannot use is
-// reported (with `consequence`), deleted and made again with the factory
-// record.  Null only when even the new file fails.
+// reported, deleted and made again with the factory record.  Null only when
+// even the new file fails.
 std::unique_ptr<RecordTask> open_settings(const SettingsFile& file, const RecordFileSpec& files,
-                                          const char* consequence) {
+                                          const DamageTexts& says) {
     if (auto task = open_and_read(file, files)) {
         const RepairSummary& repair = task->repair_summary();
-        if (repair.repaired) warn_repaired_file(files.data_file, repair.recovered > 0 ? file.kept : file.factory);
+        if (repair.repaired) warn_repaired_file(files.data_file, repair.recovered > 0 ? says.kept : says.lost);
         return task;
     }
-    warn_damaged_file(files.data_file, consequence);
+    warn_damaged_file(files.data_file, says.remade);
     delete_record_files(files);
     return open_and_read(file, files);
 }
@@ -103,7 +115,7 @@ void load_defaults_from(const DefaultsRecord& rec) {
 // Writes `record` over the one record of the file and loads it again.
 bool store_settings(const SettingsFile& file, const uint8_t* record, void (*reload)()) {
     bool stored = false;
-    if (auto task = open_settings(file, file.store, file.rewritten)) stored = task->put(record) && task->finish();
+    if (auto task = open_settings(file, file.store, file.on_store)) stored = task->put(record) && task->finish();
     if (!stored) {
         const char* lines[] = {"The changes could not be written to", file.store.data_file};
         show_file_warning(lines, 2);
@@ -126,13 +138,13 @@ void create_def_color_file() {
 
 void set_defaults() {
     const SettingsFile& file = defaults_file();
-    if (!open_settings(file, file.load, file.remade)) de = factory_defaults_record();
+    if (!open_settings(file, file.load, file.on_load)) de = factory_defaults_record();
     load_defaults_from(de);
 }
 
 void set_def_colors() {
     const SettingsFile& file = colour_file();
-    if (!open_settings(file, file.load, file.remade)) dc = make_colour_record(factory_colors());
+    if (!open_settings(file, file.load, file.on_load)) dc = make_colour_record(factory_colors());
     load_colour_record(dc, colors);
 }
 

@@ -424,14 +424,15 @@ struct ColourDamage {
 class DamagedColourFileTest : public CustomizeTest,
                               public ::testing::WithParamInterface<ColourDamage> {};
 
-TEST_P(DamagedColourFileTest, IsNamedMadeAgainAndGetsTheNewColours) {
+TEST_P(DamagedColourFileTest, IsRepairedNamedAndGetsTheNewColours) {
     trivia::set_def_colors();
     GetParam().apply();
     open_two_windows();
     fb_.type("b").type("a").type("x").type("u");
     bool warned = false;
     at_this_point([&] {
-        warned = shows("The file tgvf1.col is damaged.") && shows("It is made again with the new colors.");
+        warned = shows("The file tgvf1.col was damaged and has been repaired:") &&
+                 shows("Your new colors are written to it.");
     });
     fb_.key(keys::Enter);
     trivia::customize_game_colors();

@@ -428,14 +428,14 @@ TEST_F(CustomizeTest, AMissingDefaultsFileIsMadeAndThenWritten) {
     EXPECT_STREQ(g.player_name[1].name, "Kim");
 }
 
-TEST_F(CustomizeTest, ADamagedDefaultsFileIsNamedMadeAgainAndGetsTheNewValues) {
+TEST_F(CustomizeTest, ADamagedDefaultsFileIsRepairedNamedAndGetsTheNewValues) {
     trivia::set_defaults();
     std::remove("tgvf1.den");  // the index gone, as a cut-short write leaves it
     script_small_questions_game(fb_);
     bool warned = false;
     at_this_point([&] {
-        warned = shows("The file tgvf1.def is damaged.") &&
-                 shows("It is made again with the new game defaults.");
+        warned = shows("The file tgvf1.def was damaged and has been repaired:") &&
+                 shows("Your new game defaults are written to it.");
     });
     fb_.key(keys::Enter);
     trivia::customize_game_play();

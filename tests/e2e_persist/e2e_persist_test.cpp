@@ -18,6 +18,7 @@
 #include "store/record_store.h"
 #include "tests/e2e/game_folder.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e_play/play_driver.h"
 #include "trivia/files/layouts.h"
 
 namespace {
@@ -165,7 +166,7 @@ TEST_F(PersistE2E, ADamagedSavedGameFileIsRepairedAndItsGamesRestored) {
     ASSERT_TRUE(s.wait_for_text("Please Enter Selection (1-4) ?")) << s.screen_text();
     s.type("1");
     ASSERT_TRUE(s.wait_for_text("Press any key to continue...")) << s.screen_text();
-    s.press(e2e::Key::Enter);
+    playdrive::dismiss_result_window(s, "Press any key to continue...");
     ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
     quit_everyone(s);
 }
@@ -212,14 +213,8 @@ TEST_F(PersistE2E, AGameSavedAtTheAnnouncementComesBackWithTheSamePlayerAndQuest
         questions.push_back(question_rows(s));
         s.type("1");
         ASSERT_TRUE(s.wait_for_text("Press any key to continue...")) << s.screen_text();
-        // The result window is up while its tune plays, and keys typed
-        // before the tune ends are dropped: Enter once the screen has been
-        // still for longer than a tune, again if the window stays.
-        for (int attempt = 0; attempt < 3 && s.screen_contains("Press any key to continue..."); ++attempt) {
-            s.settle(1000);
-            s.press(e2e::Key::Enter);
-            s.wait_for([&] { return !s.screen_contains("Press any key to continue..."); }, 3000);
-        }
+        // Keys typed while the result window's tune plays are dropped.
+        playdrive::dismiss_result_window(s, "Press any key to continue...");
         ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
         quit_everyone(s);
     }

@@ -30,8 +30,7 @@ bool is_seed_description(const std::string& d) { return d.rfind("Saved Game #", 
 SavedGameRecord saved_record(int k, uint32_t seed) {
     GameState gs;
     QuestionRecord qr;
-    persisttest::fill_random_game(seed, gs, qr);
-    gs.game_type = kNumQuestions;
+    persisttest::fill_random_game(seed, gs, qr, kNumQuestions);
     SavedGameRecord rec{};
     set_saved_description(rec, slot_name(k).c_str());
     fill_saved_game(rec, gs, qr);
@@ -40,9 +39,8 @@ SavedGameRecord saved_record(int k, uint32_t seed) {
 
 bool save_into(const std::string& description, uint32_t seed) {
     QuestionRecord qr;
-    persisttest::fill_random_game(seed, g, qr);
+    persisttest::fill_random_game(seed, g, qr, kNumQuestions);
     q = qr;
-    g.game_type = kNumQuestions;
     const auto choose = [&](const std::vector<std::string>& slots) {
         const auto at = std::find(slots.begin(), slots.end(), description);
         return at == slots.end() ? -1 : static_cast<int>(at - slots.begin()) + 1;
@@ -80,9 +78,8 @@ void SlotFilesTest::prepare_files() {
             return at == slots.end() ? -1 : static_cast<int>(at - slots.begin()) + 1;
         };
         QuestionRecord qr;
-        persisttest::fill_random_game(static_cast<uint32_t>(k), g, qr);
+        persisttest::fill_random_game(static_cast<uint32_t>(k), g, qr, kNumQuestions);
         q = qr;
-        g.game_type = kNumQuestions;
         ASSERT_EQ(SaveOutcome::kSaved, write_saved_game(choose, [k](std::string& d) {
                       d = slot_name(k);
                       return true;

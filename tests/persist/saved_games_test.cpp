@@ -197,8 +197,7 @@ TEST_P(DamagedSavedGamesTest, IsRepairedAndItsSlotsComeBack) {
     const Damage& d = GetParam();
     GameState saved;
     QuestionRecord qsaved;
-    persisttest::fill_random_game(7, saved, qsaved);
-    saved.game_type = kNumMisses;
+    persisttest::fill_random_game(7, saved, qsaved, kNumMisses);
     g = saved;
     q = qsaved;
     fb_.type("3");  // "Saved Game #2"
