@@ -54,18 +54,4 @@ void sound_down() {
     ui_tone(200, kEffectToneMs);
 }
 
-void show_notice(const char* const lines[], int count, int help) {
-    const int previous_help = whelpcur();
-    wopen(9, 14, 9 + count + 3, 65, colors.border(3), colors.pair(30), colors.pair(32));
-    add_shadow();
-    if (help) whelpcat(help);
-    for (int k = 0; k < count; ++k) wcenters(k, colors.pair(34), lines[k]);
-    wcenters(count + 1, colors.pair(34), "Press any key to continue...");
-    hidecur();
-    kbclear();
-    waitkey();
-    wclose();
-    whelpcat(previous_help);
-}
-
 }  // namespace trivia

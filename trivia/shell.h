@@ -82,8 +82,4 @@ void open_score_counter_win();
 void sound_up();
 void sound_down();
 
-// A plain informational pop-up: centred lines, "Press any key to continue...",
-// a key wait.  Used where an action has nothing to show.
-void show_notice(const char* const lines[], int count, int help);
-
 }  // namespace trivia
