@@ -2,8 +2,8 @@
 // scripted player pages, moves the bar, follows links and clicks, opening
 // it again with F1 when it was left.  Input: the category (16 bits), the
 // file TGVF1.HLP (a 16-bit length and that many bytes; 0xFFFF: no file),
-// then one key a byte (see kKeys; a byte past the table is that character,
-// a click takes the row and column from the next two bytes).
+// then up to 64 keys, one a byte (see kKeys; a byte past the table is that
+// character, a click takes the row and column from the next two bytes).
 //
 // After the script come Esc, Esc and a last key: two Escs leave help from
 // any of its waits (a message, then the page it came back to), so the last
@@ -22,8 +22,12 @@ constexpr int kKeys[] = {keys::F1, keys::Esc,  keys::PgUp,  keys::PgDn,  keys::U
 constexpr int kKeyCount = static_cast<int>(sizeof kKeys / sizeof kKeys[0]);
 constexpr int kLastKey = keys::Ins;  // no key help answers
 
+// Every key redraws the screen, the costly part of a run: past this many
+// the input's bytes are left unread, which keeps runs quick.
+constexpr int kMaxKeys = 64;
+
 void script_keys(fuzz::Reader& in, fake::FakeBackend& fb) {
-    while (!in.empty()) {
+    for (int n = 0; n < kMaxKeys && !in.empty(); ++n) {
         const uint8_t b = in.byte();
         if (b >= kKeyCount) {
             fb.key(fake::pc_key(static_cast<char>(b)));

@@ -2,10 +2,10 @@
 // smaller one, moved through by a scripted player; Enter leaves, and the
 // viewer opens again (reading the file anew) while keys are left.  Input:
 // a byte for the window (see kShapes), the file (a 16-bit length and that
-// many bytes; 0xFFFF: no file), then one key a byte (see kKeys, the byte
-// taken modulo its size).  One entry of the table changes the file's
-// length to the next 16 bits while the viewer shows it, as an editor
-// saving the manual meanwhile would.
+// many bytes; 0xFFFF: no file), then up to 64 keys, one a byte (see
+// kKeys, the byte taken modulo its size).  One entry of the table changes
+// the file's length to the next 16 bits while the viewer shows it, as an
+// editor saving the manual meanwhile would.
 #include <filesystem>
 #include <system_error>
 
@@ -35,8 +35,12 @@ constexpr int kKeys[] = {keys::Home,  keys::End,   keys::PgUp,  keys::PgDn, keys
                          keys::Left,  keys::Right, keys::Enter, 'x',        kResize};
 constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
 
+// Every key redraws the screen, the costly part of a run: past this many
+// the input's bytes are left unread, which keeps runs quick.
+constexpr int kMaxKeys = 64;
+
 void script_keys(fuzz::Reader& in, fake::FakeBackend& fb) {
-    while (!in.empty()) {
+    for (int n = 0; n < kMaxKeys && !in.empty(); ++n) {
         const int key = kKeys[in.byte() % kKeyCount];
         if (key == kResize) {
             const uintmax_t length = in.u16();
