@@ -15,7 +15,7 @@ build=$(cd "$1" && pwd)
 seconds=$2
 shift 2
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(questions store checker settings saved_games hall)
+[ ${#targets[@]} -eq 0 ] && targets=(questions store checker settings saved_games hall help manual)
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 status=0
