@@ -7,7 +7,9 @@
 // store found damaged (left in the middle of an update by a kill or a power
 // cut, cut short at creation, missing an index or a key) is repaired: every
 // record that reads back sound is kept and the rest is made up by the
-// caller (seeds, factory values).  The task says what the repair did; each
+// caller (seeds, factory values).  A record holding a value the game cannot
+// use counts as unsound here too, as it would be refused right after.  The
+// task says what the repair did; each
 // caller tells the player.  A file that can neither be opened nor created
 // ends the program with its own "*** Error %d ..." message; one that cannot
 // be repaired either is reported as damaged and left as it is.
@@ -33,8 +35,6 @@ struct RecordFileSpec {
     const CBFIELD* fields;
     const char* open_error;         // "*** Error %d opening ... \n"
     const char* create_error;       // "*** Error %d creating ... \n"
-    // Records a repair may keep (nullptr: every record that reads back sound).
-    bool (*record_check)(const unsigned char* record, std::size_t size, void* context) = nullptr;
 };
 
 // What the repair of a damaged store did.

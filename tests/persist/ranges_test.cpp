@@ -315,6 +315,28 @@ TEST_F(OutOfRangeTest, SettingsWithAValueOutOfRangeAreMadeAgainFromTheFactoryVal
     }
 }
 
+// A file left mid-update whose record is also out of range: the repair
+// drops the record, so one warning says the factory values are used.
+TEST_F(OutOfRangeTest, ARepairDropsARecordOutOfRangeWithOneWarning) {
+    restore_factory_defaults();
+    persisttest::change_record("tgvf1.def", 0, std::string("\x02\x00", 2),
+                               [&](std::vector<uint8_t>& rec) { apply(rec.data(), num16(45, 32767)); });
+    persisttest::set_record_file_update_flag("tgvf1.def");
+
+    bool repaired = false;
+    fb_.then([&] {
+           repaired = persisttest::screen_shows("The file tgvf1.def was damaged and has been repaired:") &&
+                      persisttest::screen_shows("The factory game defaults are used.");
+       })
+        .key(keys::Enter);
+    g = GameState{};
+    set_defaults();
+    EXPECT_TRUE(repaired) << persisttest::screen_dump();
+    EXPECT_EQ(0u, fb_.remaining()) << "a second warning waited for a key";
+    persisttest::expect_factory_defaults(g);
+    EXPECT_EQ("", persisttest::check_store("tgvf1.def"));
+}
+
 // A saved game with a handicap of 32767 would make each of that player's
 // turns wait nine hours: the warning, a new game, and the slot gets a seed
 // back.
