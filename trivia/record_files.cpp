@@ -18,13 +18,6 @@ namespace {
 constexpr int kWriteLock = 2;
 constexpr int kUnlock = 0;
 
-// The records a repair keeps: those whose values the game can use, by the
-// rules of the store's layout (`context`).
-bool record_in_range(const unsigned char* record, std::size_t size, void* context) {
-    const auto* layout = static_cast<const StoreLayout*>(context);
-    return size == layout->record_size && record_problems(*layout, record).empty();
-}
-
 }  // namespace
 
 std::string error_message(const char* format, int error) {
@@ -94,7 +87,7 @@ void RecordTask::repair() {
     const StoreLayout* layout = find_store_layout(spec_.data_file);
     errno = 0;
     if (cbrepair(spec_.data_file, spec_.record_size, spec_.field_count, spec_.fields, &report,
-                 layout ? record_in_range : nullptr, const_cast<StoreLayout*>(layout)) != 0) {
+                 layout ? record_usable : nullptr, const_cast<StoreLayout*>(layout)) != 0) {
         const int error = errno;
         if (!report.had_records) fatal_exit(error_message(spec_.create_error, error));
         mark_damaged(error);

@@ -405,6 +405,16 @@ TEST_F(BadInputTest, RepairToolRepairsOrSaysWhy) {
     EXPECT_NE(out.find("OK: repaired, 10 records kept, 0 dropped"), std::string::npos) << out;
     EXPECT_EQ(0, run("check tgvf1ho.dat", &out)) << out;
 
+    // A negative score is no value the game writes: check refuses it and
+    // repair drops that entry, as the game's own repair does.
+    bytes = read_bytes("tgvf1ho.dat");
+    bytes[20 + 41 * 3 + 8 + 29 + 3] = 0x80;  // the fourth record's score, its sign
+    write_bytes("tgvf1ho.dat", bytes);
+    EXPECT_EQ(1, run("check tgvf1ho.dat", &out)) << out;
+    EXPECT_EQ(0, run("repair tgvf1ho.dat", &out)) << out;
+    EXPECT_NE(out.find("9 records kept, 1 dropped"), std::string::npos) << out;
+    EXPECT_EQ(0, run("check tgvf1ho.dat", &out)) << out;
+
     auto dat = read_bytes("tgvf1ho.dat");
     dat[4] = 34;
     write_bytes("tgvf1ho.dat", dat);

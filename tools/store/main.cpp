@@ -170,7 +170,10 @@ int run_repair(const std::string& path) {
         return 1;
     }
     RepairReport report;
-    const int rc = cbrepair(path.c_str(), record_size, field_count, fields, &report);
+    // The game's own files keep only records whose values the game can use,
+    // as the game's own repair does.
+    const int rc = cbrepair(path.c_str(), record_size, field_count, fields, &report,
+                            layout ? trivia::record_usable : nullptr, const_cast<trivia::StoreLayout*>(layout));
     print_lines("  ", report.notes);
     if (rc != 0) {
         std::printf("  PROBLEM: the repair failed (error %d); the store may still be damaged\n", errno);

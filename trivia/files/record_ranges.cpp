@@ -275,4 +275,9 @@ RangeProblems record_problems(const StoreLayout& layout, const uint8_t* record) 
     }
 }
 
+bool record_usable(const unsigned char* record, std::size_t size, void* layout) {
+    const auto* l = static_cast<const StoreLayout*>(layout);
+    return size == l->record_size && record_problems(*l, record).empty();
+}
+
 }  // namespace trivia

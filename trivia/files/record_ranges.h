@@ -12,6 +12,7 @@
 // means the record can be loaded.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -60,5 +61,10 @@ RangeProblems hall_entry_problems(const uint8_t* record);       // kHallOfFameRe
 
 // The rules of the store `layout` describes, applied to one of its records.
 RangeProblems record_problems(const StoreLayout& layout, const uint8_t* record);
+
+// The same as a yes or no, in the form a store repair asks for the records
+// it may keep: `layout` is the store's StoreLayout, `size` the record size.
+// The game and `trivia-store repair` both keep only records that pass.
+bool record_usable(const unsigned char* record, std::size_t size, void* layout);
 
 }  // namespace trivia
