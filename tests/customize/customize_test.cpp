@@ -117,11 +117,11 @@ TEST_P(DefaultsEditorTest, StoresWhatWasTypedAndLoadsItAgain) {
         EXPECT_EQ(prompts[k], c.prompts[k]) << "block " << k;
         EXPECT_EQ(limits[k], c.limits[k]) << "block " << k;
     }
+    // The game-type menu's bar starts on the first kind, whichever is chosen.
     std::vector<int> expected_helps = {
-        c.hot == 'Q' ? help::kDefaultTypeQuestions : 0, help::kDefaultName, help::kDefaultHandicap,
+        help::kDefaultTypeQuestions, help::kDefaultName, help::kDefaultHandicap,
         help::kOptionSound, help::kOptionHints, help::kOptionHallOfFame, help::kOptionTimer,
         help::kOptionShowAnswer, help::kOptionMinimumScore};
-    expected_helps[0] = help::kDefaultTypeQuestions;  // the bar starts on the first kind
     expected_helps.insert(expected_helps.end(), c.param_helps.begin(), c.param_helps.end());
     EXPECT_EQ(helps, expected_helps);
 
