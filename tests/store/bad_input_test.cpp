@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -238,23 +239,27 @@ TEST_F(BadInputTest, RandomBytesAndRandomDamageNeverBreakTheStore) {
     EXPECT_GT(refused, 10);
 }
 
+// One byte of the hall store changed: damage the store's own operations do
+// not notice, which the checker must see and the repair mend.
+struct ByteDamage {
+    const char* what;
+    const char* file;
+    std::size_t offset;
+    unsigned char value;
+};
+
+const ByteDamage kSilentDamages[] = {
+    {"record count off by one", "tgvf1ho.dat", 16, 11},
+    {"a record's previous link", "tgvf1ho.dat", 20 + 41 * 2 + 4, 7},
+    {"a record's value behind its key", "tgvf1ho.dat", 20 + 41 * 4 + 8 + 29, 0x55},
+    {"update flag of an index", "tgvf1ho.ndx", 8, 1},
+    {"key order in a leaf", "tgvf1ho1.ndx", 30 + 10, '9'},
+    {"index key count", "tgvf1ho.ndx", 22, 9},
+};
+
 TEST_F(BadInputTest, CheckerSeesDamageTheStoreCannotSee) {
     make_store();
-    struct Case {
-        const char* what;
-        const char* file;
-        std::size_t offset;
-        unsigned char value;
-    };
-    const Case cases[] = {
-        {"record count off by one", "tgvf1ho.dat", 16, 11},
-        {"a record's previous link", "tgvf1ho.dat", 20 + 41 * 2 + 4, 7},
-        {"a record's value behind its key", "tgvf1ho.dat", 20 + 41 * 4 + 8 + 29, 0x55},
-        {"update flag of an index", "tgvf1ho.ndx", 8, 1},
-        {"key order in a leaf", "tgvf1ho1.ndx", 30 + 10, '9'},
-        {"index key count", "tgvf1ho.ndx", 22, 9},
-    };
-    for (const Case& c : cases) {
+    for (const ByteDamage& c : kSilentDamages) {
         SCOPED_TRACE(c.what);
         auto saved = read_bytes(c.file);
         auto bytes = saved;
@@ -314,23 +319,9 @@ TEST_F(BadInputTest, RepairLeavesASoundStoreOrAnErrorWhateverTheDamage) {
 
 TEST_F(BadInputTest, RepairMendsWhatTheCheckerSees) {
     make_store();
-    struct Case {
-        const char* what;
-        const char* file;
-        std::size_t offset;
-        unsigned char value;
-        uint32_t kept;
-    };
-    const Case cases[] = {
-        {"record count off by one", "tgvf1ho.dat", 16, 11, 10},
-        {"a record's previous link", "tgvf1ho.dat", 20 + 41 * 2 + 4, 7, 10},
-        {"a record's value behind its key", "tgvf1ho.dat", 20 + 41 * 4 + 8 + 29, 0x55, 10},
-        {"update flag of an index", "tgvf1ho.ndx", 8, 1, 10},
-        {"key order in a leaf", "tgvf1ho1.ndx", 30 + 10, '9', 10},
-        {"index key count", "tgvf1ho.ndx", 22, 9, 10},
-        {"update flag of the record file", "tgvf1ho.dat", 6, 1, 10},
-    };
-    for (const Case& c : cases) {
+    std::vector<ByteDamage> cases(std::begin(kSilentDamages), std::end(kSilentDamages));
+    cases.push_back({"update flag of the record file", "tgvf1ho.dat", 6, 1});
+    for (const ByteDamage& c : cases) {
         SCOPED_TRACE(c.what);
         make_fresh_store();
         auto bytes = read_bytes(c.file);
@@ -339,7 +330,7 @@ TEST_F(BadInputTest, RepairMendsWhatTheCheckerSees) {
         RepairReport report;
         ASSERT_EQ(0, repair_store(report));
         EXPECT_FALSE(report.was_sound);
-        EXPECT_EQ(c.kept, report.kept);
+        EXPECT_EQ(10u, report.kept) << "every record of the store is sound";
         EXPECT_FALSE(checker_finds_problems());
         EXPECT_EQ(0, use_store());
     }
