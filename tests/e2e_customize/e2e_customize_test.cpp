@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/e2e/game_folder.h"
+#include "tests/e2e/game_steps.h"
 #include "tests/e2e/harness.h"
 
 namespace {
@@ -28,10 +29,7 @@ protected:
     }
 
     int tool_check(const char* data_file) const {
-        const std::string command =
-            std::string(STORE_TOOL) + " check '" + folder_.file(data_file) + "' >/dev/null";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return e2e::store_check_status(STORE_TOOL, folder_.file(data_file));
     }
 
     // The whole main-menu frame: the back drop's bottom border is drawn
@@ -68,16 +66,11 @@ protected:
     // The kind of game and the player named at the first turn of a new game.
     static void play_shows(e2e::Session& s, const char* kind, const char* player) {
         wait_main_menu(s);
-        s.type("p");
-        ASSERT_TRUE(s.wait_for_text("Restore a Saved Game")) << s.screen_text();
-        s.type("b");
+        e2e::open_game(s, "b");
         ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
         EXPECT_TRUE(s.screen_contains(kind)) << s.screen_text();
         EXPECT_TRUE(s.screen_contains(player)) << s.screen_text();
-        s.type("q");
-        ASSERT_TRUE(s.wait_for_text("Quit - Everyone")) << s.screen_text();
-        s.type("e");
-        ASSERT_TRUE(s.wait_exit());
+        e2e::quit_everyone(s);
     }
 
     static bool dark(const e2e::Color& c) { return c.r < 64 && c.g < 64 && c.b < 64; }

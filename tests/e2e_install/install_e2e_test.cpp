@@ -15,8 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/e2e/game_steps.h"
 #include "tests/e2e/harness.h"
-#include "tests/e2e_play/play_driver.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -53,22 +53,11 @@ CommandResult run(const std::string& command, const ScratchDir& scratch) {
 
 // From the main menu: a new game, one answer, then everyone quits.
 void play_one_answer_and_quit(e2e::Session& s) {
-    ASSERT_TRUE(s.wait_for_text("Play a Game of Trivia")) << s.screen_text();
-    s.type("p");
-    ASSERT_TRUE(s.wait_for_text("Restore a Saved Game")) << s.screen_text();
-    s.type("b");
+    e2e::open_game(s, "b");
     ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
     s.press(e2e::Key::Enter);
-    ASSERT_TRUE(s.wait_for_text("Please Enter Selection (1-4) ?")) << s.screen_text();
-    s.type("1");
-    ASSERT_TRUE(s.wait_for_text("[ Press any key to continue... ]")) << s.screen_text();
-    playdrive::dismiss_result_window(s, "[ Press any key to continue... ]");
-    ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
-    s.type("q");
-    ASSERT_TRUE(s.wait_for_text("Quit - Everyone")) << s.screen_text();
-    s.type("e");
-    ASSERT_TRUE(s.wait_exit());
-    EXPECT_TRUE(WIFEXITED(s.wait_status()) && WEXITSTATUS(s.wait_status()) == 0);
+    e2e::answer_and_go_on(s);
+    e2e::quit_everyone(s);
 }
 
 // ---- the launcher's command line -------------------------------------------

@@ -17,8 +17,8 @@
 #include "store/checker.h"
 #include "store/record_store.h"
 #include "tests/e2e/game_folder.h"
+#include "tests/e2e/game_steps.h"
 #include "tests/e2e/harness.h"
-#include "tests/e2e_play/play_driver.h"
 #include "trivia/files/layouts.h"
 
 namespace {
@@ -52,32 +52,13 @@ protected:
     }
 
     // Exit status of "trivia-store check" on a store of the folder.
-    int tool_check(const char* data_file) const {
-        const std::string command = std::string(STORE_TOOL) + " check '" + path(data_file) + "' >/dev/null";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    int tool_check(const char* data_file) const { return e2e::store_check_status(STORE_TOOL, path(data_file)); }
 
     // The question lines as the question window shows them.
     static std::string question_rows(const e2e::Session& s) {
         return s.row_text(9) + "\n" + s.row_text(10) + "\n" + s.row_text(11);
     }
 
-    // From the main menu into the opening menu of the game and one choice.
-    static void open_game(e2e::Session& s, const char* choice) {
-        ASSERT_TRUE(s.wait_for_text("Play a Game of Trivia")) << s.screen_text();
-        s.type("p");
-        ASSERT_TRUE(s.wait_for_text("Restore a Saved Game")) << s.screen_text();
-        s.type(choice);
-    }
-
-    static void quit_everyone(e2e::Session& s) {
-        s.type("q");
-        ASSERT_TRUE(s.wait_for_text("Quit - Everyone")) << s.screen_text();
-        s.type("e");
-        ASSERT_TRUE(s.wait_exit());
-        EXPECT_TRUE(WIFEXITED(s.wait_status()) && WEXITSTATUS(s.wait_status()) == 0);
-    }
 };
 
 TEST_F(PersistE2E, FirstStartMakesTheFourSettingsFilesAndAMissesGameForPlayer1) {
@@ -93,11 +74,11 @@ TEST_F(PersistE2E, FirstStartMakesTheFourSettingsFilesAndAMissesGameForPlayer1) 
     EXPECT_EQ(0, tool_check("tgvf1.def"));
     EXPECT_EQ(0, tool_check("tgvf1.col"));
 
-    open_game(s, "b");
+    e2e::open_game(s, "b");
     ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
     EXPECT_TRUE(s.screen_contains("[ Number of Misses Game ]")) << s.screen_text();
     EXPECT_TRUE(s.screen_contains("Player #1")) << s.screen_text();
-    quit_everyone(s);
+    e2e::quit_everyone(s);
 }
 
 TEST_F(PersistE2E, ADamagedDefaultsFileIsRepairedAndItsValuesKept) {
@@ -121,10 +102,10 @@ TEST_F(PersistE2E, ADamagedDefaultsFileIsRepairedAndItsValuesKept) {
     s.press(e2e::Key::Enter);
     ASSERT_TRUE(s.wait_for_text("Play a Game of Trivia")) << s.screen_text();
     EXPECT_EQ("", problems("tgvf1.def"));
-    open_game(s, "b");
+    e2e::open_game(s, "b");
     ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
     EXPECT_TRUE(s.screen_contains("[ Number of Misses Game ]")) << s.screen_text();
-    quit_everyone(s);
+    e2e::quit_everyone(s);
 }
 
 // A save killed at the wrong moment leaves the saved-game file in the middle
@@ -133,7 +114,7 @@ TEST_F(PersistE2E, ADamagedDefaultsFileIsRepairedAndItsValuesKept) {
 TEST_F(PersistE2E, ADamagedSavedGameFileIsRepairedAndItsGamesRestored) {
     {
         e2e::Session s(options());
-        open_game(s, "b");
+        e2e::open_game(s, "b");
         ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
         s.type("s");
         ASSERT_TRUE(s.wait_for_text("Saved Game #10")) << s.screen_text();
@@ -152,7 +133,7 @@ TEST_F(PersistE2E, ADamagedSavedGameFileIsRepairedAndItsGamesRestored) {
     ASSERT_NE("", problems("tgvf1sm.dat"));
 
     e2e::Session s(options());
-    open_game(s, "r");
+    e2e::open_game(s, "r");
     ASSERT_TRUE(s.wait_for_text("The file tgvf1sm.dat was damaged and has been repaired:")) << s.screen_text();
     EXPECT_TRUE(s.screen_contains("10 saved games recovered.")) << s.screen_text();
     s.press(e2e::Key::Enter);
@@ -163,12 +144,8 @@ TEST_F(PersistE2E, ADamagedSavedGameFileIsRepairedAndItsGamesRestored) {
     s.type("0");  // "Mine" sorts after every "Saved Game"
     ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
     s.press(e2e::Key::Enter);
-    ASSERT_TRUE(s.wait_for_text("Please Enter Selection (1-4) ?")) << s.screen_text();
-    s.type("1");
-    ASSERT_TRUE(s.wait_for_text("Press any key to continue...")) << s.screen_text();
-    playdrive::dismiss_result_window(s, "Press any key to continue...");
-    ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
-    quit_everyone(s);
+    e2e::answer_and_go_on(s);
+    e2e::quit_everyone(s);
 }
 
 TEST_F(PersistE2E, ASettingsFileThatCannotBeOpenedEndsWithAVisibleMessageAndStatus1) {
@@ -185,7 +162,7 @@ TEST_F(PersistE2E, ASettingsFileThatCannotBeOpenedEndsWithAVisibleMessageAndStat
 TEST_F(PersistE2E, AGameSavedAtTheAnnouncementComesBackWithTheSamePlayerAndQuestion) {
     {
         e2e::Session s(options());
-        open_game(s, "b");
+        e2e::open_game(s, "b");
         ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
         s.type("s");
         ASSERT_TRUE(s.wait_for_text("Saved Game #10")) << s.screen_text();
@@ -203,7 +180,7 @@ TEST_F(PersistE2E, AGameSavedAtTheAnnouncementComesBackWithTheSamePlayerAndQuest
     std::vector<std::string> questions;
     for (int run = 0; run < 2; ++run) {
         e2e::Session s(options());
-        open_game(s, "r");
+        e2e::open_game(s, "r");
         ASSERT_TRUE(s.wait_for_text("Saved Game #10")) << s.screen_text();
         s.type("3");
         ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
@@ -211,12 +188,8 @@ TEST_F(PersistE2E, AGameSavedAtTheAnnouncementComesBackWithTheSamePlayerAndQuest
         s.press(e2e::Key::Enter);
         ASSERT_TRUE(s.wait_for_text("Please Enter Selection (1-4) ?")) << s.screen_text();
         questions.push_back(question_rows(s));
-        s.type("1");
-        ASSERT_TRUE(s.wait_for_text("Press any key to continue...")) << s.screen_text();
-        // Keys typed while the result window's tune plays are dropped.
-        playdrive::dismiss_result_window(s, "Press any key to continue...");
-        ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
-        quit_everyone(s);
+        e2e::answer_and_go_on(s);
+        e2e::quit_everyone(s);
     }
     EXPECT_EQ(questions[0], questions[1]);
     EXPECT_NE(std::string::npos, questions[0].find_first_not_of(" \n")) << "no question was shown";
