@@ -1,4 +1,4 @@
-// The store checker (trivia-store check) on any files: the record file and
+// The store checker (tovrin-trivia-store check) on any files: the record file and
 // index checks, then the game's range rules on every record the list
 // reaches.  Input: a byte choosing the layout, then the store's files.
 #include "fuzz/support.h"

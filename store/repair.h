@@ -2,7 +2,7 @@
 // reads back sound, rebuilds every index file from them, rebuilds the free
 // list and clears the update flags.  Used when a store is found damaged (an
 // update cut short by a kill or a power cut, a file cut short at creation,
-// an index that lost a key) and by `trivia-store repair`.
+// an index that lost a key) and by `tovrin-trivia-store repair`.
 //
 // Which records are sound: when the record file's header is clear and its
 // lists hold, every record on its list.  When it was left in the middle of

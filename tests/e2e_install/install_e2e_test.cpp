@@ -142,9 +142,9 @@ TEST(Installed, PlaysFromAnyFolderAndUninstallLeavesNothingBehind) {
     ASSERT_EQ(0, r.status) << r.out << r.err;
     const std::string root = destdir + prefix;
     for (const char* file : {"games/tovrin-trivia", "lib/games/tovrin-trivia/trivia",
-                             "lib/games/tovrin-trivia/intro", "bin/trivia-store", "bin/trivia-questions",
+                             "lib/games/tovrin-trivia/intro", "bin/tovrin-trivia-store", "bin/tovrin-trivia-questions",
                              "share/games/tovrin-trivia/tgvf1.ovl", "share/man/man6/tovrin-trivia.6",
-                             "share/man/man1/trivia-store.1"})
+                             "share/man/man1/tovrin-trivia-store.1"})
         EXPECT_TRUE(fs::exists(root + "/" + file)) << file;
     // Installed data is read-only for everyone but its owner, as a package
     // leaves it; the player's copy must still be writable.

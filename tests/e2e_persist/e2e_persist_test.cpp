@@ -51,7 +51,7 @@ protected:
         return out;
     }
 
-    // Exit status of "trivia-store check" on a store of the folder.
+    // Exit status of "tovrin-trivia-store check" on a store of the folder.
     int tool_check(const char* data_file) const { return e2e::store_check_status(STORE_TOOL, path(data_file)); }
 
     // The question lines as the question window shows them.

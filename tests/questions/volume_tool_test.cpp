@@ -1,4 +1,4 @@
-// trivia-questions: CSV source to dBASE volume and back, read by the game's
+// tovrin-trivia-questions: CSV source to dBASE volume and back, read by the game's
 // own reader and by an independent parser.
 #include <cstring>
 #include <ctime>

@@ -1,4 +1,4 @@
-// The game's store layouts and the trivia-store tool run on real files.
+// The game's store layouts and the tovrin-trivia-store tool run on real files.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -2,7 +2,7 @@
 // searches against a plain in-memory model, over five key types (16- and
 // 32-bit integers, a unique string, a double, a case-blind string). After
 // every step the store's answers are compared with the model's and the files
-// are checked by the same checker that trivia-store uses.
+// are checked by the same checker that tovrin-trivia-store uses.
 //
 // Replay a failure with STORE_RANDOM_SEED=<seed> (and STORE_RANDOM_STEPS).
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-// trivia-help: builds the help file TGVF1.HLP from its readable source,
+// tovrin-trivia-help: builds the help file TGVF1.HLP from its readable source,
 // checks a source, and lists a built file.
 //
-//   trivia-help build SOURCE OUT     checks SOURCE, then writes OUT
-//   trivia-help check SOURCE         reports every mistake, one line each
-//   trivia-help dump FILE            lists FILE's index and pages
+//   tovrin-trivia-help build SOURCE OUT     checks SOURCE, then writes OUT
+//   tovrin-trivia-help check SOURCE         reports every mistake, one line each
+//   tovrin-trivia-help dump FILE            lists FILE's index and pages
 //
 // The source format and the limits it is held to are described in
 // tools/help/source.h.  Exit status 0 on success, 1 on a mistake or error,
@@ -62,23 +62,23 @@ bool write_atomically(const std::string& path, const std::vector<uint8_t>& bytes
 bool compile(const std::string& source, std::vector<hf::Category>* categories) {
     std::string text;
     if (!read_file(source, text)) {
-        std::cerr << "trivia-help: cannot read " << source << '\n';
+        std::cerr << "tovrin-trivia-help: cannot read " << source << '\n';
         return false;
     }
     const auto problems = helpsource::compile(text, categories);
-    for (const auto& p : problems) std::cerr << "trivia-help: " << helpsource::describe(source, p) << '\n';
+    for (const auto& p : problems) std::cerr << "tovrin-trivia-help: " << helpsource::describe(source, p) << '\n';
     return problems.empty();
 }
 
 int build(const std::string& source, const std::string& target) {
     std::vector<hf::Category> categories;
     if (!compile(source, &categories)) {
-        std::cerr << "trivia-help: nothing written\n";
+        std::cerr << "tovrin-trivia-help: nothing written\n";
         return 1;
     }
     std::string error;
     if (!write_atomically(target, hf::encode(categories), error)) {
-        std::cerr << "trivia-help: " << error << '\n';
+        std::cerr << "tovrin-trivia-help: " << error << '\n';
         return 1;
     }
     return 0;
@@ -106,12 +106,12 @@ std::string readable(const std::string& line) {
 int dump(const std::string& path) {
     hf::Reader file(path);
     if (!file.is_open()) {
-        std::cerr << "trivia-help: cannot open " << path << '\n';
+        std::cerr << "tovrin-trivia-help: cannot open " << path << '\n';
         return 1;
     }
     std::string first;
     if (!file.read_line(&first) || !hf::starts_with_mark(first, "*I")) {
-        std::cerr << "trivia-help: " << path << ": not a help file (its first line is no *I line)\n";
+        std::cerr << "tovrin-trivia-help: " << path << ": not a help file (its first line is no *I line)\n";
         return 1;
     }
     std::vector<hf::IndexRecord> index;
@@ -140,9 +140,9 @@ int dump(const std::string& path) {
 }
 
 int usage() {
-    std::cerr << "usage: trivia-help build SOURCE OUT\n"
-                 "       trivia-help check SOURCE\n"
-                 "       trivia-help dump FILE\n";
+    std::cerr << "usage: tovrin-trivia-help build SOURCE OUT\n"
+                 "       tovrin-trivia-help check SOURCE\n"
+                 "       tovrin-trivia-help dump FILE\n";
     return 2;
 }
 

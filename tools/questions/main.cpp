@@ -1,8 +1,8 @@
-// trivia-questions: builds the question volume from its CSV source and dumps
+// tovrin-trivia-questions: builds the question volume from its CSV source and dumps
 // a volume back to CSV.
 //
-//   trivia-questions build SOURCE.csv OUT.ovl
-//   trivia-questions dump FILE.ovl
+//   tovrin-trivia-questions build SOURCE.csv OUT.ovl
+//   tovrin-trivia-questions dump FILE.ovl
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -61,7 +61,7 @@ bool write_atomically(const std::string& path, const std::vector<uint8_t>& bytes
 int build(const std::string& source, const std::string& target) {
     std::string text, error;
     if (!read_file(source, text)) {
-        std::cerr << "trivia-questions: cannot read " << source << '\n';
+        std::cerr << "tovrin-trivia-questions: cannot read " << source << '\n';
         return 1;
     }
     // Some editors start a UTF-8 text with a byte-order mark; it is no field.
@@ -70,11 +70,11 @@ int build(const std::string& source, const std::string& target) {
     std::vector<Question> questions;
     if (!trivia::volume::parse_csv(text, rows, error) ||
         !trivia::volume::questions_from_rows(rows, questions, error)) {
-        std::cerr << "trivia-questions: " << source << ": " << error << "; nothing written\n";
+        std::cerr << "tovrin-trivia-questions: " << source << ": " << error << "; nothing written\n";
         return 1;
     }
     if (!write_atomically(target, trivia::volume::encode_table(questions, today()), error)) {
-        std::cerr << "trivia-questions: " << error << '\n';
+        std::cerr << "tovrin-trivia-questions: " << error << '\n';
         return 1;
     }
     return 0;
@@ -83,12 +83,12 @@ int build(const std::string& source, const std::string& target) {
 int dump(const std::string& path) {
     std::string text, error;
     if (!read_file(path, text)) {
-        std::cerr << "trivia-questions: cannot read " << path << '\n';
+        std::cerr << "tovrin-trivia-questions: cannot read " << path << '\n';
         return 1;
     }
     trivia::volume::Table table;
     if (!trivia::volume::decode_table(std::vector<uint8_t>(text.begin(), text.end()), table, error)) {
-        std::cerr << "trivia-questions: " << path << ": " << error << '\n';
+        std::cerr << "tovrin-trivia-questions: " << path << ": " << error << '\n';
         return 1;
     }
     std::cout << trivia::volume::table_to_csv(table);
@@ -96,8 +96,8 @@ int dump(const std::string& path) {
 }
 
 int usage() {
-    std::cerr << "usage: trivia-questions build SOURCE.csv OUT.ovl\n"
-                 "       trivia-questions dump FILE.ovl\n";
+    std::cerr << "usage: tovrin-trivia-questions build SOURCE.csv OUT.ovl\n"
+                 "       tovrin-trivia-questions dump FILE.ovl\n";
     return 2;
 }
 

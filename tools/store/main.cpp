@@ -1,11 +1,11 @@
-// trivia-store: checks and lists the game's record stores.
+// tovrin-trivia-store: checks and lists the game's record stores.
 //
-//   trivia-store check FILE.dat   verifies the record file and its indexes,
+//   tovrin-trivia-store check FILE.dat   verifies the record file and its indexes,
 //                                 and that every record holds values the
 //                                 game can use
-//   trivia-store dump FILE.dat    lists the records in record order and in
+//   tovrin-trivia-store dump FILE.dat    lists the records in record order and in
 //                                 the order of each key
-//   trivia-store repair FILE.dat  repairs a damaged store: keeps every record
+//   tovrin-trivia-store repair FILE.dat  repairs a damaged store: keeps every record
 //                                 that reads back sound, builds every index
 //                                 again, clears the update flags
 //
@@ -35,9 +35,9 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: trivia-store check FILE.dat   verify a record store and its index files\n"
-                 "       trivia-store dump FILE.dat    list its records in record order and key order\n"
-                 "       trivia-store repair FILE.dat  repair a damaged store, keeping every sound record\n");
+                 "usage: tovrin-trivia-store check FILE.dat   verify a record store and its index files\n"
+                 "       tovrin-trivia-store dump FILE.dat    list its records in record order and key order\n"
+                 "       tovrin-trivia-store repair FILE.dat  repair a damaged store, keeping every sound record\n");
 }
 
 void print_lines(const char* prefix, const std::vector<std::string>& lines) {
@@ -114,7 +114,7 @@ int run_dump(const std::string& path) {
         return 1;
     }
     if (!report.ok()) {
-        std::printf("Warning: the store is damaged (trivia-store check tells how); listing what can be read.\n");
+        std::printf("Warning: the store is damaged (tovrin-trivia-store check tells how); listing what can be read.\n");
     }
     std::printf("\nRecord order (%zu records):\n", rec.order.size());
     for (uint32_t position : rec.order)

@@ -4,7 +4,7 @@
 // editor's steps, and what play does to the counters.  A record with any
 // value outside is treated as damaged, like a file left half-written.
 //
-// The game's loaders and `trivia-store check` use these same rules, so the
+// The game's loaders and `tovrin-trivia-store check` use these same rules, so the
 // tool calls a record damaged exactly when the game would.
 //
 // Each function takes the raw bytes of one record (the record sizes of
@@ -64,7 +64,7 @@ RangeProblems record_problems(const StoreLayout& layout, const uint8_t* record);
 
 // The same as a yes or no, in the form a store repair asks for the records
 // it may keep: `layout` is the store's StoreLayout, `size` the record size.
-// The game and `trivia-store repair` both keep only records that pass.
+// The game and `tovrin-trivia-store repair` both keep only records that pass.
 bool record_usable(const unsigned char* record, std::size_t size, void* layout);
 
 }  // namespace trivia
