@@ -29,6 +29,7 @@ test_packages=(
 )
 bench_packages=(
   libbenchmark-dev libsqlite3-dev   # benchmarks (SQLite only as the peer)
+  libvterm-dev                      # benchmarks that drive the real programs
   strace                            # benchmarks count system calls
 )
 deb_packages=(dpkg-dev debhelper lintian)

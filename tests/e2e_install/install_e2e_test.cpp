@@ -175,7 +175,10 @@ struct LauncherLayout {
     }
 
     CommandResult run_launcher() const {
-        return run("env -i PATH=" + ::quoted(stubs + ":" + std::getenv("PATH")) + " " + env + " " + command, scratch);
+        // Started from the scratch folder, where a relative folder name would land.
+        return run("cd " + ::quoted(scratch.dir()) + " && env -i PATH=" + ::quoted(stubs + ":" + std::getenv("PATH")) +
+                       " " + env + " " + command,
+                   scratch);
     }
 
     // Puts `text` into the game folder's copy of `name`, `age` older or
@@ -305,6 +308,14 @@ INSTANTIATE_TEST_SUITE_P(
         LauncherCase{"NoHomeIsExplainedWithStatus1", [](LauncherLayout& l) { l.env = ""; }, 1,
                      "tovrin-trivia: HOME is not set",
                      [](const LauncherLayout& l) { EXPECT_FALSE(fs::exists(l.folder)); }},
+        LauncherCase{"DataHomeServesWithoutHome",
+                     [](LauncherLayout& l) { l.env = "XDG_DATA_HOME=" + ::quoted(l.scratch.path("data")); }, 0, "",
+                     [](const LauncherLayout& l) {
+                         EXPECT_TRUE(fs::exists(l.scratch.path("data/tovrin-trivia/tgvf1.ovl")));
+                     }},
+        LauncherCase{"RelativeDataHomeWithoutHomeIsExplained",
+                     [](LauncherLayout& l) { l.env = "XDG_DATA_HOME=relative"; }, 1, "HOME is not set",
+                     [](const LauncherLayout& l) { EXPECT_FALSE(fs::exists(l.scratch.path("relative"))); }},
         LauncherCase{"RelativeDataHomeIsIgnored",
                      [](LauncherLayout& l) { l.env += " XDG_DATA_HOME=relative"; }, 0, "",
                      [](const LauncherLayout& l) {
