@@ -66,7 +66,9 @@ mkdir -p "$home"
 HOME=$home /usr/games/tovrin-trivia --no-title </dev/null >/dev/null 2>&1 || true
 ls -l "$home/.local/share/tovrin-trivia"
 [ -f "$home/.local/share/tovrin-trivia/tgvf1.ovl" ] || fail "the launcher made no game folder"
-tovrin-trivia-questions dump "$home/.local/share/tovrin-trivia/tgvf1.ovl" | head -2
+tovrin-trivia-questions dump "$home/.local/share/tovrin-trivia/tgvf1.ovl" >"$scratch/volume.csv" ||
+  fail "the installed data tools cannot read the installed volume"
+echo "the installed volume holds $(($(wc -l <"$scratch/volume.csv") - 1)) question rows"
 dpkg -L tovrin-trivia >"$scratch/installed.txt"
 $sudo dpkg --purge tovrin-trivia >/dev/null
 # Libraries apt pulled in stay (apt autoremove takes them); nothing of the
