@@ -107,8 +107,8 @@ TEST(Launcher, FolderOptionPlaysThereRefreshingShippedDataAndKeepingThePlayersFi
     ScratchDir scratch("launcher-folder");
     const std::string folder = scratch.path("family games");
     fs::create_directory(folder);
-    // A stale copy of the question file (older than the shipped one) and a
-    // file of the player's own.
+    // A copy of the question file cut short (and older than the shipped
+    // one) and a file of the player's own.
     std::ofstream(folder + "/tgvf1.ovl") << "stale";
     fs::last_write_time(folder + "/tgvf1.ovl", fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20));
     std::ofstream(folder + "/notes.txt") << "mine";
@@ -122,6 +122,7 @@ TEST(Launcher, FolderOptionPlaysThereRefreshingShippedDataAndKeepingThePlayersFi
 
     EXPECT_EQ(read_file(BUILD_DIR "/game/tgvf1.ovl"), read_file(folder + "/tgvf1.ovl"));
     EXPECT_EQ("mine", read_file(folder + "/notes.txt"));
+    EXPECT_EQ("stale", read_file(folder + "/tgvf1.ovl.damaged"));
     EXPECT_TRUE(fs::exists(folder + "/tgvf1.def")) << "the game did not play in the folder given";
     EXPECT_FALSE(fs::exists(scratch.path("data"))) << "the default game folder was made too";
     for (const auto& entry : fs::directory_iterator(folder))
