@@ -26,10 +26,12 @@ fail() { printf 'FAILED: %s\n' "$*"; failures=$((failures + 1)); }
 
 bash "$here/scripts/install-deps.sh" deb desktop
 
-step "two builds from $(git -C "$here" rev-parse --short HEAD)"
+commit=$(git -C "$here" rev-parse HEAD)
+step "two builds from ${commit:0:12}"
 for copy in one two; do
   rm -rf "${scratch:?}/$copy"
   git clone -q "$here" "$scratch/$copy"
+  git -C "$scratch/$copy" checkout -q --detach "$commit"
   # A compiler cache would hand the second build the first one's objects.
   (cd "$scratch/$copy" &&
      env -u CMAKE_CXX_COMPILER_LAUNCHER -u CMAKE_C_COMPILER_LAUNCHER make deb >"$scratch/$copy.log" 2>&1) ||
