@@ -10,8 +10,9 @@
 #    no warning allowed; prints what remains;
 # 3. validates the desktop entry and the AppStream file as packaged;
 # 4. installs the package with apt (which pulls in missing libraries), runs
-#    `tovrin-trivia --version` and lets the launcher fill a fresh game folder,
-#    then purges the package and checks that nothing of it is left.
+#    `tovrin-trivia --version`, plays briefly in a pseudo-terminal (title,
+#    main menu, quit) with a fresh game folder, then purges the package and
+#    checks that nothing of it is left.
 # Step 4 changes the system: it needs root (or sudo).  Takes a few minutes.
 set -euo pipefail
 
@@ -63,11 +64,18 @@ $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/nul
 /usr/games/tovrin-trivia --version
 home=$scratch/home
 mkdir -p "$home"
-# No terminal here: the game itself refuses to start, after the launcher has
-# made the game folder.
-HOME=$home /usr/games/tovrin-trivia --no-title </dev/null >/dev/null 2>&1 || true
+# A short play in a pseudo-terminal of 80 x 25 (script(1)): the title, any
+# key, the main menu, Q to quit.
+if (sleep 3; printf ' '; sleep 2; printf 'q'; sleep 2) |
+     HOME=$home TERM=xterm-256color timeout 60 script -qec "stty rows 25 cols 80; tovrin-trivia" /dev/null \
+       >"$scratch/play.out" 2>&1; then
+  echo "played: the title, the main menu, quit"
+else
+  fail "the installed game did not start and quit cleanly (its output: $scratch/play.out)"
+fi
 ls -l "$home/.local/share/tovrin-trivia"
 [ -f "$home/.local/share/tovrin-trivia/tgvf1.ovl" ] || fail "the launcher made no game folder"
+[ -f "$home/.local/share/tovrin-trivia/tgvf1.def" ] || fail "the game made no settings file"
 tovrin-trivia-questions dump "$home/.local/share/tovrin-trivia/tgvf1.ovl" >"$scratch/volume.csv" ||
   fail "the installed data tools cannot read the installed volume"
 echo "the installed volume holds $(($(wc -l <"$scratch/volume.csv") - 1)) question rows"
