@@ -67,18 +67,20 @@ mkdir -p "$home"
 # A short play in a pseudo-terminal of 80 x 25 (script(1)): the title, any
 # key, the main menu, Q to quit.
 if (sleep 3; printf ' '; sleep 2; printf 'q'; sleep 2) |
-     HOME=$home TERM=xterm-256color timeout 60 script -qec "stty rows 25 cols 80; tovrin-trivia" /dev/null \
+     HOME=$home TERM=xterm-256color timeout 60 script -qec "stty rows 25 cols 80; /usr/games/tovrin-trivia" /dev/null \
        >"$scratch/play.out" 2>&1; then
   echo "played: the title, the main menu, quit"
 else
   fail "the installed game did not start and quit cleanly (its output: $scratch/play.out)"
 fi
-ls -l "$home/.local/share/tovrin-trivia"
+ls -l "$home/.local/share/tovrin-trivia" || :
 [ -f "$home/.local/share/tovrin-trivia/tgvf1.ovl" ] || fail "the launcher made no game folder"
 [ -f "$home/.local/share/tovrin-trivia/tgvf1.def" ] || fail "the game made no settings file"
-tovrin-trivia-questions dump "$home/.local/share/tovrin-trivia/tgvf1.ovl" >"$scratch/volume.csv" ||
-  fail "the installed data tools cannot read the installed volume"
-echo "the installed volume holds $(($(wc -l <"$scratch/volume.csv") - 1)) question rows"
+if /usr/bin/tovrin-trivia-questions dump /usr/share/games/tovrin-trivia/tgvf1.ovl >"$scratch/volume.csv"; then
+  echo "the installed volume holds $(($(wc -l <"$scratch/volume.csv") - 1)) question rows"
+else
+  fail "the installed data tool cannot read the installed volume"
+fi
 dpkg -L tovrin-trivia >"$scratch/installed.txt"
 $sudo dpkg --purge tovrin-trivia >/dev/null
 # Libraries apt pulled in stay (apt autoremove takes them); nothing of the
