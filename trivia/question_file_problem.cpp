@@ -75,11 +75,12 @@ std::string what_is_wrong(const char* name) {
 }  // namespace
 
 std::string question_file_problem(const char* name) {
-    const std::string wrong = what_is_wrong(name);
-    const std::string todo = wrong == "is missing"
-                                 ? "start the game with tovrin-trivia, which puts the shipped copy there"
-                                 : "delete it and start tovrin-trivia again to get the shipped copy back";
-    return std::string(name) + " in " + current_folder() + " " + wrong + "; " + todo + ".";
+    // A missing file is put there by the launcher; any other is replaced by
+    // it only once the player lets go of this copy.
+    const bool missing = access(name, F_OK) != 0 && errno == ENOENT;
+    const char* todo = missing ? "start the game with tovrin-trivia, which puts the shipped copy there"
+                               : "delete it and start tovrin-trivia again to get the shipped copy back";
+    return std::string(name) + " in " + current_folder() + " " + what_is_wrong(name) + "; " + todo + ".";
 }
 
 }  // namespace trivia
