@@ -1,5 +1,6 @@
 #include "trivia/dialogs.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "trivia/colors.h"
@@ -79,11 +80,14 @@ int show_warning(Warning w) {
 }
 
 int limit_max(const Limit& limit) {
-    if (!limit.per_player) return limit.max;
+    int max = limit.max;
+    // The limits keep a game within the volume's questions: at most two
+    // thirds of them as questions and one third as bonus questions.
+    if (limit.per_volume) max = max * std::clamp<int>(q.volume_count, 1, kQuestionCount) / kQuestionCount;
     // Setup sets the number of players before any per-player limit is
     // asked for; never divide by less than one player.
-    const int players = g.num_of_players > 0 ? g.num_of_players : 1;
-    return limit.max / players;
+    if (limit.per_player) max /= g.num_of_players > 0 ? g.num_of_players : 1;
+    return std::max<int>(max, limit.min);
 }
 
 int check_limit(const Limit& limit, const char* text) {

@@ -31,16 +31,21 @@ int show_warning(Warning w);
 
 // ---- range checks ------------------------------------------------------------
 
-// Accepted values of a number field.  When `per_player` is set the maximum
-// is `max` divided (integer division) by the number of players.
+// Accepted values of a number field.  `max` is the largest value for a
+// volume of 150 questions.  When `per_volume` is set it shrinks with a
+// smaller volume (max × questions / 150); when `per_player` is set it is
+// then divided (integer division) by the number of players.  It never falls
+// below `min`, so every form can be filled.
 struct Limit {
     int16_t min;
     int16_t max;
     bool per_player;
     Warning warning;
+    bool per_volume = false;
 };
 
-// The largest value `limit` accepts with the current number of players.
+// The largest value `limit` accepts with the current number of players and
+// the volume played.
 int limit_max(const Limit& limit);
 // 0 when the number in `text` is within `limit`; otherwise shows the warning
 // and returns 1.
@@ -130,9 +135,10 @@ void run_player_form(int count, char (*handicap_text)[4], const PlayerFormHelp& 
 // ---- casino limits -------------------------------------------------------------
 
 // Limits that do not depend on the number of players, shared by the setup
-// forms and the defaults editor.
-constexpr Limit kCasinoQuestionsLimit{1, 10, false, Warning::kQuestions};
-constexpr Limit kCasinoBonusLimit{0, 5, false, Warning::kBonus};
+// forms and the defaults editor.  Ten players of 10 questions and 5 bonus
+// questions each fill a volume of 150.
+constexpr Limit kCasinoQuestionsLimit{1, 10, false, Warning::kQuestions, true};
+constexpr Limit kCasinoBonusLimit{0, 5, false, Warning::kBonus, true};
 constexpr Limit kCasinoFreqLimit{2, 11, false, Warning::kFreq};
 constexpr Limit kStartingScoreLimit{100, 1000, false, Warning::kStartingScore};
 constexpr Limit kHandicapLimit{0, 99, false, Warning::kHandicap};
