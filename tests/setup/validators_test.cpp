@@ -147,3 +147,44 @@ TEST_F(ValidatorTest, PerPlayerLimitWithoutPlayersIsTheFullRange) {
 }
 
 }  // namespace
+
+// The limits made for the shipped volume of 150 questions shrink with a
+// smaller volume: two thirds of its questions as questions, one third as
+// bonus questions, shared among the players; never below the minimum, so
+// every form can still be filled.  The casino's and the fixed limits as
+// before.
+TEST(VolumeLimits, MaximumsFollowTheVolumesQuestions) {
+    struct Case {
+        const char* what;
+        trivia::Limit limit;
+        int volume, players, max;
+    };
+    using trivia::Limit;
+    using trivia::Warning;
+    constexpr Limit kQuestions{1, 100, true, Warning::kQuestions, true};
+    constexpr Limit kBonus{0, 50, true, Warning::kBonus, true};
+    constexpr Limit kFreq{2, 100, true, Warning::kFreq, true};
+    constexpr Limit kDefaultQuestions{1, 100, false, Warning::kQuestions, true};
+    const Case cases[] = {
+        {"questions, shipped volume, 3 players", kQuestions, 150, 3, 33},
+        {"questions, 12, 1 player", kQuestions, 12, 1, 8},
+        {"questions, 12, 3 players", kQuestions, 12, 3, 2},
+        {"questions, 12, 10 players", kQuestions, 12, 10, 1},
+        {"questions, 1 question", kQuestions, 1, 1, 1},
+        {"bonus, 12, 1 player", kBonus, 12, 1, 4},
+        {"bonus, 12, 10 players", kBonus, 12, 10, 0},
+        {"correct answers, 12, 10 players", kFreq, 12, 10, 2},
+        {"defaults form, 12", kDefaultQuestions, 12, 7, 8},
+        {"casino questions, 12", trivia::kCasinoQuestionsLimit, 12, 4, 1},
+        {"casino questions, 75", trivia::kCasinoQuestionsLimit, 75, 4, 5},
+        {"casino bonus, 12", trivia::kCasinoBonusLimit, 12, 4, 0},
+        {"casino correct answers, 12", trivia::kCasinoFreqLimit, 12, 4, 11},
+        {"starting points, 12", trivia::kStartingScoreLimit, 12, 4, 1000},
+    };
+    for (const Case& c : cases) {
+        trivia::q.volume_count = static_cast<int16_t>(c.volume);
+        g.num_of_players = static_cast<int16_t>(c.players);
+        EXPECT_EQ(trivia::limit_max(c.limit), c.max) << c.what;
+    }
+    trivia::q.volume_count = trivia::kQuestionCount;
+}
