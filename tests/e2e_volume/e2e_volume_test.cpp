@@ -95,6 +95,36 @@ void answer_and_see_what_follows(e2e::Session& s) {
 // The question on screen: the text of the question window's first row.
 std::string question_on_screen(const e2e::Session& s) { return playdrive::trimmed(playdrive::cells(s, 9, 11, 59)); }
 
+// The options of volumes that play nothing answer at once and make no
+// game folder.
+TEST(Volume, OptionsThatPlayNothingMakeNoFolder) {
+    struct Case {
+        const char* args;
+        int status;
+        const char* on_stdout;
+        const char* on_stderr;
+    };
+    const Case cases[] = {
+        {"--volumes", 0, "No volumes played yet in ", ""},
+        {"--title Quiz", 2, "", "tovrin-trivia: option '--title' needs '--volume FILE'"},
+        {"--volume", 2, "", "tovrin-trivia: option '--volume' requires an argument"},
+        {"--volume ''", 2, "", "tovrin-trivia: option '--volume' requires a file name"},
+        {"--volumes --volume x.csv", 2, "", "options '--volumes' and '--volume' do not go together"},
+        {"--volume missing.csv", 1, "", "tovrin-trivia: cannot read the volume 'missing.csv'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        ScratchDir scratch("volume-options");
+        const CommandResult r = launcher(scratch, c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (*c.on_stdout) EXPECT_EQ(r.out.rfind(c.on_stdout, 0), 0u) << r.out;
+        else EXPECT_EQ(r.out, "");
+        if (*c.on_stderr) EXPECT_NE(r.err.find(c.on_stderr), std::string::npos) << r.err;
+        else EXPECT_EQ(r.err, "");
+        EXPECT_FALSE(fs::exists(scratch.path("data"))) << "an option that plays nothing made a game folder";
+    }
+}
+
 TEST(Volume, TwelveQuestionsPlayToTheEndWithTheirTitleInAFolderOfTheirOwn) {
     ScratchDir scratch("volume-play");
     const std::string csv = scratch.path("Cafe Quiz.csv");
