@@ -253,6 +253,17 @@ TEST(VolumeTool, CheckReportsEveryFaultNotJustTheFirst) {
                        "tovrin-trivia-questions: " + file + ": 4 faults\n");
 }
 
+// Empty rows, such as spreadsheets save after the last question, are no
+// questions and no faults.
+TEST(VolumeTool, PassesOverEmptyRows) {
+    qtest::TempDir dir;
+    std::string csv = csv_text(twelve_rows());
+    csv += "\n,,,,,,,,,,,,,,\n \n";
+    std::string out, err;
+    EXPECT_EQ(check(dir, csv, &out, &err), 0) << err;
+    EXPECT_EQ(out, dir.path("source.csv") + ": 12 questions\n");
+}
+
 // A volume may hold from 1 to 150 questions; the reader sees each size whole.
 TEST(VolumeTool, BuildsVolumesOfOneToOneHundredFiftyQuestions) {
     for (int count : {1, 12, 150}) {

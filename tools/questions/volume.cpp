@@ -135,6 +135,12 @@ void check_question(const CsvRow& row, Question& question, std::vector<Fault>& f
     check_choices_differ(row, question, faults);
 }
 
+bool is_blank_row(const CsvRow& row) {
+    for (const std::string& field : row.fields)
+        if (field.find_first_not_of(' ') != std::string::npos) return false;
+    return true;
+}
+
 void check_count(const std::vector<CsvRow>& rows, std::vector<Fault>& faults) {
     const std::size_t count = rows.size() - 1;
     if (count == 0) {
@@ -230,12 +236,17 @@ std::vector<Fault> check_rows(const std::vector<CsvRow>& rows, std::vector<Quest
         return faults;
     }
     check_headings(rows[0], faults);
-    for (std::size_t r = 1; r < rows.size(); ++r) {
+    // Spreadsheets often save empty rows after the last question: a row
+    // with nothing in it is no question.
+    std::vector<CsvRow> filled{rows[0]};
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        if (!is_blank_row(rows[r])) filled.push_back(rows[r]);
+    for (std::size_t r = 1; r < filled.size(); ++r) {
         Question question;
-        check_question(rows[r], question, faults);
+        check_question(filled[r], question, faults);
         questions.push_back(std::move(question));
     }
-    check_count(rows, faults);
+    check_count(filled, faults);
     return faults;
 }
 

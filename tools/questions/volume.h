@@ -53,7 +53,7 @@ std::string format_fault(const std::string& file, const Fault& fault);
 // reports every fault: headings, 15 fields a row, texts the game cannot show
 // (see ui/terminal/cp437_text.h), texts longer than their limit, an empty
 // question line 1, answer or choice, two equal answers in one row, more than
-// 150 questions or none.  `questions` gets the rows' texts in the game's
+// 150 questions or none.  Rows with nothing in them are passed over.  `questions` gets the rows' texts in the game's
 // code page; it is complete only when no fault was found.
 std::vector<Fault> check_rows(const std::vector<CsvRow>& rows, std::vector<Question>& questions);
 
