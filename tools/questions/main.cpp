@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "tools/questions/volume.h"
+#include "trivia/questions.h"
 #include "ui/terminal/cp437_text.h"
 
 namespace {
@@ -67,9 +68,8 @@ bool write_atomically(const std::string& path, const std::vector<uint8_t>& bytes
 
 constexpr const char* kProgram = "tovrin-trivia-questions";
 
-// The longest volume title: the room in the welcome window, which is less
-// than the back drop's top border leaves beside "Tovrin Trivia Pro - ".
-constexpr int kTitleLimit = 54;
+// The longest volume title the game shows.
+constexpr int kTitleLimit = trivia::kVolumeTitleLimit;
 
 bool is_table(const std::string& bytes) {
     return !bytes.empty() && (bytes[0] == '\x03' || bytes[0] == '\x83');
