@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -254,17 +255,54 @@ TEST(Volume, ASavedGameThatNoLongerFitsTheChangedVolumeIsNotRestored) {
     ASSERT_TRUE(s.wait_for_text("[ Final Scores ]")) << "one question, then the end\n" << s.screen_text();
 }
 
-// The example volume shipped with the game passes the checks and plays.
-TEST(Volume, TheExampleVolumePlays) {
+// The example volume shipped with the game plays, and the setup form's
+// limits follow its twelve questions: at most 8 questions and 4 bonus
+// questions for one player (100 and 50 with the shipped 150).
+TEST(Volume, TheExampleVolumePlaysWithTheSetupLimitsOfItsSize) {
     ScratchDir scratch("volume-example");
     e2e::Session s(play_volume(scratch, EXAMPLE_VOLUME, "The Chemical Elements"));
-    ASSERT_TRUE(s.wait_for_text("Play a Game of Trivia")) << s.screen_text();
+    ASSERT_TRUE(s.wait_for_text("Setup Trivia Game Play")) << s.screen_text();
     EXPECT_TRUE(s.screen_contains("Tovrin Trivia Pro - The Chemical Elements")) << s.screen_text();
+    s.settle(300);
+    s.press(e2e::Key::Enter);
+    ASSERT_TRUE(s.wait_for_text("Casino Style")) << s.screen_text();
+    s.press(e2e::Key::Enter);  // Number of Questions
+    ASSERT_TRUE(s.wait_for_text("Enter the number of players")) << s.screen_text();
+    s.type("1\r");
+    ASSERT_TRUE(s.wait_for_text("Handicap")) << s.screen_text();
+    s.type("Zed\r\r");
+    ASSERT_TRUE(s.wait_for_text("Is this information correct?")) << s.screen_text();
+    s.press(e2e::Key::Enter);
+    ASSERT_TRUE(s.wait_for_text("[ Game Setup - Number of Questions ]")) << s.screen_text();
+    ASSERT_TRUE(s.wait_for([&] { return s.screen_contains("Maximum =  4"); })) << s.screen_text();
+    EXPECT_TRUE(s.screen_contains("Maximum =   8")) << s.screen_text();
+    s.type("9\r");
+    ASSERT_TRUE(s.wait_for_text("Number of questions per player must be")) << s.screen_text();
+    s.type(" ");
+    ASSERT_TRUE(s.wait_for([&] { return !s.screen_contains("Number of questions per player must be"); }))
+        << s.screen_text();
+    s.type("8\r4\r2\r");
+    ASSERT_TRUE(s.wait_for_text("Is this information correct?")) << s.screen_text();
+    s.press(e2e::Key::Enter);
+
+    // Play: the question comes from the example's CSV.
+    std::vector<std::string> questions;
+    std::ifstream in(EXAMPLE_VOLUME);
+    std::string line;
+    std::getline(in, line);  // the headings
+    while (std::getline(in, line)) {
+        const std::size_t first = line.find(',');
+        questions.push_back(line.substr(first + 1, line.find(',', first + 1) - first - 1));
+    }
+    ASSERT_EQ(questions.size(), 12u);
+    s.settle(300);
     e2e::open_game(s, "b");
     ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
     s.press(e2e::Key::Enter);
     ASSERT_TRUE(s.wait_for_text("Please Enter Selection (1-4) ?")) << s.screen_text();
-    EXPECT_TRUE(s.screen_contains("Which ") || s.screen_contains("What ")) << s.screen_text();
+    ASSERT_TRUE(s.wait_for([&] {
+        return std::find(questions.begin(), questions.end(), question_on_screen(s)) != questions.end();
+    })) << question_on_screen(s) << "\n" << s.screen_text();
 }
 
 }  // namespace
