@@ -80,10 +80,17 @@ int show_warning(Warning w) {
 }
 
 int limit_max(const Limit& limit) {
+    // A smaller volume than the shipped one: the players may share all its
+    // questions, and earn bonus questions of a third of them, as they share
+    // 100 of the 150 and earn up to 50 with the shipped volume.  A game
+    // ends when the volume's questions are used up.
+    constexpr int kShippedQuestionShare = 100;
+    const int count = std::clamp<int>(q.volume_count, 1, kQuestionCount);
     int max = limit.max;
-    // The limits keep a game within the volume's questions: at most two
-    // thirds of them as questions and one third as bonus questions.
-    if (limit.per_volume) max = max * std::clamp<int>(q.volume_count, 1, kQuestionCount) / kQuestionCount;
+    if (limit.share == VolumeShare::kQuestions)
+        max = max * std::min(count, kShippedQuestionShare) / kShippedQuestionShare;
+    else if (limit.share == VolumeShare::kBonus)
+        max = max * count / kQuestionCount;
     // Setup sets the number of players before any per-player limit is
     // asked for; never divide by less than one player.
     if (limit.per_player) max /= g.num_of_players > 0 ? g.num_of_players : 1;

@@ -256,7 +256,7 @@ TEST(Volume, ASavedGameThatNoLongerFitsTheChangedVolumeIsNotRestored) {
 }
 
 // The example volume shipped with the game plays, and the setup form's
-// limits follow its twelve questions: at most 8 questions and 4 bonus
+// limits follow its twelve questions: at most 12 questions and 4 bonus
 // questions for one player (100 and 50 with the shipped 150).
 TEST(Volume, TheExampleVolumePlaysWithTheSetupLimitsOfItsSize) {
     ScratchDir scratch("volume-example");
@@ -275,13 +275,13 @@ TEST(Volume, TheExampleVolumePlaysWithTheSetupLimitsOfItsSize) {
     s.press(e2e::Key::Enter);
     ASSERT_TRUE(s.wait_for_text("[ Game Setup - Number of Questions ]")) << s.screen_text();
     ASSERT_TRUE(s.wait_for([&] { return s.screen_contains("Maximum =  4"); })) << s.screen_text();
-    EXPECT_TRUE(s.screen_contains("Maximum =   8")) << s.screen_text();
-    s.type("9\r");
+    EXPECT_TRUE(s.screen_contains("Maximum =  12")) << s.screen_text();
+    s.type("13\r");
     ASSERT_TRUE(s.wait_for_text("Number of questions per player must be")) << s.screen_text();
     s.type(" ");
     ASSERT_TRUE(s.wait_for([&] { return !s.screen_contains("Number of questions per player must be"); }))
         << s.screen_text();
-    s.type("8\r4\r2\r");
+    s.type("12\r4\r2\r");
     ASSERT_TRUE(s.wait_for_text("Is this information correct?")) << s.screen_text();
     s.press(e2e::Key::Enter);
 
