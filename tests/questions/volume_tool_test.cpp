@@ -11,6 +11,7 @@
 #include "tools/questions/csv.h"
 #include "tools/questions/volume.h"
 #include "trivia/dbf/dbf.h"
+#include "ui/terminal/cp437_text.h"
 
 namespace {
 
@@ -382,6 +383,54 @@ TEST(Csv, ParsesQuotingAndBothLineEnds) {
     EXPECT_EQ(rows[1].line, 2);
     EXPECT_FALSE(trivia::volume::parse_csv("a,b\"c\n", rows, error));
     EXPECT_FALSE(trivia::volume::parse_csv("\"a\"b\n", rows, error));
+}
+
+}  // namespace
+
+namespace {
+
+// Texts into the game's code page: what is kept, what is written plainly,
+// and what is refused, with the place of each refused character.
+TEST(Cp437Text, KeepsMapsAndRefusesCharacters) {
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::string cp437;
+        std::vector<std::string> refused;  // "column: what"
+    };
+    const Case cases[] = {
+        {"ASCII", "Plain, text!", "Plain, text!", {}},
+        {"accented letters", "\u00E9\u00FC\u00F1\u00C7\u00FF", "\x82\x81\xA4\x80\x98", {}},
+        {"Greek and signs", "\u03C0\u03A3\u00B0\u00BD", "\xE3\xE4\xF8\xAB", {}},
+        {"quotes and dashes", "\u201Cit\u2019s\u201D \u2013 \u2014 \u2212", "\"it's\" - - -", {}},
+        {"ellipsis and spaces", "a\u2026b\u00A0c\u2009d", "a...b c d", {}},
+        {"a glyph of code 1", "\u263A", "?", {"1: '\u263A' (U+263A)"}},
+        {"controls", "a\tb\nc\x01", "a?b?c?", {"2: a tab", "4: a line break", "6: the control character U+0001"}},
+        {"an emoji", "x\U0001F600", "x?", {"2: '\U0001F600' (U+1F600)"}},
+        {"overlong", "\xC0\xAF", "??", {"1: byte 0xC0 (not UTF-8)", "2: byte 0xAF (not UTF-8)"}},
+        {"surrogate", "\xED\xA0\x80", "???",
+         {"1: byte 0xED (not UTF-8)", "2: byte 0xA0 (not UTF-8)", "3: byte 0x80 (not UTF-8)"}},
+        {"cut short", "ok\xE2\x80", "ok??", {"3: byte 0xE2 (not UTF-8)", "4: byte 0x80 (not UTF-8)"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ui::term::Unshowable> unshowable;
+        EXPECT_EQ(ui::term::cp437_from_utf8(c.utf8, &unshowable), c.cp437) << c.what;
+        std::vector<std::string> refused;
+        for (const auto& u : unshowable) refused.push_back(std::to_string(u.column) + ": " + u.what);
+        EXPECT_EQ(refused, c.refused) << c.what;
+    }
+}
+
+// Every character of the code page's upper half but its no-break space
+// comes back as itself through UTF-8 (as dump and build do).
+TEST(Cp437Text, UpperHalfRoundTripsThroughUtf8) {
+    for (int ch = 0x80; ch < 0xFF; ++ch) {
+        const std::string byte(1, static_cast<char>(ch));
+        std::vector<ui::term::Unshowable> unshowable;
+        EXPECT_EQ(ui::term::cp437_from_utf8(ui::term::cp437_to_utf8(byte), &unshowable), byte) << ch;
+        EXPECT_TRUE(unshowable.empty()) << ch;
+    }
+    EXPECT_EQ(ui::term::cp437_from_utf8(ui::term::cp437_to_utf8("\xFF")), " ");
 }
 
 }  // namespace
