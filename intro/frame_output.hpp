@@ -49,8 +49,9 @@ struct SymbolOverlay {
     std::vector<FrameText> texts;
 };
 
-// The size in pixels of the image a pixel output sends: the frame is best
-// drawn at this size (Graphics' surface), since scaling it loses lines.
+// The size in pixels of the image a pixel output sends (a sixel image in
+// whole bands of six rows): the frame is best drawn at this size (a
+// Graphics surface), since scaling it would lose or blur its lines.
 PixelSize pixel_image_size(const OutputPlan& plan);
 
 // The escape text that shows the frame, fitted and centred in the terminal

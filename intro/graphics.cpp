@@ -110,7 +110,9 @@ void Graphics::plot_surface(Span columns, Span rows, int colour, Span clip_x, Sp
     const auto value = static_cast<std::uint8_t>(colour & (colour_count() - 1));
     const int left = std::max({columns.first, clip_x.first, 0});
     const int right = std::min({columns.end, clip_x.end, surface_.width});
-    for (int y = std::max({rows.first, clip_y.first, 0}); y < std::min({rows.end, clip_y.end, surface_.height}); ++y) {
+    const int top = std::max({rows.first, clip_y.first, 0});
+    const int bottom = std::min({rows.end, clip_y.end, surface_.height});
+    for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) pixels_[static_cast<std::size_t>(y) * surface_.width + x] = value;
     }
 }

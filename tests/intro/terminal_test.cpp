@@ -252,8 +252,9 @@ TEST(IntroOutput, SymbolsTakeThePaletteAsTheGameSendsItInTheSameTerminal) {
         for (int i = 1; i < 16; ++i) {
             const Graphics g = solid(i);
             const std::set<std::string> used = colour_settings(render_frame(g, plan));
-            EXPECT_TRUE(used.count(game_setting(g, i, mode, true)) + used.count(game_setting(g, i, mode, false)) > 0)
-                << what << ", index " << i;
+            const bool shown = used.count(game_setting(g, i, mode, true)) > 0 ||
+                               used.count(game_setting(g, i, mode, false)) > 0;
+            EXPECT_TRUE(shown) << what << ", index " << i;
         }
         // The whole title: every colour is one of its palette's as the game
         // would send it, texts included (white on black).
