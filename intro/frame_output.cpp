@@ -1,6 +1,7 @@
 #include "intro/frame_output.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chafa.h>
 #include <string>
@@ -275,6 +276,13 @@ CodedColour coded_colour(int code) {
 // chafa's 16-colour output with every colour code turned into the
 // terminal's code for the same palette index.
 std::string recoloured(const std::string& printed, const Graphics& g, ColorMode mode) {
+    // Worked out once per index: the output holds thousands of codes.
+    std::array<std::array<std::string, 2>, 16> codes;
+    for (int i = 0; i < 16; ++i) {
+        for (int foreground = 0; foreground < 2; ++foreground) {
+            codes[i][foreground] = index_params(g, i, foreground != 0, mode);
+        }
+    }
     std::string out;
     out.reserve(printed.size());
     std::size_t pos = 0;
@@ -295,7 +303,7 @@ std::string recoloured(const std::string& printed, const Graphics& g, ColorMode 
             const std::size_t semi = params.find(';', start);
             const std::string code = params.substr(start, semi - start);
             const CodedColour colour = coded_colour(code.empty() || code.size() > 3 ? 0 : std::stoi(code));
-            out += colour.index < 0 ? code : index_params(g, colour.index, colour.foreground, mode);
+            out += colour.index < 0 ? code : codes[colour.index][colour.foreground ? 1 : 0];
             if (semi == std::string::npos) break;
             out += ';';
             start = semi + 1;
