@@ -12,6 +12,7 @@
 #include "intro/frame_output.hpp"
 #include "intro/graphics.hpp"
 #include "intro/title.hpp"
+#include "ui/terminal/color_mode.h"
 
 namespace intro {
 
