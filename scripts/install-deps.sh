@@ -10,6 +10,7 @@ packages=(
   libasound2-dev          # tones
   libgtest-dev libgmock-dev     # unit tests
   libvterm-dev            # end-to-end tests: an in-process terminal emulator
+  ncurses-term            # end-to-end tests: terminfo entries of more terminals (mlterm)
   libbenchmark-dev libsqlite3-dev  # benchmarks (SQLite only as the peer)
   strace                  # benchmarks count system calls
   groff-base mandoc       # tests check the manual pages
