@@ -1,6 +1,7 @@
 #include "intro/frame_output.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chafa.h>
 #include <string>
@@ -9,6 +10,9 @@
 namespace intro {
 
 namespace {
+
+using ui::term::ColorMode;
+using ui::term::cga_to_ansi;
 
 // The ANSI colours chafa itself uses for its 16-colour palette, read from
 // a canvas so the frame can be fed those exact values.
@@ -42,11 +46,15 @@ Feed feed_for(const OutputPlan& plan) {
         case PixelOutput::symbols: break;
     }
     switch (plan.colours) {
-        case SymbolColours::sixteen: return Feed::ansi16;
-        case SymbolColours::eight: return Feed::ansi8;
-        case SymbolColours::two: break;
+        case ColorMode::kMono: return Feed::true_colour;
+        case ColorMode::kEight: return Feed::ansi8;
+        case ColorMode::kSixteen:
+        case ColorMode::k256:
+        case ColorMode::kDirect: break;
     }
-    return Feed::true_colour;
+    // chafa picks each cell's two colours among the sixteen; the codes it
+    // prints are then turned into the terminal's (recoloured below).
+    return Feed::ansi16;
 }
 
 std::uint32_t packed(Rgb c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
@@ -56,7 +64,7 @@ std::vector<std::uint32_t> frame_colours(const Graphics& g, Feed feed) {
     const std::vector<std::uint32_t> ansi =
         feed == Feed::true_colour ? std::vector<std::uint32_t>{} : chafa_ansi_palette();
     for (int i = 0; i < g.colour_count(); ++i) {
-        const int a = palette_index_to_ansi(i);
+        const int a = cga_to_ansi(i);
         switch (feed) {
             case Feed::ansi16: out[i] = ansi[a]; break;
             case Feed::ansi8: out[i] = ansi[ansi_in_eight(a)]; break;
@@ -91,7 +99,7 @@ std::string retinted_sixels(const std::string& printed, const Graphics& g) {
             if (!std::isdigit(static_cast<unsigned char>(printed[end])) && ++fields == 3) break;
         }
         out.append(printed, pos, hash - pos);
-        const Rgb c = g.colour_rgb(palette_index_to_ansi(reg) & (g.colour_count() - 1));
+        const Rgb c = g.colour_rgb(cga_to_ansi(reg) & (g.colour_count() - 1));
         auto pct = [](std::uint8_t v) { return std::to_string((v * 100 + 127) / 255); };
         out += "#" + std::to_string(reg) + ";2;" + pct(c.r) + ";" + pct(c.g) + ";" + pct(c.b);
         pos = end;
@@ -105,18 +113,20 @@ struct RgbaImage {
     std::vector<std::uint8_t> bytes;
 };
 
-// The frame as RGBA pixels of the given size, each taken from the nearest
-// frame pixel: in pixel output the terminal gets exactly the pixels it
-// shows, with no blending of neighbouring colours.
+// The frame's surface as RGBA pixels of the given size, each taken from the
+// nearest surface pixel (the very pixel when the surface has that size): in
+// pixel output the terminal gets exactly the pixels it shows, with no
+// blending of neighbouring colours.
 RgbaImage frame_rgba(const Graphics& g, const std::vector<std::uint32_t>& colours, int width, int height) {
     RgbaImage img{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
     const std::vector<std::uint8_t>& px = g.pixels();
+    const PixelSize surface = g.surface();
     std::size_t i = 0;
     for (int y = 0; y < height; ++y) {
-        const int sy = static_cast<int>(static_cast<long>(y) * g.height() / height);
+        const int sy = static_cast<int>(static_cast<long>(y) * surface.height / height);
         for (int x = 0; x < width; ++x, i += 4) {
-            const int sx = static_cast<int>(static_cast<long>(x) * g.width() / width);
-            const std::uint32_t c = colours[px[sy * g.width() + sx] & 15];
+            const int sx = static_cast<int>(static_cast<long>(x) * surface.width / width);
+            const std::uint32_t c = colours[px[static_cast<std::size_t>(sy) * surface.width + sx] & 15];
             img.bytes[i + 0] = static_cast<std::uint8_t>(c >> 16);
             img.bytes[i + 1] = static_cast<std::uint8_t>(c >> 8);
             img.bytes[i + 2] = static_cast<std::uint8_t>(c);
@@ -132,7 +142,7 @@ ChafaCanvasMode canvas_mode(const OutputPlan& plan) {
     // Eight colours go through the 16-colour palette too (chafa's own
     // 8-colour matching strays into unrelated colours), then lose their
     // bright codes.
-    return plan.colours == SymbolColours::two ? CHAFA_CANVAS_MODE_FGBG : CHAFA_CANVAS_MODE_INDEXED_16;
+    return plan.colours == ColorMode::kMono ? CHAFA_CANVAS_MODE_FGBG : CHAFA_CANVAS_MODE_INDEXED_16;
 }
 
 ChafaPixelMode pixel_mode(PixelOutput p) {
@@ -148,6 +158,17 @@ ChafaPixelMode pixel_mode(PixelOutput p) {
 struct CanvasSize {
     int cols, rows;
 };
+
+// Rows of pixels in one band of a sixel image.
+constexpr int kSixelBand = 6;
+
+// A cell's size in pixels; where the terminal does not tell, a common one
+// for pixel output, and for symbols the usual 1:2 shape.
+PixelSize cell_size(const OutputPlan& plan) {
+    const bool pixels = plan.pixels != PixelOutput::symbols;
+    return PixelSize{plan.cell_w > 0 ? plan.cell_w : (pixels ? 10 : 1),
+                     plan.cell_h > 0 ? plan.cell_h : (pixels ? 20 : 2)};
+}
 
 // The largest 4:3 area that fits, in cells. A sixel image also stays
 // within the largest image the terminal accepts: a larger one is dropped.
@@ -171,7 +192,7 @@ ChafaSymbolTags symbol_tags(const OutputPlan& plan) {
     int tags = CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_HALF;
     if (plan.console_font) return static_cast<ChafaSymbolTags>(tags);
     tags |= CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BORDER | CHAFA_SYMBOL_TAG_QUAD;
-    if (plan.colours != SymbolColours::two) tags |= CHAFA_SYMBOL_TAG_BRAILLE;
+    if (plan.colours != ColorMode::kMono) tags |= CHAFA_SYMBOL_TAG_BRAILLE;
     return static_cast<ChafaSymbolTags>(tags);
 }
 
@@ -224,9 +245,44 @@ std::string place(const std::string& printed, const OutputPlan& plan, CanvasSize
     return out + "\033[0m";
 }
 
-// Every SGR colour code of the 16-colour palette turned into its code on
-// an 8-colour terminal.
-std::string in_eight_colours(const std::string& printed) {
+// The select-graphic-rendition parameters of palette index `index` of the
+// frame as the terminal is sent it: the game's way for its colour mode (the
+// frame's exact colour, its nearest 256-colour entry or its ANSI colour),
+// except that with eight colours dark grey stays grey and bright colours
+// become their normal ones (the picture has no bold to brighten them).
+std::string index_params(const Graphics& g, int index, bool foreground, ColorMode mode) {
+    if (mode == ColorMode::kEight) {
+        const auto ansi = static_cast<std::uint32_t>(ansi_in_eight(cga_to_ansi(index)));
+        return ui::term::color_params({ui::term::Color::Kind::kAnsi, ansi}, foreground);
+    }
+    const Rgb c = g.colour_rgb(index);
+    return ui::term::color_params(ui::term::palette_color(index, {c.r, c.g, c.b}, mode), foreground);
+}
+
+// The colour of an SGR code of chafa's 16-colour output as the palette
+// index it stands for, or -1 for any other code.
+struct CodedColour {
+    int index;
+    bool foreground;
+};
+CodedColour coded_colour(int code) {
+    if (code >= 30 && code <= 37) return {cga_to_ansi(code - 30), true};
+    if (code >= 40 && code <= 47) return {cga_to_ansi(code - 40), false};
+    if (code >= 90 && code <= 97) return {cga_to_ansi(code - 90 + 8), true};
+    if (code >= 100 && code <= 107) return {cga_to_ansi(code - 100 + 8), false};
+    return {-1, false};
+}
+
+// chafa's 16-colour output with every colour code turned into the
+// terminal's code for the same palette index.
+std::string recoloured(const std::string& printed, const Graphics& g, ColorMode mode) {
+    // Worked out once per index: the output holds thousands of codes.
+    std::array<std::array<std::string, 2>, 16> codes;
+    for (int i = 0; i < 16; ++i) {
+        for (int foreground = 0; foreground < 2; ++foreground) {
+            codes[i][foreground] = index_params(g, i, foreground != 0, mode);
+        }
+    }
     std::string out;
     out.reserve(printed.size());
     std::size_t pos = 0;
@@ -241,18 +297,13 @@ std::string in_eight_colours(const std::string& printed) {
         out.append(printed, pos, csi + 2 - pos);
         pos = csi + 2;
         if (end >= printed.size() || printed[end] != 'm') continue;
-        std::string params = printed.substr(csi + 2, end - csi - 2);
+        const std::string params = printed.substr(csi + 2, end - csi - 2);
         std::size_t start = 0;
         for (;;) {
             const std::size_t semi = params.find(';', start);
             const std::string code = params.substr(start, semi - start);
-            const int n = code.empty() || code.size() > 3 ? 0 : std::stoi(code);
-            if ((n >= 90 && n <= 97) || (n >= 100 && n <= 107)) {
-                const int base = n >= 100 ? 40 : 30;
-                out += std::to_string(base + ansi_in_eight(8 + n % 10));
-            } else {
-                out += code;
-            }
+            const CodedColour colour = coded_colour(code.empty() || code.size() > 3 ? 0 : std::stoi(code));
+            out += colour.index < 0 ? code : codes[colour.index][colour.foreground ? 1 : 0];
             if (semi == std::string::npos) break;
             out += ';';
             start = semi + 1;
@@ -286,15 +337,9 @@ std::string blank_braille_as_spaces(const std::string& printed) {
 // readable on light and dark backgrounds alike.
 std::string text_style(const Graphics& g, const OutputPlan& plan, bool emphasised) {
     std::string sgr = "\033[0";
-    if (plan.colours != SymbolColours::two) {
-        int fg = palette_index_to_ansi(g.colour_count() - 1);
-        int bg = palette_index_to_ansi(0);
-        if (plan.colours == SymbolColours::eight) {
-            fg = ansi_in_eight(fg);
-            bg = ansi_in_eight(bg);
-        }
-        sgr += ";" + std::to_string(fg < 8 ? 30 + fg : 90 + fg - 8);
-        sgr += ";" + std::to_string(bg < 8 ? 40 + bg : 100 + bg - 8);
+    if (plan.colours != ColorMode::kMono) {
+        sgr += ";" + index_params(g, g.colour_count() - 1, true, plan.colours);
+        sgr += ";" + index_params(g, 0, false, plan.colours);
     }
     if (emphasised) sgr += ";1";
     return sgr + "m";
@@ -380,19 +425,32 @@ std::string set_for_cells(std::string_view text, int cells) {
 
 int ansi_in_eight(int ansi) { return ansi == 8 ? 7 : ansi & 7; }
 
-int palette_index_to_ansi(int index) {
-    return (index & 8) | ((index & 1) << 2) | (index & 2) | ((index & 4) >> 2);
+PixelSize pixel_image_size(const OutputPlan& plan) {
+    const PixelSize cell = cell_size(plan);
+    const CanvasSize size = fit_canvas(plan, cell.width, cell.height);
+    const int height = size.rows * cell.height;
+    // A sixel image is sent in bands of six rows: only whole bands.
+    const int band = plan.pixels == PixelOutput::sixel ? kSixelBand : 1;
+    return PixelSize{size.cols * cell.width, std::max(height - height % band, band)};
 }
 
 std::string render_frame(const Graphics& g, const OutputPlan& plan, const SymbolOverlay& overlay) {
     const bool pixels = plan.pixels != PixelOutput::symbols;
-    const int cell_w = plan.cell_w > 0 ? plan.cell_w : (pixels ? 10 : 1);
-    const int cell_h = plan.cell_h > 0 ? plan.cell_h : (pixels ? 20 : 2);
-    const CanvasSize size = fit_canvas(plan, cell_w, cell_h);
+    const PixelSize cell = cell_size(plan);
+    const CanvasSize size = fit_canvas(plan, cell.width, cell.height);
+    const PixelSize image = pixels ? pixel_image_size(plan) : g.surface();
 
     ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_geometry(config, size.cols, size.rows);
-    if (pixels) chafa_canvas_config_set_cell_geometry(config, cell_w, cell_h);
+    if (plan.pixels == PixelOutput::sixel) {
+        // chafa makes a sixel image of the canvas's whole bands, scaling
+        // (and so blurring) the picture into them; a canvas of cells one
+        // band high is exactly the image, taken as it is.
+        chafa_canvas_config_set_geometry(config, size.cols, image.height / kSixelBand);
+        chafa_canvas_config_set_cell_geometry(config, cell.width, kSixelBand);
+    } else {
+        chafa_canvas_config_set_geometry(config, size.cols, size.rows);
+        if (pixels) chafa_canvas_config_set_cell_geometry(config, cell.width, cell.height);
+    }
     chafa_canvas_config_set_pixel_mode(config, pixel_mode(plan.pixels));
     chafa_canvas_config_set_canvas_mode(config, canvas_mode(plan));
     chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
@@ -406,16 +464,14 @@ std::string render_frame(const Graphics& g, const OutputPlan& plan, const Symbol
     ChafaCanvas* canvas = chafa_canvas_new(config);
     std::string out;
     if (canvas != nullptr) {
-        const int width = pixels ? size.cols * cell_w : g.width();
-        const int height = pixels ? size.rows * cell_h : g.height();
-        const RgbaImage img = frame_rgba(g, frame_colours(g, feed_for(plan)), width, height);
+        const RgbaImage img = frame_rgba(g, frame_colours(g, feed_for(plan)), image.width, image.height);
         chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, img.bytes.data(),
                                      img.width, img.height, img.width * 4);
         ChafaTermInfo* info = make_term_info();
         GString* printed = chafa_canvas_print(canvas, info);
         std::string text(printed->str, printed->len);
         if (plan.pixels == PixelOutput::sixel) text = retinted_sixels(text, g);
-        if (!pixels && plan.colours == SymbolColours::eight) text = in_eight_colours(text);
+        if (!pixels && plan.colours != ColorMode::kMono) text = recoloured(text, g, plan.colours);
         if (!pixels) text = blank_braille_as_spaces(text);
         out = place(text, plan, size);
         if (!pixels) out += written_overlay(overlay, g, plan, size);

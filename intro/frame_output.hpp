@@ -1,5 +1,7 @@
 // Turning the frame into what a terminal shows, through chafa: pixels
-// (sixel, kitty, iTerm2) or Unicode symbols in the terminal's colours.
+// (sixel, kitty, iTerm2) or Unicode symbols in the frame's colours, sent
+// the way the game sends its palette in the same terminal (exact, nearest
+// 256-colour entries, ANSI colours, or the terminal's own two).
 #pragma once
 
 #include <string>
@@ -7,23 +9,15 @@
 #include <vector>
 
 #include "intro/graphics.hpp"
+#include "ui/terminal/color_mode.h"
 
 namespace intro {
 
 enum class PixelOutput { symbols, sixel, kitty, iterm2 };
-enum class SymbolColours { two, eight, sixteen };
-
-// A palette index in the adapter's order (blue 1, red 4) as an ANSI colour
-// number (red 1, blue 4).
-int palette_index_to_ansi(int index);
 
 // An ANSI colour number (0-15) on a terminal of 8 colours: bright colours
 // become their normal ones, and dark grey stays grey rather than black.
 int ansi_in_eight(int ansi);
-
-struct PixelSize {
-    int width = 0, height = 0;
-};
 
 // What xterm accepts unless configured otherwise; terminals that do not
 // answer the graphics-attributes query are held to it.
@@ -31,7 +25,8 @@ constexpr PixelSize kDefaultSixelLimit{1000, 1000};
 
 struct OutputPlan {
     PixelOutput pixels = PixelOutput::symbols;
-    SymbolColours colours = SymbolColours::sixteen;
+    // How symbols and texts are coloured: the game's choice for the terminal.
+    ui::term::ColorMode colours = ui::term::ColorMode::kSixteen;
     int cols = 80, rows = 24;      // terminal size in cells
     int cell_w = 0, cell_h = 0;    // cell size in pixels, 0 when unknown
     PixelSize sixel_limit = kDefaultSixelLimit;  // largest sixel image shown
@@ -53,6 +48,11 @@ struct SymbolOverlay {
     std::vector<PixelRect> outlines;
     std::vector<FrameText> texts;
 };
+
+// The size in pixels of the image a pixel output sends (a sixel image in
+// whole bands of six rows): the frame is best drawn at this size (a
+// Graphics surface), since scaling it would lose or blur its lines.
+PixelSize pixel_image_size(const OutputPlan& plan);
 
 // The escape text that shows the frame, fitted and centred in the terminal
 // with the 4:3 shape of the screen it was drawn for; symbol output adds

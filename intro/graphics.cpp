@@ -15,16 +15,62 @@ int scaled(int v, ScaleFactor f) {
 
 constexpr int kDefaultFontCell = 8;
 
+constexpr int screen_height(Mode mode) { return mode == Mode::ega_high ? 350 : 200; }
+
+// a / b rounded down and up, for b > 0.
+long floor_div(long a, long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+long ceil_div(long a, long b) { return -floor_div(-a, b); }
+
+// The first surface pixel whose centre lies at or after screen position
+// `edge` (a pixel's left or top edge).
+int sampled_boundary(long edge, int surface, int screen) {
+    return static_cast<int>(ceil_div(2 * edge * surface - screen, 2L * screen));
+}
+
+// The surface pixel holding the centre of screen pixel `at`.
+int centre_of(int at, int surface, int screen) {
+    return static_cast<int>(floor_div((2L * at + 1) * surface, 2L * screen));
+}
+
 }  // namespace
 
-Graphics::Graphics(Mode mode)
+Graphics::Graphics(Mode mode) : Graphics(mode, PixelSize{640, screen_height(mode)}) {}
+
+Graphics::Graphics(Mode mode, PixelSize surface)
     : mode_(mode),
       width_(640),
-      height_(mode == Mode::ega_high ? 350 : 200),
-      pixels_(static_cast<std::size_t>(width_) * height_, 0),
+      height_(screen_height(mode)),
+      surface_{std::max(surface.width, 1), std::max(surface.height, 1)},
+      pixels_(static_cast<std::size_t>(surface_.width) * surface_.height, 0),
       palette_(kDefaultEgaPalette) {
     viewport_ = Viewport{0, 0, max_x(), max_y(), true};
     colour_ = colour_count() - 1;
+}
+
+Graphics::Span Graphics::column_span(int x) const {
+    return Span{sampled_boundary(x, surface_.width, width_), sampled_boundary(x + 1L, surface_.width, width_)};
+}
+
+Graphics::Span Graphics::row_span(int y) const {
+    return Span{sampled_boundary(y, surface_.height, height_), sampled_boundary(y + 1L, surface_.height, height_)};
+}
+
+int Graphics::surface_x(int x) const { return centre_of(x, surface_.width, width_); }
+int Graphics::surface_y(int y) const { return centre_of(y, surface_.height, height_); }
+
+Graphics::Span Graphics::clip_columns() const {
+    if (!viewport_.clip) return Span{0, surface_.width};
+    return Span{surface_x(viewport_.left), surface_x(viewport_.right) + 1};
+}
+
+Graphics::Span Graphics::clip_rows() const {
+    if (!viewport_.clip) return Span{0, surface_.height};
+    return Span{surface_y(viewport_.top), surface_y(viewport_.bottom) + 1};
+}
+
+bool Graphics::inside_viewport(int x, int y) const {
+    return !viewport_.clip ||
+           (x >= viewport_.left && x <= viewport_.right && y >= viewport_.top && y <= viewport_.bottom);
 }
 
 void Graphics::set_palette(int index, std::uint8_t ega_value) {
@@ -56,12 +102,19 @@ void Graphics::set_viewport(int left, int top, int right, int bottom, bool clip)
 }
 
 void Graphics::plot_abs(int x, int y, int colour) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    if (viewport_.clip && (x < viewport_.left || x > viewport_.right ||
-                           y < viewport_.top || y > viewport_.bottom)) {
-        return;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || !inside_viewport(x, y)) return;
+    plot_surface(column_span(x), row_span(y), colour, Span{0, surface_.width}, Span{0, surface_.height});
+}
+
+void Graphics::plot_surface(Span columns, Span rows, int colour, Span clip_x, Span clip_y) {
+    const auto value = static_cast<std::uint8_t>(colour & (colour_count() - 1));
+    const int left = std::max({columns.first, clip_x.first, 0});
+    const int right = std::min({columns.end, clip_x.end, surface_.width});
+    const int top = std::max({rows.first, clip_y.first, 0});
+    const int bottom = std::min({rows.end, clip_y.end, surface_.height});
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) pixels_[static_cast<std::size_t>(y) * surface_.width + x] = value;
     }
-    pixels_[y * width_ + x] = static_cast<std::uint8_t>(colour & (colour_count() - 1));
 }
 
 void Graphics::put_pixel(int x, int y, int colour) {
@@ -72,20 +125,29 @@ int Graphics::get_pixel(int x, int y) const {
     int ax = viewport_.left + x;
     int ay = viewport_.top + y;
     if (ax < 0 || ay < 0 || ax >= width_ || ay >= height_) return 0;
-    return pixels_[ay * width_ + ax];
+    return pixel_abs(surface_x(ax), surface_y(ay));
 }
 
 void Graphics::line(int x1, int y1, int x2, int y2) {
+    // On the surface, from the centre of the first pixel to the centre of
+    // the last, with a pen as wide and high as a pixel is there (rounded,
+    // at least one surface pixel).
+    const int pen_w = std::max(1, (surface_.width + width_ / 2) / width_);
+    const int pen_h = std::max(1, (surface_.height + height_ / 2) / height_);
+    const Span clip_x = clip_columns(), clip_y = clip_rows();
+    int x = surface_x(viewport_.left + x1), y = surface_y(viewport_.top + y1);
+    const int end_x = surface_x(viewport_.left + x2), end_y = surface_y(viewport_.top + y2);
     // Bresenham, every step one pixel in the faster-moving direction.
-    int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-    int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+    int dx = std::abs(end_x - x), sx = x < end_x ? 1 : -1;
+    int dy = -std::abs(end_y - y), sy = y < end_y ? 1 : -1;
     int err = dx + dy;
     for (;;) {
-        put_pixel(x1, y1, colour_);
-        if (x1 == x2 && y1 == y2) break;
+        const int left = x - pen_w / 2, top = y - pen_h / 2;
+        plot_surface(Span{left, left + pen_w}, Span{top, top + pen_h}, colour_, clip_x, clip_y);
+        if (x == end_x && y == end_y) break;
         int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x1 += sx; }
-        if (e2 <= dx) { err += dx; y1 += sy; }
+        if (e2 >= dy) { err += dy; x += sx; }
+        if (e2 <= dx) { err += dx; y += sy; }
     }
 }
 
@@ -103,15 +165,30 @@ bool Graphics::put_image_or(int x, int y, const std::uint8_t* block, std::size_t
     if (image_block_size(w, h) > size) return false;
     const int row_bytes = (w + 7) / 8;
     const std::uint8_t* rows = block + 6;
-    for (int r = 0; r < h; ++r) {
+    const int left = viewport_.left + x, top = viewport_.top + y;
+    // Each surface pixel whose centre falls in the block shows the block's
+    // pixel there (the very pixel when the surface is the screen's size).
+    auto sample = [](int at, int surface, int screen, int first) {
+        return static_cast<int>(floor_div((2L * at + 1) * screen, 2L * surface)) - first;
+    };
+    const Span columns = column_span(left), last_column = column_span(left + w - 1);
+    const Span block_rows = row_span(top), last_row = row_span(top + h - 1);
+    for (int sy = std::max(block_rows.first, 0); sy < std::min(last_row.end, surface_.height); ++sy) {
+        const int r = sample(sy, surface_.height, height_, top);
         const std::uint8_t* row = rows + static_cast<std::size_t>(r) * 4 * row_bytes;
-        for (int c = 0; c < w; ++c) {
+        for (int sx = std::max(columns.first, 0); sx < std::min(last_column.end, surface_.width); ++sx) {
+            const int c = sample(sx, surface_.width, width_, left);
+            if (left + c < 0 || top + r < 0 || left + c >= width_ || top + r >= height_ ||
+                !inside_viewport(left + c, top + r)) {
+                continue;
+            }
             int bit = 7 - (c & 7);
             int value = 0;
             for (int plane = 0; plane < 4; ++plane) {
                 value |= ((row[plane * row_bytes + c / 8] >> bit) & 1) << plane;
             }
-            if (value != 0) put_pixel(x + c, y + r, get_pixel(x + c, y + r) | value);
+            std::uint8_t& pixel = pixels_[static_cast<std::size_t>(sy) * surface_.width + sx];
+            if (value != 0) pixel = static_cast<std::uint8_t>((pixel | value) & (colour_count() - 1));
         }
     }
     return true;

@@ -1,6 +1,12 @@
 // The title's drawing layer: an in-memory frame of palette indices with the
 // few operations the title needs (viewport with clipping, pixel, rectangle,
 // stroked and 8 x 8 text metrics, image blocks put with OR, palette).
+//
+// The frame may be drawn straight onto a surface of another size, the size
+// of the image a terminal is sent: coordinates stay the screen's, but lines
+// and stroked text are drawn at the surface's resolution, so a one-pixel
+// stroke stays whole at any size instead of falling between the pixels a
+// scaled-down copy keeps.
 #pragma once
 
 #include <array>
@@ -33,6 +39,11 @@ struct Viewport {
     bool clip = true;
 };
 
+struct PixelSize {
+    int width = 0, height = 0;
+    bool operator==(const PixelSize& o) const { return width == o.width && height == o.height; }
+};
+
 // An area of the frame in absolute pixels.
 struct PixelRect {
     int left = 0, top = 0, width = 0, height = 0;
@@ -44,7 +55,15 @@ enum class VertJustify { top };
 
 class Graphics {
 public:
+    // The screen of the mode, drawn pixel for pixel.
     explicit Graphics(Mode mode);
+    // The screen of the mode drawn onto a surface of the given size (at
+    // least one pixel each way).  Pixels and image blocks are sampled: a
+    // surface pixel shows the screen pixel its centre falls in, as a scaled
+    // copy would.  Lines (and so stroked text) are drawn on the surface
+    // between the centres of their end pixels, as wide as a pixel is there
+    // and never less than one surface pixel, so they stay whole.
+    Graphics(Mode mode, PixelSize surface);
 
     Mode mode() const { return mode_; }
     int width() const { return width_; }
@@ -86,16 +105,35 @@ public:
     // Where out_text_xy would put the text, in absolute frame pixels.
     PixelRect text_box(int x, int y, std::string_view text) const;
 
-    // Raw access to the frame: row-major palette indices.
+    // Raw access to the surface: row-major palette indices.
+    PixelSize surface() const { return surface_; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-    int pixel_abs(int x, int y) const { return pixels_[y * width_ + x]; }
+    int pixel_abs(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * surface_.width + x]; }
 
 private:
+    // The surface pixels [first, end) whose centres fall in a screen column
+    // or row: what a pixel of the screen covers (nothing, where the surface
+    // is smaller and a neighbour has this one's share).
+    struct Span {
+        int first, end;
+    };
+    Span column_span(int x) const;
+    Span row_span(int y) const;
+    // The surface pixel holding the centre of a screen column or row.
+    int surface_x(int x) const;
+    int surface_y(int y) const;
+    // The surface pixels lines may take within the viewport, when it clips.
+    Span clip_columns() const;
+    Span clip_rows() const;
+    bool inside_viewport(int x, int y) const;  // absolute screen pixel
     void plot_abs(int x, int y, int colour);
+    // Fills the surface pixels of columns x rows that lie within clip_x x clip_y.
+    void plot_surface(Span columns, Span rows, int colour, Span clip_x, Span clip_y);
     ScaleFactor scale() const;
 
     Mode mode_;
     int width_, height_;
+    PixelSize surface_;
     std::vector<std::uint8_t> pixels_;
     std::array<std::uint8_t, 16> palette_;
     Viewport viewport_;

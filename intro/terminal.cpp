@@ -86,22 +86,17 @@ TerminalFacts read_terminal_facts(int fd) {
     f.term = term ? term : "";
     f.in_tmux = std::getenv("TMUX") != nullptr;
     if (f.is_terminal && f.term_set && !f.term.empty() && f.term != "dumb") {
-        f.colours = effective_colours(terminfo_colours(fd, term), std::getenv("COLORTERM"));
+        const int colours = terminfo_colours(fd, term);
+        f.colour_mode = ui::term::choose_color_mode(ui::term::ColorEnvironment::from_environment(colours));
     }
     return f;
-}
-
-int effective_colours(int terminfo_colours, const char* colorterm) {
-    const std::string_view ct = colorterm ? colorterm : "";
-    if (ct == "truecolor" || ct == "24bit") return std::max(terminfo_colours, 1 << 24);
-    return terminfo_colours;
 }
 
 Adapter detect_adapter(const TerminalFacts& facts) {
     if (!facts.is_terminal || !facts.term_set || facts.term.empty() || facts.term == "dumb") {
         return Adapter::none;
     }
-    return facts.colours < 8 ? Adapter::cga : Adapter::vga;
+    return facts.colour_mode == ui::term::ColorMode::kMono ? Adapter::cga : Adapter::vga;
 }
 
 std::vector<std::vector<int>> private_answers(std::string_view input, char final) {
@@ -165,12 +160,6 @@ PixelOutput choose_pixel_output(bool in_tmux, bool sixel_listed, bool kitty, boo
     return PixelOutput::symbols;
 }
 
-SymbolColours symbol_colours(int terminal_colours) {
-    if (terminal_colours >= 16) return SymbolColours::sixteen;
-    if (terminal_colours >= 8) return SymbolColours::eight;
-    return SymbolColours::two;
-}
-
 bool write_all(int fd, std::string_view text) {
     while (!text.empty()) {
         ssize_t n = write(fd, text.data(), text.size());
@@ -225,7 +214,7 @@ bool TerminalSession::start(const TerminalFacts& facts, std::string* error) {
     plan_.pixels = choose_pixel_output(facts.in_tmux, attributes_list(answers, 4), protocols.kitty,
                                        protocols.iterm2);
     plan_.sixel_limit = sixel_limit(answers).value_or(kDefaultSixelLimit);
-    plan_.colours = symbol_colours(facts.colours);
+    plan_.colours = facts.colour_mode;
     plan_.console_font = is_linux_console(facts.term);
     measure();
     if (!write_all(out_fd_, kEnterTitle)) {

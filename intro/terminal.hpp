@@ -12,6 +12,7 @@
 #include "intro/frame_output.hpp"
 #include "intro/graphics.hpp"
 #include "intro/title.hpp"
+#include "ui/terminal/color_mode.h"
 
 namespace intro {
 
@@ -19,19 +20,17 @@ struct TerminalFacts {
     bool is_terminal = false;  // standard output is a terminal
     bool term_set = false;     // TERM is in the environment
     std::string term;
-    int colours = -1;          // terminfo's colour count, -1 when unknown
+    // How the terminal takes colours: the game's choice from TERM, its
+    // terminfo entry and the terminal's variables (two colours when unknown).
+    ui::term::ColorMode colour_mode = ui::term::ColorMode::kMono;
     bool in_tmux = false;
 };
 
 // Looks at the environment, at fd and at the terminal's terminfo entry.
 TerminalFacts read_terminal_facts(int fd);
 
-// The colour count to go by: terminfo's, or full colour when COLORTERM says
-// "truecolor" or "24bit" (terminals newer than the terminfo database).
-int effective_colours(int terminfo_colours, const char* colorterm);
-
-// Not a terminal, TERM unset, empty or "dumb": no adapter; fewer than 8
-// colours: the two-colour CGA screen; otherwise VGA.
+// Not a terminal, TERM unset, empty or "dumb": no adapter; two colours: the
+// two-colour CGA screen; otherwise VGA.
 Adapter detect_adapter(const TerminalFacts& facts);
 
 // The numbers of each complete private answer ESC [ ? n ; n ; ... <final>
@@ -57,9 +56,6 @@ bool is_linux_console(std::string_view term);
 // Inside tmux always symbols; sixel when the attributes answer lists 4;
 // then kitty or iTerm2 when the environment names such a terminal.
 PixelOutput choose_pixel_output(bool in_tmux, bool sixel_listed, bool kitty, bool iterm2);
-
-// Symbols in 16 colours from 16 terminal colours up, 8 from 8, else two.
-SymbolColours symbol_colours(int terminal_colours);
 
 // Owns the terminal while the title is shown: raw input, the alternate
 // screen, a hidden cursor; gives everything back in finish() or when a

@@ -128,12 +128,15 @@ SymbolOverlay title_overlay(Graphics& g, Layout layout) {
     return out;
 }
 
+Graphics pixel_title(const ScreenChoice& choice, const OutputPlan& plan) {
+    Graphics g(choice.mode, pixel_image_size(plan));
+    draw_title(g, choice.layout);
+    return g;
+}
+
 std::string render_title(const ScreenChoice& choice, const OutputPlan& plan) {
+    if (plan.pixels != PixelOutput::symbols) return render_frame(pixel_title(choice, plan), plan);
     Graphics g(choice.mode);
-    if (plan.pixels != PixelOutput::symbols) {
-        draw_title(g, choice.layout);
-        return render_frame(g, plan);
-    }
     draw_title_picture(g, choice.layout);
     return render_frame(g, plan, title_overlay(g, choice.layout));
 }

@@ -79,6 +79,11 @@ void draw_title(Graphics& g, Layout layout);
 // is the frame's inside).
 SymbolOverlay title_overlay(Graphics& g, Layout layout);
 
+// The title as pixel output sends it: drawn onto a surface the size of the
+// image (pixel_image_size), so that its lines and letters are drawn at the
+// size they are seen rather than scaled down from the screen's pixels.
+Graphics pixel_title(const ScreenChoice& choice, const OutputPlan& plan);
+
 // The title for the output plan: in pixels as drawn, or as symbols with
 // the texts written as terminal text so that they stay legible. Empty on
 // failure.

@@ -23,6 +23,7 @@ desktop_packages=(desktop-file-utils appstream)
 test_packages=(
   libgtest-dev libgmock-dev     # unit tests
   libvterm-dev                  # end-to-end tests: an in-process terminal emulator
+  ncurses-term                  # end-to-end tests: terminfo entries of more terminals (mlterm)
   groff-base mandoc             # tests check the manual pages
   python3                       # tests check the committed icons against their script
   "${desktop_packages[@]}"      # tests validate the desktop entry and metainfo

@@ -18,10 +18,10 @@ namespace {
 
 // ---- the parameter forms ---------------------------------------------------------
 
-constexpr Limit kQuestionsLimit{1, 100, false, Warning::kQuestions};
-constexpr Limit kBonusLimit{0, 50, false, Warning::kBonus};
-constexpr Limit kFreqLimit{2, 100, false, Warning::kFreq};
-constexpr Limit kMissesLimit{1, 100, false, Warning::kMisses};
+constexpr Limit kQuestionsLimit{1, 100, false, Warning::kQuestions, VolumeShare::kQuestions};
+constexpr Limit kBonusLimit{0, 50, false, Warning::kBonus, VolumeShare::kBonus};
+constexpr Limit kFreqLimit{2, 100, false, Warning::kFreq, VolumeShare::kQuestions};
+constexpr Limit kMissesLimit{1, 100, false, Warning::kMisses, VolumeShare::kQuestions};
 
 // The number-of-questions form shows the first three blocks, the
 // number-of-misses form all four.

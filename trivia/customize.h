@@ -26,7 +26,10 @@ void def_casino_style();     // parameters of the casino game
 
 // Field validators of the defaults forms: 0 accepts; 1 rejects after the
 // warning, and the field is edited again from its first position.  The
-// ranges are fixed (they do not depend on the number of players); the casino
+// ranges do not depend on the number of players; those given are for the
+// shipped volume of 150 questions, and a smaller volume lowers the maximums
+// of questions, bonus questions, correct answers and misses (see
+// VolumeShare in trivia/dialogs.h).  The casino
 // game's validators (def_ck_quest_cs, def_ck_bonus_cs, def_ck_freq_cs) are
 // shared with setup and live with the form pattern.
 int def_check_num_quest(const char* text);    // 1 to 100

@@ -1,5 +1,6 @@
 #include "trivia/dialogs.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "trivia/colors.h"
@@ -79,11 +80,21 @@ int show_warning(Warning w) {
 }
 
 int limit_max(const Limit& limit) {
-    if (!limit.per_player) return limit.max;
+    // A smaller volume than the shipped one: the players may share all its
+    // questions, and earn bonus questions of a third of them, as they share
+    // 100 of the 150 and earn up to 50 with the shipped volume.  A game
+    // ends when the volume's questions are used up.
+    constexpr int kShippedQuestionShare = 100;
+    const int count = std::clamp<int>(q.volume_count, 1, kQuestionCount);
+    int max = limit.max;
+    if (limit.share == VolumeShare::kQuestions)
+        max = max * std::min(count, kShippedQuestionShare) / kShippedQuestionShare;
+    else if (limit.share == VolumeShare::kBonus)
+        max = max * count / kQuestionCount;
     // Setup sets the number of players before any per-player limit is
     // asked for; never divide by less than one player.
-    const int players = g.num_of_players > 0 ? g.num_of_players : 1;
-    return limit.max / players;
+    if (limit.per_player) max /= g.num_of_players > 0 ? g.num_of_players : 1;
+    return std::max<int>(max, limit.min);
 }
 
 int check_limit(const Limit& limit, const char* text) {

@@ -31,16 +31,29 @@ int show_warning(Warning w);
 
 // ---- range checks ------------------------------------------------------------
 
-// Accepted values of a number field.  When `per_player` is set the maximum
-// is `max` divided (integer division) by the number of players.
+// How the largest value of a field follows the size of the volume played.
+// The limits' numbers are those of the shipped volume of 150 questions: at
+// most 100 questions, with room left for 50 bonus questions.
+enum class VolumeShare : uint8_t {
+    kFixed,      // the same for every volume
+    kQuestions,  // the volume's questions, at most `max`: max * min(questions, 100) / 100
+    kBonus,      // a third of the volume's questions: max * questions / 150
+};
+
+// Accepted values of a number field.  `max` is the largest value with the
+// shipped volume; `share` says how it follows a smaller volume, and when
+// `per_player` is set it is then divided (integer division) by the number
+// of players.  It never falls below `min`, so every form can be filled.
 struct Limit {
     int16_t min;
     int16_t max;
     bool per_player;
     Warning warning;
+    VolumeShare share = VolumeShare::kFixed;
 };
 
-// The largest value `limit` accepts with the current number of players.
+// The largest value `limit` accepts with the current number of players and
+// the volume played.
 int limit_max(const Limit& limit);
 // 0 when the number in `text` is within `limit`; otherwise shows the warning
 // and returns 1.
@@ -130,9 +143,10 @@ void run_player_form(int count, char (*handicap_text)[4], const PlayerFormHelp& 
 // ---- casino limits -------------------------------------------------------------
 
 // Limits that do not depend on the number of players, shared by the setup
-// forms and the defaults editor.
-constexpr Limit kCasinoQuestionsLimit{1, 10, false, Warning::kQuestions};
-constexpr Limit kCasinoBonusLimit{0, 5, false, Warning::kBonus};
+// forms and the defaults editor.  Ten players of 10 questions and 5 bonus
+// questions each fill the shipped volume of 150.
+constexpr Limit kCasinoQuestionsLimit{1, 10, false, Warning::kQuestions, VolumeShare::kQuestions};
+constexpr Limit kCasinoBonusLimit{0, 5, false, Warning::kBonus, VolumeShare::kBonus};
 constexpr Limit kCasinoFreqLimit{2, 11, false, Warning::kFreq};
 constexpr Limit kStartingScoreLimit{100, 1000, false, Warning::kStartingScore};
 constexpr Limit kHandicapLimit{0, 99, false, Warning::kHandicap};

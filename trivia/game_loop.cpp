@@ -318,19 +318,20 @@ void end_game(const GameKind& kind) {
     init_players(g, 1, kMaxPlayers);
 }
 
-// Rounds until the question order is used up.  Every turn played by a player
-// other than the last moves the position on, and so does the end of every
-// round.  A round that reaches the end of the order inside it ends there: the
-// players after that point have no question left to draw.
+// Rounds until the volume's questions are used up.  Every turn played by a
+// player other than the last moves the position on, and so does the end of
+// every round.  A round that reaches the end of the order inside it ends
+// there: the players after that point have no question left to draw.
 void play_rounds(const GameKind& kind, int start_player) {
-    while (q.question_pointer < kQuestionCount) {
+    const int count = q.volume_count;
+    while (q.question_pointer < count) {
         for (int player = start_player; player <= g.num_of_players; ++player) {
-            if (q.question_pointer >= kQuestionCount) break;
+            if (q.question_pointer >= count) break;
             g.player_up = static_cast<int16_t>(player);
             play_turn(kind);
         }
         start_player = 1;
-        q.question_pointer = static_cast<int16_t>(std::min(q.question_pointer + 1, kQuestionCount));
+        q.question_pointer = static_cast<int16_t>(std::min(q.question_pointer + 1, count));
     }
 }
 
@@ -339,7 +340,7 @@ void play_game(const GameKind& kind) {
     const auto [position, start_player] = opening_menu();
     // A saved game names a position in the order and a player of the game;
     // anything outside them starts from the first player / the order's ends.
-    q.question_pointer = static_cast<int16_t>(std::clamp(position, 0, kQuestionCount));
+    q.question_pointer = static_cast<int16_t>(std::clamp(position, 0, static_cast<int>(q.volume_count)));
     play_rounds(kind, std::max(start_player, 1));
     end_game(kind);
 }

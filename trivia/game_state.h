@@ -12,6 +12,8 @@
 namespace trivia {
 
 constexpr int kMaxPlayers = 10;
+// The question order has room for 150 questions, the most a volume holds
+// (and the number the shipped volume has); a volume may hold fewer.
 constexpr int kQuestionCount = 150;
 
 enum GameType : int16_t { kNumQuestions = 1, kNumMisses = 2, kCasino = 3 };
@@ -94,8 +96,12 @@ struct QuestionRecord {
     char correct[41] = {};
     char wrong[41] = {};
 
+    int16_t volume_count = kQuestionCount;  // questions in the volume played, 1 to 150
     int32_t dbf_rec = 0;                 // record number of the question on screen
-    int16_t index[kQuestionCount] = {};  // question order: record index[k] + 1
+    // Question order: record index[k] + 1.  Entries from volume_count on
+    // are unused and hold their own position, so the whole order is always
+    // a permutation of 0 to 149.
+    int16_t index[kQuestionCount] = {};
     int16_t question_pointer = 0;        // position of the next question in `index`
     char cards[kQuestionCount][4] = {};  // "  1" .. "150"
     int16_t index_a[4] = {};             // answer order: position p shows text index_a[p-1]

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "trivia/game_state.h"
 
 namespace trivia {
 
@@ -64,10 +63,10 @@ std::string what_is_wrong(const char* name) {
                " questions its header counts";
     }
     const long fields = (static_cast<long>(h.header_length) - kDescriptorsStart - 1) / kDescriptorSize;
-    if (fields < kQuestionFields || h.record_count < static_cast<uint32_t>(kQuestionCount))
-        return "holds " + std::to_string(h.record_count) + " questions of " + std::to_string(fields < 0 ? 0 : fields) +
-               " fields, not " + std::to_string(kQuestionCount) + " questions of " + std::to_string(kQuestionFields) +
-               " fields";
+    if (fields < kQuestionFields)
+        return "has " + std::to_string(fields < 0 ? 0 : fields) + " fields to a question, not " +
+               std::to_string(kQuestionFields);
+    if (h.record_count == 0) return "holds no questions";
     if (access(name, W_OK) != 0) return "cannot be opened: there is no permission to write it";
     return "is not a question file the game can read";
 }

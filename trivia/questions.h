@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "trivia/dbf/dbf.h"
 
@@ -9,6 +10,12 @@ namespace trivia {
 
 // Name of the question volume in the game folder.
 constexpr const char* kQuestionFileName = "tgvf1.ovl";
+// Name of the file that gives a volume of the player's own its title; the
+// shipped volume has none.
+constexpr const char* kVolumeTitleFileName = "tgvf1.ttl";
+// The longest title shown: the room in the welcome window (the back drop's
+// top border has room for it after "Tovrin Trivia Pro - ").
+constexpr int kVolumeTitleLimit = 54;
 
 // Reads record q.dbf_rec of the volume and copies its fields 1 to 15 into the
 // question buffers of q, from topic to wrong, each cut to its buffer.  A record
@@ -17,11 +24,22 @@ constexpr const char* kQuestionFileName = "tgvf1.ovl";
 void load_question(dbf::DbfBlock* dbf_1);
 
 // True when the open volume has what the game asks of it: the fifteen fields
-// of a question and a record for every position of the question order.
+// of a question and at least one question.
 bool question_volume_complete(const dbf::DbfBlock& dbf_1);
+
+// The questions a game plays from the open volume: its records, at most the
+// 150 the question order has room for.
+int16_t volume_question_count(const dbf::DbfBlock& dbf_1);
+
+// The title in the file `file_name`: its first line, UTF-8, in the game's
+// code page (a character it cannot show becomes '?'), without the blanks
+// around it and cut to kVolumeTitleLimit characters.  Empty when there is no
+// such file or no title in it.
+std::string read_volume_title(const char* file_name);
 
 // Sets q.dbf_rec to the record named by q.cards at the question order's
 // position q.question_pointer (that is, q.index[q.question_pointer] + 1).
+// Positions and entries outside the volume's questions leave it as it is.
 void select_question();
 
 }  // namespace trivia

@@ -268,6 +268,16 @@ int16_t saved_player_up(const SavedGameRecord& rec) { return get_le16(&rec[kSgPl
 
 bool saved_game_playable(const SavedGameRecord& rec) { return saved_game_problems(rec.data()).empty(); }
 
+bool saved_game_fits_volume(const SavedGameRecord& rec, int volume_count) {
+    const int16_t position = saved_question_position(rec);
+    if (position < 0 || position > volume_count) return false;
+    for (int k = 0; k < volume_count && k < kQuestionCount; ++k) {
+        const int16_t entry = get_le16(&rec[kSgOrder + 2 * k]);
+        if (entry < 0 || entry >= volume_count) return false;
+    }
+    return true;
+}
+
 SavedGameRecord seed_saved_game(int i, int16_t game_type,
                                 const int16_t (&order)[kQuestionCount]) {
     const bool casino = game_type == kCasino;

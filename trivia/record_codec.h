@@ -71,6 +71,11 @@ int16_t saved_player_up(const SavedGameRecord& rec);
 // order that names each question exactly once, parameters and counters the
 // game could have made).
 bool saved_game_playable(const SavedGameRecord& rec);
+// True when a playable record's question order fits a volume of
+// `volume_count` questions: its first volume_count entries name those
+// questions and its question position lies within them.  A record saved
+// while the volume held more questions does not.
+bool saved_game_fits_volume(const SavedGameRecord& rec, int volume_count);
 // Seed record i (1 to 10) of the file of `game_type`, with `order` as the
 // question order.
 SavedGameRecord seed_saved_game(int i, int16_t game_type, const int16_t (&order)[kQuestionCount]);

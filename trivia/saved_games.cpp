@@ -212,6 +212,10 @@ RestoreOutcome read_saved_game(int game_type, const ChooseSlot& choose, SavedGam
         reseed_slot(task, game_type, slots, tag);
         return RestoreOutcome::kUnplayable;
     }
+    if (!saved_game_fits_volume(*record, q.volume_count)) {
+        reseed_slot(task, game_type, slots, tag);
+        return RestoreOutcome::kOtherQuestions;
+    }
     return RestoreOutcome::kRestored;
 }
 
@@ -253,6 +257,12 @@ bool restore_saved_game(int* question_position, int* start_player) {
     case RestoreOutcome::kUnplayable:
         warn_damaged_file(name, "The saved game chosen cannot be played: a new game starts.");
         return false;
+    case RestoreOutcome::kOtherQuestions: {
+        const char* lines[] = {"The saved game chosen does not fit the questions of",
+                               "this volume, which have changed: a new game starts."};
+        show_file_warning(lines, 2);
+        return false;
+    }
     }
     *question_position = saved_question_position(rec);
     *start_player = saved_player_up(rec);

@@ -50,12 +50,14 @@ const char* saved_game_file_name(int game_type);
 SaveOutcome write_saved_game(const ChooseSlot& choose, const EditDescription& edit,
                              RepairSummary* repaired = nullptr);
 
-enum class RestoreOutcome { kRestored, kCancelled, kDamaged, kUnplayable };
+enum class RestoreOutcome { kRestored, kCancelled, kDamaged, kUnplayable, kOtherQuestions };
 
 // Reads the record of the slot chosen in the file of `game_type` (making
 // the file, or the slots it lost, as needed).  A record holding values the
-// game cannot use is kUnplayable, and its slot is set back to a seed.  Shows
-// no window of its own and changes no game state.  `repaired` as for
+// game cannot use is kUnplayable; one whose question order does not fit the
+// volume's q.volume_count questions (saved before the volume changed) is
+// kOtherQuestions; either way its slot is set back to a seed.  Shows no
+// window of its own and changes no game state.  `repaired` as for
 // write_saved_game.
 RestoreOutcome read_saved_game(int game_type, const ChooseSlot& choose, SavedGameRecord* record,
                                RepairSummary* repaired = nullptr);

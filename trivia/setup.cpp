@@ -14,10 +14,10 @@ namespace trivia {
 namespace {
 
 constexpr Limit kPlayersLimit{1, kMaxPlayers, false, Warning::kPlayers};
-constexpr Limit kQuestionsLimit{1, 100, true, Warning::kQuestions};
-constexpr Limit kBonusLimit{0, 50, true, Warning::kBonus};
-constexpr Limit kFreqLimit{2, 100, true, Warning::kFreq};
-constexpr Limit kMissesLimit{1, 100, true, Warning::kMisses};
+constexpr Limit kQuestionsLimit{1, 100, true, Warning::kQuestions, VolumeShare::kQuestions};
+constexpr Limit kBonusLimit{0, 50, true, Warning::kBonus, VolumeShare::kBonus};
+constexpr Limit kFreqLimit{2, 100, true, Warning::kFreq, VolumeShare::kQuestions};
+constexpr Limit kMissesLimit{1, 100, true, Warning::kMisses, VolumeShare::kQuestions};
 
 // The number-of-questions form shows the first three blocks, the
 // number-of-misses form all four.

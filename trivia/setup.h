@@ -19,7 +19,9 @@ void casino_style();          // parameter form of the casino game
 // Field validators: 0 accepts; 1 rejects after showing the warning, and the
 // field is edited again from its first position.  The limits of questions,
 // bonus questions, correct answers and misses are divided by the number of
-// players.
+// players; the numbers below are those of the shipped volume of 150
+// questions, and a smaller volume lowers them (see VolumeShare in
+// trivia/dialogs.h).
 int check_num_players(const char* text);     // 1 to 10
 int check_num_questions(const char* text);   // 1 to 100 / players
 int check_num_bonus(const char* text);       // 0 to 50 / players

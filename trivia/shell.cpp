@@ -21,6 +21,8 @@ namespace trivia {
 namespace {
 
 constexpr const char* kTitle = "Tovrin Trivia Pro - Classic Voidfarer (Skyreel I)";
+constexpr const char* kProgramTitle = "Tovrin Trivia Pro - ";  // before a volume's own title
+constexpr const char* kVolumeHeading = "CLASSIC VOIDFARER (Skyreel I)";
 constexpr int kShadeChar = 178;
 
 // Puts the terminal back as it was found and detaches the toolkit.
@@ -70,7 +72,8 @@ void initialize() {
 void open_back_drop() {
     wfillch(kShadeChar);
     shell.w[kBackDrop] = wopen(0, 0, 24, 79, colors.border(2), colors.pair(20), colors.pair(22));
-    wtitle(kTitle, 2, colors.pair(20));
+    const std::string title = shell.volume_title.empty() ? kTitle : kProgramTitle + shell.volume_title;
+    wtitle(title.c_str(), 2, colors.pair(20));
     wmessage("[ F1 = Help ]", 1, 4, colors.pair(20));
     wfillch(' ');
 }
@@ -79,7 +82,7 @@ void open_welcome_window() {
     shell.welcome = wopen(2, 12, 8, 67, colors.border(3), colors.pair(30), colors.pair(32));
     add_shadow();
     wcenters(0, colors.pair(34), "Welcome to the Tovrin Trivia Pro");
-    wcenters(1, colors.pair(34), "CLASSIC VOIDFARER (Skyreel I)");
+    wcenters(1, colors.pair(34), shell.volume_title.empty() ? kVolumeHeading : shell.volume_title.c_str());
     hidecur();
 }
 
@@ -137,6 +140,8 @@ void start_game() {
     initialize();
     if (!open_question_file() || !question_volume_complete(*shell.dbf_1))
         fatal_exit(std::string("Error opening Trivia Data File...\n") + question_file_problem(kQuestionFileName) + "\n");
+    q.volume_count = volume_question_count(*shell.dbf_1);
+    shell.volume_title = read_volume_title(kVolumeTitleFileName);
     set_question_loader([] { load_question(shell.dbf_1.get()); });
     set_defaults();
     set_def_colors();

@@ -29,6 +29,7 @@ struct ShellState {
     WHandle w[25] = {};              // window table
     WHandle welcome = 0;             // welcome window, open for the whole run
     std::unique_ptr<dbf::DbfBlock> dbf_1;  // the question file, open for the whole run
+    std::string volume_title;        // a volume of the player's own: its title; empty for the shipped one
 };
 
 extern ShellState shell;

@@ -1,5 +1,6 @@
 #include "trivia/shuffle.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -15,15 +16,14 @@ void number_text(char (&text)[4], int k) {
     std::snprintf(text, sizeof text, "%3d", k);
 }
 
+// Puts 0 to N - 1 into `values` and shuffles the first `n` of them.
 template <std::size_t N>
-void shuffle(int16_t (&values)[N], uint16_t seed) {
+void shuffle(int16_t (&values)[N], uint16_t seed, int n = static_cast<int>(N)) {
     Random15 random(seed);
-    int16_t keys[N];
-    for (std::size_t k = 0; k < N; ++k) {
-        values[k] = static_cast<int16_t>(k);
-        keys[k] = random.next();
-    }
-    shsort(keys, values, static_cast<int>(N));
+    int16_t keys[N] = {};
+    for (std::size_t k = 0; k < N; ++k) values[k] = static_cast<int16_t>(k);
+    for (int k = 0; k < n; ++k) keys[k] = random.next();
+    shsort(keys, values, n);
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ void shuffle_pointers() { shuffle_pointers(clock_seed()); }
 
 void shuffle_pointers(uint16_t seed) {
     fill_number_texts();
-    shuffle(q.index, seed);
+    shuffle(q.index, seed, std::clamp<int>(q.volume_count, 1, kQuestionCount));
 }
 
 void shuffle_answers() { shuffle_answers(clock_seed()); }

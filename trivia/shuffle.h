@@ -39,7 +39,9 @@ void shsort(int16_t* keys, int16_t* values, int n);
 // Fills q.cards with "  1" to "150" and q.answers with "  1" to "  4".
 void fill_number_texts();
 
-// New random order of the 150 questions in q.index (q.cards filled too).
+// New random order of the q.volume_count questions of the volume in the
+// first entries of q.index; the entries after them hold their own positions
+// (q.cards filled too).
 void shuffle_pointers();
 void shuffle_pointers(uint16_t seed);
 

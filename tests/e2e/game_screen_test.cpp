@@ -85,4 +85,63 @@ TEST(GameScreen, PlainXtermEntryKeepsTheShadePatternWithoutBold) {
     }
 }
 
+// How the terminal shows the main menu's bar (light grey behind the first
+// item, row 11) in each colour mode.
+enum class Mode { kDirect, k256, kSixteen };
+
+struct ColourCase {
+    const char* what;
+    const char* term;
+    Environment env;
+    Mode mode;
+};
+
+const ColourCase kColourCases[] = {
+    // GNU screen passes the outer terminal's COLORTERM on but cannot show
+    // direct colour: the game sends what screen's entry allows.
+    {"GNU screen in a truecolor terminal", "screen", {{"COLORTERM", "truecolor"}}, Mode::kSixteen},
+    {"GNU screen with 256 colours", "screen-256color", {{"COLORTERM", "truecolor"}}, Mode::k256},
+    // tmux also names itself "screen"; it does take direct colour.
+    {"tmux", "screen", {{"TMUX", "/tmp/tmux-1000/default,42,0"}, {"COLORTERM", "truecolor"}}, Mode::kDirect},
+    // mlterm's entry lists eight colours; MLTERM says it has 256.
+    {"mlterm", "mlterm", {{"MLTERM", "3.9.3"}}, Mode::k256},
+};
+
+TEST(GameScreen, MenuBarKeepsItsColoursInEveryTerminal) {
+    constexpr int kBarRow = 11, kItemCol = 29;
+    for (const ColourCase& c : kColourCases) {
+        SCOPED_TRACE(c.what);
+        e2e::GameFolder folder(QUESTION_FILE);
+        auto game = start_game(folder, c.term, c.env);
+        const e2e::CellInfo bar = game->cell(kBarRow, kItemCol);
+        const e2e::CellInfo item = game->cell(kBarRow + 1, kItemCol);
+        const e2e::CellInfo shade = game->cell(1, 1);
+        switch (c.mode) {
+        case Mode::kDirect:
+            EXPECT_EQ(rgb(bar.bg), 0xAAAAAAu);
+            EXPECT_EQ(bar.bg.index, -1);
+            EXPECT_EQ(rgb(shade.fg), 0x555555u);
+            break;
+        case Mode::k256:
+            EXPECT_EQ(bar.bg.index, 248);
+            EXPECT_EQ(shade.fg.index, 240);
+            EXPECT_EQ(shade.bg.index, 248);
+            break;
+        case Mode::kSixteen:
+            EXPECT_EQ(bar.bg.index, 7);
+            EXPECT_EQ(shade.fg.index, 8);
+            EXPECT_EQ(shade.bg.index, 7);
+            break;
+        }
+        EXPECT_NE(rgb(item.bg), rgb(bar.bg)) << "the bar stands out from the other items";
+        EXPECT_FALSE(shade.bold);
+        // Nothing the terminal cannot show was sent.
+        const bool direct = game->output().find("8;2;") != std::string::npos;
+        EXPECT_EQ(direct, c.mode == Mode::kDirect);
+        if (c.mode == Mode::kSixteen) {
+            EXPECT_EQ(game->output().find("8;5;"), std::string::npos);
+        }
+    }
+}
+
 }  // namespace

@@ -57,7 +57,7 @@ std::vector<std::string> child_environment(const Options& options) {
     std::vector<std::pair<std::string, std::string>> set = {
         {"TERM", options.term},   {"LC_ALL", "C.UTF-8"},   {"COLORTERM", ""},
         {"XTERM_VERSION", ""},    {"VTE_VERSION", ""},     {"KONSOLE_VERSION", ""},
-        {"TRIVIA_PALETTE", ""}, {"TMUX", ""}};
+        {"TRIVIA_PALETTE", ""}, {"TMUX", ""}, {"MLTERM", ""}, {"STY", ""}};
     for (const auto& entry : options.env) set.push_back(entry);
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {

@@ -32,9 +32,9 @@ struct Options {
     std::string cwd;                 // empty: the test's working directory
     std::string term = "xterm-256color";
     // Set on top of the test's environment (LC_ALL defaults to C.UTF-8;
-    // LINES, COLUMNS, TMUX and the variables naming the terminal or its
-    // colours, COLORTERM, XTERM_VERSION, VTE_VERSION, KONSOLE_VERSION and
-    // TRIVIA_PALETTE, are removed).  An empty value unsets the name; an
+    // LINES, COLUMNS, TMUX, STY and the variables naming the terminal or
+    // its colours, COLORTERM, XTERM_VERSION, VTE_VERSION, KONSOLE_VERSION,
+    // MLTERM and TRIVIA_PALETTE, are removed).  An empty value unsets the name; an
     // empty `term` leaves TERM unset.
     std::vector<std::pair<std::string, std::string>> env;
 };

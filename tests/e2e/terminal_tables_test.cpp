@@ -6,7 +6,9 @@
 #include <clocale>
 #include <cstring>
 #include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/terminal/colors.h"
@@ -201,37 +203,94 @@ TEST_F(KeyDecoderTest, CharactersArriveInTheLocalesEncodingEvenSplit) {
 
 // ---- colours -----------------------------------------------------------------------
 
-TEST(ColorMode, FollowsWhatTheEnvironmentSaysOfTheTerminal) {
+// The terminal's variables in each column of the table below.
+using Variables = std::vector<std::pair<const char*, const char*>>;
+const Variables kColumns[] = {
+    {},
+    {{"COLORTERM", "truecolor"}},
+    {{"COLORTERM", "rxvt-xpm"}},
+    {{"XTERM_VERSION", "XTerm(390)"}},
+    {{"VTE_VERSION", "7006"}},
+    {{"KONSOLE_VERSION", "230805"}},
+    {{"MLTERM", "3.9.3"}},
+    // tmux started from a terminal that exports COLORTERM: TMUX is set.
+    {{"TMUX", "/tmp/tmux-1000/default,42,0"}, {"COLORTERM", "truecolor"}},
+    // GNU screen and tmux inside each other: STY is screen's.
+    {{"STY", "42.pts-1.host"}, {"TMUX", "/tmp/tmux-1000/default,42,0"}, {"COLORTERM", "truecolor"}},
+    {{"TRIVIA_PALETTE", "terminal"}},
+    {{"TRIVIA_PALETTE", "terminal"}, {"COLORTERM", "truecolor"}},
+    {{"TRIVIA_PALETTE", "classic"}},
+};
+
+ColorMode mode_named(const std::string& name) {
+    if (name == "D") return ColorMode::kDirect;
+    if (name == "256") return ColorMode::k256;
+    if (name == "16") return ColorMode::kSixteen;
+    if (name == "8") return ColorMode::kEight;
+    EXPECT_EQ(name, "2");
+    return ColorMode::kMono;
+}
+
+TEST(ColorMode, OneChoiceForEveryTerminalAndItsVariables) {
+    // TERM, its entry's colour count, then the mode under each column of
+    // kColumns: D direct, 256, 16, 8 or 2 colours.
     const struct {
+        const char* term;
         int colors;
-        const char* colorterm;
-        bool known;
-        const char* palette;
-        ColorMode mode;
-    } cases[] = {
-        {256, "truecolor", false, "", ColorMode::kDirect},
-        {8, "24bit", false, "", ColorMode::kDirect},
-        {256, "", false, "", ColorMode::k256},
-        {8, "", true, "", ColorMode::k256},
-        {-1, "", true, "", ColorMode::k256},
-        {8, "yes", false, "", ColorMode::k256},
-        {16, "", false, "", ColorMode::kSixteen},
-        {8, "", false, "", ColorMode::kEight},
-        {-1, "", false, "", ColorMode::kMono},
-        {256, "truecolor", false, "terminal", ColorMode::kSixteen},
-        {8, "", true, "terminal", ColorMode::kSixteen},
-        {8, "", false, "terminal", ColorMode::kEight},
-        {256, "", false, "classic", ColorMode::k256},
+        const char* modes;
+    } rows[] = {
+        {"xterm", 8, "8 D 256 256 256 256 256 D D 8 16 8"},
+        {"xterm-16color", 16, "16 D 256 256 256 256 256 D D 16 16 16"},
+        {"xterm-256color", 256, "256 D 256 256 256 256 256 D D 16 16 256"},
+        {"mlterm", 8, "8 D 256 256 256 256 256 D D 8 16 8"},
+        {"linux", 8, "8 D 256 256 256 256 256 D D 8 16 8"},
+        {"vt100", -1, "2 D 256 256 256 256 256 D D 2 16 2"},
+        {"", -1, "2 D 256 256 256 256 256 D D 2 16 2"},
+        // GNU screen: what the outer terminal offers counts for 16 colours
+        // at most, or the 256 its entry lists.
+        {"screen", 8, "8 16 16 16 16 16 16 D 16 8 16 8"},
+        {"screen-bce", 8, "8 16 16 16 16 16 16 D 16 8 16 8"},
+        {"screen-16color", 16, "16 16 16 16 16 16 16 D 16 16 16 16"},
+        {"screen-256color", 256, "256 256 256 256 256 256 256 D 256 16 16 256"},
+        {"screen.xterm-256color", 256, "256 256 256 256 256 256 256 D 256 16 16 256"},
+        {"tmux-256color", 256, "256 D 256 256 256 256 256 D D 16 16 256"},
+        {"screensaver", 8, "8 D 256 256 256 256 256 D D 8 16 8"},
     };
-    for (const auto& c : cases) {
-        ColorEnvironment env;
-        env.terminfo_colors = c.colors;
-        env.colorterm = c.colorterm;
-        env.known_terminal = c.known;
-        env.palette = c.palette;
-        EXPECT_EQ(choose_color_mode(env), c.mode)
-            << c.colors << " '" << c.colorterm << "' " << c.known << " '" << c.palette << "'";
+    for (const auto& row : rows) {
+        std::istringstream modes(row.modes);
+        for (const Variables& column : kColumns) {
+            std::string name;
+            ASSERT_TRUE(modes >> name) << row.term << ": a column without its mode";
+            auto lookup = [&](const char* variable) -> const char* {
+                if (std::strcmp(variable, "TERM") == 0) return row.term;
+                for (const auto& [n, value] : column) {
+                    if (std::strcmp(n, variable) == 0) return value;
+                }
+                return nullptr;
+            };
+            std::string described = row.term;
+            for (const auto& [n, value] : column) described += std::string(" ") + n + "=" + value;
+            EXPECT_EQ(choose_color_mode(ColorEnvironment::from_variables(lookup, row.colors)), mode_named(name))
+                << described;
+        }
+        std::string extra;
+        EXPECT_FALSE(modes >> extra) << row.term << ": more modes than columns";
     }
+}
+
+TEST(ColorMode, PaletteColoursAsEachModeSendsThem) {
+    const int ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    for (int cga = 0; cga < 16; ++cga) {
+        EXPECT_EQ(cga_to_ansi(cga), ansi[cga]) << cga;
+        EXPECT_EQ(cga_to_ansi(cga_to_ansi(cga)), cga) << cga;
+    }
+    const Rgb orange{0xFF, 0x80, 0x00};
+    EXPECT_EQ(color_params(palette_color(6, orange, ColorMode::kDirect), true), "38;2;255;128;0");
+    EXPECT_EQ(color_params(palette_color(6, orange, ColorMode::k256), false), "48;5;208");
+    EXPECT_EQ(color_params(palette_color(6, orange, ColorMode::kSixteen), true), "33");
+    EXPECT_EQ(color_params(palette_color(9, orange, ColorMode::kSixteen), false), "104");
+    EXPECT_EQ(color_params(palette_color(9, orange, ColorMode::kEight), true), "34");
+    EXPECT_EQ(color_params(palette_color(9, orange, ColorMode::kMono), true), "39");
 }
 
 TEST(ColorMode, NearestEntriesAvoidTheThemesSixteen) {

@@ -103,7 +103,14 @@ const ColourCase kColourCases[] = {
     {"xterm_entry_in_vte", "xterm", {{"VTE_VERSION", "7600"}}, Sent::kPalette256},
     {"xterm_entry_in_konsole", "xterm", {{"KONSOLE_VERSION", "230800"}}, Sent::kPalette256},
     {"xterm_entry_with_truecolor", "xterm", {{"COLORTERM", "truecolor"}}, Sent::kDirect},
-    {"screen_entry_with_colorterm", "screen", {{"COLORTERM", "yes"}}, Sent::kPalette256},
+    {"mlterm_entry_in_mlterm", "mlterm", {{"MLTERM", "3.9.3"}}, Sent::kPalette256},
+    // GNU screen passes COLORTERM on from the terminal outside; screen itself
+    // shows no direct colour, and 256 only where its entry lists them.
+    {"screen_entry_with_colorterm", "screen", {{"COLORTERM", "truecolor"}}, Sent::kTheme16},
+    {"screen_256_entry_with_colorterm", "screen-256color", {{"COLORTERM", "truecolor"}}, Sent::kPalette256},
+    // tmux names itself "screen" too, and shows direct colour.
+    {"screen_entry_in_tmux", "screen", {{"TMUX", "/tmp/tmux-1000/default,42,0"}, {"COLORTERM", "truecolor"}},
+     Sent::kDirect},
     {"theme_kept", "xterm-256color", {{"TRIVIA_PALETTE", "terminal"}, {"COLORTERM", "truecolor"}}, Sent::kTheme16},
     {"theme_kept_xterm_entry_in_xterm", "xterm", {{"TRIVIA_PALETTE", "terminal"}, {"XTERM_VERSION", "XTerm(390)"}}, Sent::kTheme16},
     {"eight_colours", "xterm", {}, Sent::kTheme8},

@@ -254,14 +254,25 @@ INSTANTIATE_TEST_SUITE_P(
                        "is cut short: it holds 3 of the 150 questions its header counts; delete it"},
         UnusableVolume{"EmptyFile", [](const std::string& path) { ASSERT_EQ(0, truncate(path.c_str(), 0)); },
                        "is cut short: it ends inside its header; delete it"},
-        // A volume edited down to 149 questions.
-        UnusableVolume{"TooFewQuestions",
+        UnusableVolume{"NoQuestions",
                        [](const std::string& path) {
                            const VolumeShape v = volume_shape(path);
-                           set_record_count(path, 149);
-                           ASSERT_EQ(0, truncate(path.c_str(), v.header_length + 149 * v.record_length));
+                           set_record_count(path, 0);
+                           ASSERT_EQ(0, truncate(path.c_str(), v.header_length));
                        },
-                       "holds 149 questions of 15 fields, not 150 questions of 15 fields; delete it"}),
+                       "holds no questions; delete it"},
+        // A header that describes only 14 fields to a question.
+        UnusableVolume{"TooFewFields",
+                       [](const std::string& path) {
+                           FILE* f = std::fopen(path.c_str(), "r+b");
+                           ASSERT_NE(f, nullptr);
+                           constexpr int kFourteenFields = 32 + 14 * 32 + 1;  // header, descriptors, end mark
+                           const unsigned char length[2] = {kFourteenFields & 0xFF, kFourteenFields >> 8};
+                           std::fseek(f, 8, SEEK_SET);
+                           EXPECT_EQ(sizeof length, std::fwrite(length, 1, sizeof length, f));
+                           std::fclose(f);
+                       },
+                       "has 14 fields to a question, not 15; delete it"}),
     [](const ::testing::TestParamInfo<UnusableVolume>& param_info) { return std::string(param_info.param.name); });
 
 // Only where the test does not run as root, for whom every file is readable.

@@ -4,6 +4,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 namespace intro {
 namespace {
 
+using ui::term::ColorMode;
+
 TEST(IntroDetection, TerminalBecomesAnAdapter) {
     struct Case {
         const char* what;
@@ -19,26 +22,18 @@ TEST(IntroDetection, TerminalBecomesAnAdapter) {
         Adapter adapter;
     };
     const Case cases[] = {
-        {"not a terminal", {false, true, "xterm-256color", 256, false}, Adapter::none},
-        {"TERM unset", {true, false, "", -1, false}, Adapter::none},
-        {"TERM empty", {true, true, "", -1, false}, Adapter::none},
-        {"TERM dumb", {true, true, "dumb", -1, false}, Adapter::none},
-        {"no colours", {true, true, "vt100", -1, false}, Adapter::cga},
-        {"two colours", {true, true, "mono", 2, false}, Adapter::cga},
-        {"seven colours", {true, true, "odd", 7, false}, Adapter::cga},
-        {"eight colours", {true, true, "xterm", 8, false}, Adapter::vga},
-        {"256 colours", {true, true, "xterm-256color", 256, false}, Adapter::vga},
-        {"in tmux", {true, true, "tmux-256color", 256, true}, Adapter::vga},
+        {"not a terminal", {false, true, "xterm-256color", ColorMode::k256, false}, Adapter::none},
+        {"TERM unset", {true, false, "", ColorMode::kMono, false}, Adapter::none},
+        {"TERM empty", {true, true, "", ColorMode::kMono, false}, Adapter::none},
+        {"TERM dumb", {true, true, "dumb", ColorMode::kMono, false}, Adapter::none},
+        {"two colours", {true, true, "vt100", ColorMode::kMono, false}, Adapter::cga},
+        {"eight colours", {true, true, "xterm", ColorMode::kEight, false}, Adapter::vga},
+        {"sixteen colours", {true, true, "screen", ColorMode::kSixteen, false}, Adapter::vga},
+        {"256 colours", {true, true, "xterm-256color", ColorMode::k256, false}, Adapter::vga},
+        {"direct colour", {true, true, "xterm-256color", ColorMode::kDirect, false}, Adapter::vga},
+        {"in tmux", {true, true, "tmux-256color", ColorMode::k256, true}, Adapter::vga},
     };
     for (const Case& c : cases) EXPECT_EQ(detect_adapter(c.facts), c.adapter) << c.what;
-}
-
-TEST(IntroDetection, ColourTermOverridesAMissingOrSmallColourCount) {
-    EXPECT_EQ(effective_colours(-1, "truecolor"), 1 << 24);
-    EXPECT_EQ(effective_colours(8, "24bit"), 1 << 24);
-    EXPECT_EQ(effective_colours(256, nullptr), 256);
-    EXPECT_EQ(effective_colours(-1, "yes"), -1);
-    EXPECT_EQ(effective_colours(2, ""), 2);
 }
 
 TEST(IntroDetection, DeviceAttributesAnswer) {
@@ -126,15 +121,6 @@ TEST(IntroDetection, PixelOutputChoice) {
     for (const Case& c : cases) {
         EXPECT_EQ(choose_pixel_output(c.tmux, c.sixel, c.kitty, c.iterm2), c.out);
     }
-    EXPECT_EQ(symbol_colours(256), SymbolColours::sixteen);
-    EXPECT_EQ(symbol_colours(16), SymbolColours::sixteen);
-    EXPECT_EQ(symbol_colours(8), SymbolColours::eight);
-    EXPECT_EQ(symbol_colours(-1), SymbolColours::two);
-}
-
-TEST(IntroOutput, PaletteIndexToAnsiSwapsRedAndBlue) {
-    const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(palette_index_to_ansi(i), expected[i]) << i;
 }
 
 Graphics solid(int colour) {
@@ -154,12 +140,12 @@ std::string sgr(int ansi, bool background) {
 TEST(IntroOutput, SixteenColourTerminalGetsThePaletteIndexDirectly) {
     OutputPlan plan;
     plan.pixels = PixelOutput::symbols;
-    plan.colours = SymbolColours::sixteen;
+    plan.colours = ColorMode::kSixteen;
     plan.cols = 40;
     plan.rows = 12;
     for (int i = 1; i < 16; ++i) {
         const std::string out = render_frame(solid(i), plan);
-        const int ansi = palette_index_to_ansi(i);
+        const int ansi = ui::term::cga_to_ansi(i);
         const bool has = out.find(sgr(ansi, false)) != std::string::npos ||
                          out.find(sgr(ansi, true)) != std::string::npos ||
                          out.find(";" + sgr(ansi, true)) != std::string::npos;
@@ -197,7 +183,7 @@ TEST(IntroOutput, EightColourTerminalKeepsGreyGreyAndUsesNoOtherColour) {
     // Palette index -> the one ANSI colour it may show as.
     const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 7, 4, 2, 6, 1, 5, 3, 7};
     OutputPlan plan;
-    plan.colours = SymbolColours::eight;
+    plan.colours = ColorMode::kEight;
     plan.cols = 40;
     plan.rows = 12;
     for (int i = 1; i < 16; ++i) {
@@ -221,6 +207,70 @@ TEST(IntroOutput, EightColourTerminalKeepsGreyGreyAndUsesNoOtherColour) {
     EXPECT_EQ(ansi_in_eight(15), 7);
     EXPECT_EQ(ansi_in_eight(11), 3);
     EXPECT_EQ(ansi_in_eight(4), 4);
+}
+
+// Every colour an SGR sequence of the output sets, as its parameters
+// ("31", "48;5;16", "38;2;255;255;255").
+std::set<std::string> colour_settings(const std::string& out) {
+    std::set<std::string> found;
+    static const std::regex sgr("\033\\[([0-9;]*)m");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), sgr); it != std::sregex_iterator(); ++it) {
+        std::vector<std::string> params;
+        std::stringstream all((*it)[1].str());
+        for (std::string p; std::getline(all, p, ';');) params.push_back(p);
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            const int n = params[i].empty() ? 0 : std::stoi(params[i]);
+            if ((n == 38 || n == 48) && i + 1 < params.size()) {
+                const std::size_t count = params[i + 1] == "2" ? 5 : 3;
+                std::string setting = params[i];
+                for (std::size_t k = i + 1; k < i + count && k < params.size(); ++k) setting += ";" + params[k];
+                found.insert(setting);
+                i += count - 1;
+            } else if ((n >= 30 && n <= 37) || (n >= 40 && n <= 47) || (n >= 90 && n <= 97) ||
+                       (n >= 100 && n <= 107)) {
+                found.insert(params[i]);
+            }
+        }
+    }
+    return found;
+}
+
+// The settings of palette index i of g as the game sends it in the mode.
+std::string game_setting(const Graphics& g, int i, ColorMode mode, bool foreground) {
+    const Rgb c = g.colour_rgb(i);
+    return ui::term::color_params(ui::term::palette_color(i, {c.r, c.g, c.b}, mode), foreground);
+}
+
+TEST(IntroOutput, SymbolsTakeThePaletteAsTheGameSendsItInTheSameTerminal) {
+    for (ColorMode mode : {ColorMode::kDirect, ColorMode::k256, ColorMode::kSixteen}) {
+        OutputPlan plan;
+        plan.colours = mode;
+        plan.cols = 40;
+        plan.rows = 12;
+        const std::string what = "mode " + std::to_string(static_cast<int>(mode));
+        // A frame of one colour shows as that colour, in the mode's form.
+        for (int i = 1; i < 16; ++i) {
+            const Graphics g = solid(i);
+            const std::set<std::string> used = colour_settings(render_frame(g, plan));
+            const bool shown = used.count(game_setting(g, i, mode, true)) > 0 ||
+                               used.count(game_setting(g, i, mode, false)) > 0;
+            EXPECT_TRUE(shown) << what << ", index " << i;
+        }
+        // The whole title: every colour is one of its palette's as the game
+        // would send it, texts included (white on black).
+        const ScreenChoice choice = *choose_screen(Adapter::vga);
+        Graphics g(choice.mode);
+        draw_title_picture(g, choice.layout);
+        std::set<std::string> allowed;
+        for (int i = 0; i < 16; ++i) {
+            allowed.insert(game_setting(g, i, mode, true));
+            allowed.insert(game_setting(g, i, mode, false));
+        }
+        const std::set<std::string> used = colour_settings(render_title(choice, plan));
+        for (const std::string& setting : used) EXPECT_EQ(allowed.count(setting), 1u) << what << ": " << setting;
+        EXPECT_EQ(used.count(game_setting(g, 15, mode, true)), 1u) << what << ": the texts' white";
+        EXPECT_GE(used.size(), 8u) << what;
+    }
 }
 
 // Every character above ASCII in UTF-8 text.
@@ -248,21 +298,23 @@ TEST(IntroOutput, SymbolsSuitTheTerminalsFont) {
                                         0x250C, 0x2510, 0x2514, 0x2518, 0x2500, 0x2502};
     struct Case {
         bool console_font;
-        SymbolColours colours;
+        ColorMode colours;
         bool stars_as_braille;
     };
     const Case cases[] = {
-        {true, SymbolColours::eight, false},
-        {true, SymbolColours::sixteen, false},
-        {false, SymbolColours::sixteen, true},
-        {false, SymbolColours::eight, true},
-        {false, SymbolColours::two, false},
+        {true, ColorMode::kEight, false},
+        {true, ColorMode::kSixteen, false},
+        {false, ColorMode::kDirect, true},
+        {false, ColorMode::k256, true},
+        {false, ColorMode::kSixteen, true},
+        {false, ColorMode::kEight, true},
+        {false, ColorMode::kMono, false},
     };
     for (const Case& c : cases) {
         OutputPlan plan;
         plan.console_font = c.console_font;
         plan.colours = c.colours;
-        const Adapter adapter = c.colours == SymbolColours::two ? Adapter::cga : Adapter::vga;
+        const Adapter adapter = c.colours == ColorMode::kMono ? Adapter::cga : Adapter::vga;
         const std::set<char32_t> used = non_ascii(render_title(*choose_screen(adapter), plan));
         const std::string what =
             std::string(c.console_font ? "console " : "") + std::to_string(static_cast<int>(c.colours));
@@ -372,7 +424,7 @@ TEST(IntroOutput, SixelsCarryTheFramesExactColours) {
     const std::map<int, std::string> regs = sixel_registers(out);
     ASSERT_EQ(regs.size(), 16u);
     for (int i = 0; i < 16; ++i) {
-        auto it = regs.find(palette_index_to_ansi(i));
+        auto it = regs.find(ui::term::cga_to_ansi(i));
         ASSERT_NE(it, regs.end()) << "register for palette index " << i;
         EXPECT_EQ(it->second, percent(g.colour_rgb(i))) << "palette index " << i;
     }
@@ -433,6 +485,42 @@ TEST(IntroOutput, SixelsStayWithinTheTerminalsLimitKeepingTheShape) {
         const std::string at = "\033[" + std::to_string((c.rows - image_rows) / 2 + 1) + ";" +
                                std::to_string((c.cols - image_cols) / 2 + 1) + "H";
         EXPECT_EQ(out.rfind(at, 0), 0u) << what << ": " << out.substr(1, 10);
+    }
+}
+
+// The colour registers a sixel image draws with (not the definitions).
+std::set<int> sixel_registers_used(const std::string& out) {
+    std::set<int> used;
+    static const std::regex select("#([0-9]+)(?=[^0-9;])");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), select); it != std::sregex_iterator(); ++it) {
+        used.insert(std::stoi((*it)[1]));
+    }
+    return used;
+}
+
+TEST(IntroOutput, SixelImageIsTheDrawnSurfacePixelForPixel) {
+    // Cells whose rows do not add up to whole six-pixel bands (18 rows of
+    // 13 pixels, 17 for the picture: 221) as well as ones that do: the image
+    // is the surface as drawn, never scaled into the bands, which would
+    // blend one-pixel white lines on black into greys.
+    const int cell_heights[] = {13, 16, 17};
+    for (int cell_h : cell_heights) {
+        OutputPlan plan;
+        plan.pixels = PixelOutput::sixel;
+        plan.cols = 53;
+        plan.rows = 18;
+        plan.cell_w = 6;
+        plan.cell_h = cell_h;
+        const PixelSize size = pixel_image_size(plan);
+        Graphics g(Mode::ega_high, size);
+        g.set_viewport(0, 0, g.max_x(), g.max_y(), false);
+        for (int y = 0; y < g.height(); y += 5) g.line(0, y, g.max_x(), y);
+        const std::string out = render_frame(g, plan);
+        const PixelSize raster = sixel_raster(out);
+        EXPECT_EQ(raster.width, size.width) << cell_h;
+        EXPECT_EQ(raster.height, size.height) << cell_h;
+        EXPECT_EQ(size.height % 6, 0) << cell_h;
+        EXPECT_EQ(sixel_registers_used(out), (std::set<int>{0, 15})) << cell_h << ": only black and white";
     }
 }
 

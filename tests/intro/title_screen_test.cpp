@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/harness.h"
@@ -41,27 +42,47 @@ void expect_title_texts(const e2e::Session& s, const std::string& what) {
     EXPECT_NE(squeezed.find("VOIDFARER"), std::string::npos) << what;
 }
 
-enum class Depth { two, eight, sixteen };
+// The colour modes the game would choose in the same terminal.
+enum class Depth { two, eight, sixteen, c256, direct };
 
 struct DepthCase {
     const char* term;
+    std::vector<std::pair<std::string, std::string>> env;
     Depth depth;
 };
 
 const DepthCase kDepths[] = {
-    {"xterm-256color", Depth::sixteen},
-    {"xterm", Depth::eight},
-    {"linux", Depth::eight},
-    {"vt100", Depth::two},
+    {"xterm-256color", {{"COLORTERM", "truecolor"}}, Depth::direct},
+    {"xterm-256color", {}, Depth::c256},
+    // mlterm's own TERM lists eight colours; MLTERM says it takes 256.
+    {"mlterm", {{"MLTERM", "3.9.3"}}, Depth::c256},
+    // GNU screen passes the outer terminal's COLORTERM on, but takes no
+    // direct colour itself.
+    {"screen", {{"COLORTERM", "truecolor"}}, Depth::sixteen},
+    {"xterm", {}, Depth::eight},
+    {"linux", {}, Depth::eight},
+    {"vt100", {}, Depth::two},
 };
 
-// The prompt's letters in the frame's brightest colour on its black, or in
-// the terminal's own colours when it has two.
+// The prompt's letters in the frame's brightest colour on its black, as the
+// game would send white and black, or in the terminal's own colours when
+// it has two.
 void expect_prompt_colours(const e2e::Session& s, Depth depth, const std::string& what) {
     int row = 0, col = 0;
     ASSERT_TRUE(s.find_text(kPrompt, row, col)) << what;
     const e2e::CellInfo c = s.cell(row, col);
     switch (depth) {
+        case Depth::direct:
+            EXPECT_EQ(c.fg.index, -1) << what;
+            EXPECT_EQ(c.bg.index, -1) << what;
+            EXPECT_EQ((std::vector<int>{c.fg.r, c.fg.g, c.fg.b, c.bg.r, c.bg.g, c.bg.b}),
+                      (std::vector<int>{255, 255, 255, 0, 0, 0}))
+                << what;
+            break;
+        case Depth::c256:
+            EXPECT_EQ(c.fg.index, 231) << what;
+            EXPECT_EQ(c.bg.index, 16) << what;
+            break;
         case Depth::sixteen:
             EXPECT_EQ(c.fg.index, 15) << what;
             EXPECT_EQ(c.bg.index, 0) << what;
@@ -78,30 +99,49 @@ void expect_prompt_colours(const e2e::Session& s, Depth depth, const std::string
     EXPECT_FALSE(c.reverse) << what;
 }
 
-// With 8 colours nothing uses a colour the terminal lacks; with 2, nothing
-// sets a colour at all, so the screen reads the same on light and dark
-// backgrounds.
+// Whether a colour set by the program is one the depth sends: exact
+// colours, entries of the 256-colour palette beyond the theme's sixteen,
+// the sixteen or the eight ANSI colours; with 2, no colour at all, so the
+// screen reads the same on light and dark backgrounds.
+bool within_depth(const e2e::Color& c, Depth depth) {
+    if (depth == Depth::two) return c.is_default;
+    if (c.is_default) return true;
+    switch (depth) {
+        case Depth::direct: return c.index < 0;
+        case Depth::c256: return c.index >= 16;
+        case Depth::sixteen: return c.index >= 0 && c.index < 16;
+        case Depth::eight: return c.index >= 0 && c.index < 8;
+        case Depth::two: break;
+    }
+    return false;
+}
+
 void expect_colours_within_depth(const e2e::Session& s, Depth depth, const std::string& what) {
-    if (depth == Depth::sixteen) return;
-    int stray = 0;
+    int stray = 0, coloured = 0;
     for (int r = 0; r < s.rows(); ++r) {
         for (int c = 0; c < s.cols(); ++c) {
             const e2e::CellInfo cell = s.cell(r, c);
-            const bool ok = depth == Depth::two ? cell.fg.is_default && cell.bg.is_default
-                                                : cell.fg.index < 8 && cell.bg.index < 8;
-            if (!ok) ++stray;
+            if (!within_depth(cell.fg, depth) || !within_depth(cell.bg, depth)) ++stray;
+            if (!cell.fg.is_default || !cell.bg.is_default) ++coloured;
         }
     }
     EXPECT_EQ(stray, 0) << what;
+    if (depth != Depth::two) {
+        EXPECT_GT(coloured, s.rows() * s.cols() / 4) << what;
+    }
 }
 
 TEST(IntroTitleScreen, SymbolTitleIsReadableAtEveryDepthAndSize) {
     const int sizes[][2] = {{25, 80}, {48, 150}, {20, 70}};
     for (const DepthCase& d : kDepths) {
         for (const auto& size : sizes) {
-            const std::string what = std::string(d.term) + " " + std::to_string(size[1]) + "x" +
-                                     std::to_string(size[0]);
-            e2e::Session s(title_options(d.term, size[0], size[1]));
+            std::string what = std::string(d.term) + " " + std::to_string(size[1]) + "x" + std::to_string(size[0]);
+            e2e::Options options = title_options(d.term, size[0], size[1]);
+            for (const auto& variable : d.env) {
+                options.env.push_back(variable);
+                what += " " + variable.first + "=" + variable.second;
+            }
+            e2e::Session s(options);
             ASSERT_TRUE(s.wait_for_text(kPrompt)) << what << "\n" << s.screen_text();
             s.settle();
             expect_title_texts(s, what);

@@ -342,3 +342,154 @@ TEST(IntroTitle, SymbolOutputLeavesTheTextsOutOfThePicture) {
 
 }  // namespace
 }  // namespace intro
+
+namespace intro {
+namespace {
+
+// ---- the title's letters in a scaled sixel image ---------------------------------
+
+// Palette indices of a picture, row by row.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+    int at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+Image image_of(const Graphics& g) { return Image{g.surface().width, g.surface().height, g.pixels()}; }
+
+// A frame drawn at the screen's size scaled to `size` by taking the nearest
+// pixel: how the title used to reach a sixel image smaller than the screen.
+Image nearest_copy(const Graphics& g, PixelSize size) {
+    Image out{size.width, size.height, {}};
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            out.pixels.push_back(static_cast<std::uint8_t>(
+                g.pixel_abs(x * g.width() / size.width, y * g.height() / size.height)));
+        }
+    }
+    return out;
+}
+
+// The surface column or row showing the middle of a screen column or row.
+int scaled_centre(int at, int surface, int screen) { return (2 * at + 1) * surface / (2 * screen); }
+
+// The title's frame with its texts (or without them) and nothing else, so
+// that where the two differ is the texts' ink.
+void draw_lettering(Graphics& g, Layout layout, bool with_texts) {
+    draw_frame(g);
+    if (with_texts) draw_texts(g, layout);
+}
+
+// The glyphs of the title's texts that lost a stroke on the way to an image
+// of the lettering (`with`, and `without` its texts): for each glyph, every
+// screen column and row in which the texts put ink must keep ink in the
+// image's column or row at that place.  Lists them as "CLASSIC: L" (a lost
+// stem reads "C ASSIC").
+std::vector<std::string> broken_glyphs(const ScreenChoice& choice, const Image& with, const Image& without) {
+    Graphics screen(choice.mode), screen_without(choice.mode);
+    draw_lettering(screen, choice.layout, true);
+    draw_lettering(screen_without, choice.layout, false);
+    auto screen_ink = [&](int x, int y) { return screen.pixel_abs(x, y) != screen_without.pixel_abs(x, y); };
+    auto image_ink = [&](int x, int y) { return with.at(x, y) != without.at(x, y); };
+    auto ix = [&](int x) { return scaled_centre(x, with.width, screen.width()); };
+    auto iy = [&](int y) { return scaled_centre(y, with.height, screen.height()); };
+
+    std::vector<std::string> broken;
+    screen.set_text_justify(HorizJustify::left, VertJustify::top);
+    for (const TitleText& t : title_texts(choice.layout)) {
+        screen.set_text_style(Font::triplex, t.size);
+        const PixelRect box = screen.text_box(t.x, t.y, t.text);
+        const int top = box.top, bottom = box.top + box.height;
+        const std::string text = t.text;
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            const int left = box.left + screen.text_width(text.substr(0, k));
+            const int right = box.left + screen.text_width(text.substr(0, k + 1)) - 1;
+            bool whole = true;
+            for (int x = left; x <= right && whole; ++x) {
+                bool inked = false, kept = false;
+                for (int y = top; y <= bottom; ++y) inked = inked || screen_ink(x, y);
+                for (int y = iy(top); y <= iy(bottom) && inked; ++y) kept = kept || image_ink(ix(x), y);
+                whole = !inked || kept;
+            }
+            for (int y = top; y <= bottom && whole; ++y) {
+                bool inked = false, kept = false;
+                for (int x = left; x <= right; ++x) inked = inked || screen_ink(x, y);
+                for (int x = ix(left); x <= ix(right) && inked; ++x) kept = kept || image_ink(x, iy(y));
+                whole = !inked || kept;
+            }
+            if (!whole) broken.push_back(text + ": " + text[k]);
+        }
+    }
+    return broken;
+}
+
+// Sixel windows from the smallest the title must read in up.
+struct SixelWindow {
+    const char* what;
+    int cols, rows, cell_w, cell_h;
+};
+const SixelWindow kSixelWindows[] = {
+    {"320 x 240", 40, 21, 8, 12},
+    {"xterm's 6 x 13 font at 80 x 25 (484 x 329)", 80, 25, 6, 13},
+    {"400 x 300", 50, 21, 8, 15},
+    {"80 x 25 of 8 x 16", 80, 25, 8, 16},
+    {"640 x 480", 80, 25, 8, 20},
+    {"1000 x 750, larger than the screen", 125, 38, 8, 20},
+};
+
+OutputPlan sixel_plan(const SixelWindow& w) {
+    OutputPlan plan;
+    plan.pixels = PixelOutput::sixel;
+    plan.cols = w.cols;
+    plan.rows = w.rows;
+    plan.cell_w = w.cell_w;
+    plan.cell_h = w.cell_h;
+    return plan;
+}
+
+TEST(IntroTitle, SixelLettersKeepEveryStrokeAtEverySize) {
+    for (const LayoutCase& lc : kLayouts) {
+        const ScreenChoice choice = *choose_screen(lc.adapter);
+        for (const SixelWindow& w : kSixelWindows) {
+            // The title is drawn at the size of the image sent; its
+            // lettering drawn the same way keeps every stroke.
+            const OutputPlan plan = sixel_plan(w);
+            const PixelSize size = pixel_image_size(plan);
+            ASSERT_TRUE(pixel_title(choice, plan).surface() == size) << w.what;
+            Graphics with(choice.mode, size), without(choice.mode, size);
+            draw_lettering(with, choice.layout, true);
+            draw_lettering(without, choice.layout, false);
+            const std::vector<std::string> broken = broken_glyphs(choice, image_of(with), image_of(without));
+            EXPECT_TRUE(broken.empty()) << w.what << ", " << size.width << " x " << size.height << ": "
+                                        << testing::PrintToString(broken);
+        }
+    }
+}
+
+TEST(IntroTitle, ScalingTheScreensPixelsDownBreaksLetters) {
+    // What the check above guards against: the frame drawn at the screen's
+    // size and scaled to xterm's 484 x 329 window loses strokes, as in
+    // "C ASSIC" and "Press ary key".
+    const ScreenChoice choice = *choose_screen(Adapter::vga);
+    const PixelSize size = pixel_image_size(sixel_plan(kSixelWindows[1]));
+    Graphics with(choice.mode), without(choice.mode);
+    draw_lettering(with, choice.layout, true);
+    draw_lettering(without, choice.layout, false);
+    const std::vector<std::string> broken =
+        broken_glyphs(choice, nearest_copy(with, size), nearest_copy(without, size));
+    EXPECT_GE(broken.size(), 3u) << testing::PrintToString(broken);
+}
+
+TEST(IntroTitle, PixelTitleAtTheScreensSizeIsTheScreenItself) {
+    for (const LayoutCase& lc : kLayouts) {
+        const ScreenChoice choice = *choose_screen(lc.adapter);
+        Graphics screen(choice.mode);
+        draw_title(screen, choice.layout);
+        Graphics surface(choice.mode, PixelSize{screen.width(), screen.height()});
+        draw_title(surface, choice.layout);
+        EXPECT_EQ(surface.pixels(), screen.pixels());
+    }
+}
+
+}  // namespace
+}  // namespace intro

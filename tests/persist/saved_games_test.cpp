@@ -3,6 +3,7 @@
 // damaged or lost a slot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "tests/persist/persist_support.h"
@@ -298,6 +299,51 @@ TEST_F(SavedGamesTest, ARecordThatCannotBePlayedStartsANewGame) {
     EXPECT_TRUE(warned);
     EXPECT_EQ(99, start);
     EXPECT_EQ(0, g.num_of_players);  // nothing of the record was loaded
+}
+
+// A volume's CSV changed after a game was saved: a saved order that names
+// questions the volume no longer has is not restored; a warning says why and
+// the slot becomes a fresh one.  A game saved with the volume as it is comes
+// back.
+TEST_F(SavedGamesTest, AGameSavedBeforeTheVolumeShrankStartsANewGame) {
+    struct VolumeCount {
+        ~VolumeCount() { q.volume_count = kQuestionCount; }
+    } reset;
+    const auto save_as = [&](const char* description, int16_t count) {
+        persisttest::fill_random_game(7, g, q, kNumQuestions);
+        g.game_type = kNumQuestions;
+        q.volume_count = count;
+        for (int k = 0; k < kQuestionCount; ++k) q.index[k] = static_cast<int16_t>(k < count ? count - 1 - k : k);
+        q.question_pointer = 5;
+        fb_.type("1");
+        for (int k = 0; k < 25; ++k) fb_.key(keys::Del);
+        fb_.type(description).key(keys::Enter);
+        ASSERT_TRUE(run_save());
+    };
+    save_as("With 20 questions", 20);  // into the first slot, "Saved Game #1"
+    save_as("With 12 questions", 12);  // into the first slot, now "Saved Game #10"
+    EXPECT_EQ(0u, fb_.remaining());
+
+    q.volume_count = 12;
+    g = GameState{};
+    g.game_type = kNumQuestions;
+    bool warned = false;
+    // "With 12 questions" and "With 20 questions" sort last: rows 9 and 10.
+    fb_.type("0").then([&] { warned = screen_shows("does not fit the questions of"); }).key(keys::Enter);
+    int position = 99, start = 99;
+    EXPECT_FALSE(restore_saved_game(&position, &start));
+    EXPECT_TRUE(warned) << persisttest::screen_dump();
+    EXPECT_EQ(99, position);
+    EXPECT_EQ(0, g.num_of_players);  // nothing of the record was loaded
+    std::vector<std::string> slots = descriptions("tgvf1sn.dat");
+    EXPECT_EQ(std::count(slots.begin(), slots.end(), "With 20 questions"), 0) << "its slot is a fresh one";
+    EXPECT_EQ(slots.size(), 10u);
+    EXPECT_EQ("", check_store("tgvf1sn.dat"));
+
+    fb_.type("0");  // "With 12 questions", the last row now after "Saved Game #1" to "#9"
+    ASSERT_TRUE(restore_saved_game(&position, &start));
+    EXPECT_EQ(5, position);
+    EXPECT_EQ(11, q.index[0]);
 }
 
 TEST_F(SavedGamesTest, AnUnknownKindOfGameEndsWithoutSaving) {

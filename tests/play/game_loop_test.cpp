@@ -13,6 +13,7 @@
 #include "trivia/help_categories.h"
 #include "trivia/scores.h"
 #include "trivia/shell.h"
+#include "trivia/shuffle.h"
 #include "ui/toolkit.h"
 
 using namespace playtest;
@@ -540,6 +541,26 @@ TEST_F(Game, OnePlayerCanUseAllOneHundredFiftyQuestions) {
     EXPECT_EQ(bot.questions, 150);
     EXPECT_EQ(records.size(), 150u) << "every question of the order, none twice";
     EXPECT_EQ(q.question_pointer, 150);
+}
+
+// A volume of 12 questions: the game ends when its questions are used up,
+// and draws none from outside it, though the player had more to ask.
+TEST_F(Game, AGameOfASmallerVolumeEndsWhenItsQuestionsAreUsedUp) {
+    struct VolumeCount {
+        VolumeCount() { q.volume_count = 12; }
+        ~VolumeCount() { q.volume_count = trivia::kQuestionCount; }
+    } twelve;
+    setup_game(1, 1, 100, 0, 2, 0, 0);
+    trivia::shuffle_pointers(4242);  // the order of the volume's 12
+    std::set<int32_t> records;
+    trivia::set_question_loader([&] {
+        records.insert(q.dbf_rec);
+        load_fixture_question();
+    });
+    run(1);
+    EXPECT_EQ(bot.questions, 12);
+    EXPECT_EQ(records, (std::set<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(q.question_pointer, 12);
 }
 
 TEST_F(Game, TurnAtTheEndOfTheOrderEndsTheGameWithoutDrawing) {

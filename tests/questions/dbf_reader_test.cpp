@@ -277,26 +277,56 @@ TEST_F(LoadQuestion, ARecordTheFileNoLongerHoldsLeavesNoStaleQuestion) {
         EXPECT_STREQ(buffer, "");
 }
 
-TEST_F(LoadQuestion, TheGameAsksForFifteenFieldsAndARecordPerPosition) {
+// A volume holds 1 to 150 questions; a file with more records plays its
+// first 150.
+TEST_F(LoadQuestion, TheGameAsksForFifteenFieldsAndAtLeastOneQuestion) {
     struct Case {
         const char* what;
         std::size_t records, fields;
         bool complete;
+        int16_t count;  // questions played
     };
     const Case cases[] = {
-        {"the volume's shape", 150, 15, true},
-        {"more records and fields", 151, 16, true},
-        {"149 records", 149, 15, false},
-        {"14 fields", 150, 14, false},
+        {"the shipped volume's shape", 150, 15, true, 150},
+        {"more records and fields", 151, 16, true, 150},
+        {"149 records", 149, 15, true, 149},
+        {"one record", 1, 15, true, 1},
+        {"no record", 0, 15, false, 0},
+        {"14 fields", 150, 14, false, 150},
     };
     for (const Case& c : cases) {
         qtest::TableSpec shape = volume(c.records);
         shape.widths.resize(c.fields, 10);
         ASSERT_EQ(open_table(shape), kOk) << c.what;
         EXPECT_EQ(trivia::question_volume_complete(block_), c.complete) << c.what;
+        EXPECT_EQ(trivia::volume_question_count(block_), c.count) << c.what;
     }
     d_close(&block_);
     EXPECT_FALSE(trivia::question_volume_complete(block_)) << "a closed volume";
+}
+
+// The title of a volume of the player's own: the first line of its file, in
+// the game's code page, trimmed and cut to the room the screens have.
+TEST(VolumeTitle, ReadsTheFirstLineInTheGamesCodePage) {
+    struct Case {
+        const char* what;
+        std::string text;  // the file; "-" for no file
+        std::string title;
+    };
+    const Case cases[] = {
+        {"no file", "-", ""},
+        {"empty", "", ""},
+        {"plain", "The Chemical Elements\n", "The Chemical Elements"},
+        {"blanks and CRLF", "  Rivers  \r\nsecond line\n", "Rivers"},
+        {"mapped", "\u201CCaf\u00E9s\u201D \u2013 \u2713", "\"Caf\x82s\" - ?"},
+        {"too long", std::string(60, 'x'), std::string(54, 'x')},
+    };
+    for (const Case& c : cases) {
+        qtest::TempDir dir;
+        const std::string path = dir.path("tgvf1.ttl");
+        if (c.text != "-") qtest::write_file(path, c.text);
+        EXPECT_EQ(trivia::read_volume_title(path.c_str()), c.title) << c.what;
+    }
 }
 
 TEST_F(LoadQuestion, FieldsWiderThanTheBuffersAreCut) {

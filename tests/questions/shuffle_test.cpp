@@ -110,6 +110,40 @@ TEST(ShufflePointers, ClockSeededOrderIsAPermutation) {
     EXPECT_EQ(order.back(), trivia::kQuestionCount - 1);
 }
 
+// A volume of fewer questions shuffles only those into the first entries;
+// the rest of the order keeps its own positions, and no position or entry
+// outside the volume is ever drawn.
+TEST(ShufflePointers, ASmallerVolumeShufflesOnlyItsQuestions) {
+    struct VolumeCount {
+        explicit VolumeCount(int16_t count) { q.volume_count = count; }
+        ~VolumeCount() { q.volume_count = trivia::kQuestionCount; }
+    } twelve(12);
+    for (int seed : {0, 1, 12345, 65535}) {
+        trivia::shuffle_pointers(static_cast<uint16_t>(seed));
+        std::vector<int16_t> order = question_order();
+        std::vector<int16_t> first(order.begin(), order.begin() + 12);
+        std::sort(first.begin(), first.end());
+        std::vector<int16_t> all(trivia::kQuestionCount);
+        std::iota(all.begin(), all.end(), int16_t{0});
+        EXPECT_EQ(first, std::vector<int16_t>(all.begin(), all.begin() + 12)) << "seed " << seed;
+        EXPECT_EQ(std::vector<int16_t>(order.begin() + 12, order.end()),
+                  std::vector<int16_t>(all.begin() + 12, all.end()))
+            << "seed " << seed;
+    }
+    EXPECT_NE(question_order(), [] {
+        std::vector<int16_t> identity(trivia::kQuestionCount);
+        std::iota(identity.begin(), identity.end(), int16_t{0});
+        return identity;
+    }());
+    q.dbf_rec = 77;
+    q.question_pointer = 12;
+    trivia::select_question();
+    EXPECT_EQ(q.dbf_rec, 77) << "position 12 lies outside a volume of 12";
+    q.question_pointer = 11;
+    trivia::select_question();
+    EXPECT_EQ(q.dbf_rec, q.index[11] + 1);
+}
+
 TEST(SelectQuestion, TakesTheRecordAtTheQuestionPointer) {
     trivia::shuffle_pointers(4242);
     for (int position : {0, 73, 149}) {

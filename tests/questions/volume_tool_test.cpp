@@ -11,6 +11,7 @@
 #include "tools/questions/csv.h"
 #include "tools/questions/volume.h"
 #include "trivia/dbf/dbf.h"
+#include "ui/terminal/cp437_text.h"
 
 namespace {
 
@@ -160,38 +161,201 @@ TEST(VolumeTool, ShippedQuestionsRoundTrip) {
     expect_independent_parser_agrees(ovl, TRIVIA_QUESTIONS_CSV);
 }
 
-// Each faulty source is refused with a message naming where the fault is, and
-// the volume already there is left as it was.
-TEST(VolumeTool, RefusesFaultySourcesAndWritesNothing) {
+// Runs "tool check FILE" on `csv`; its exit status, stdout in `out` and
+// stderr in `err`.
+int check(const qtest::TempDir& dir, const std::string& csv, std::string* out, std::string* err) {
+    qtest::write_file(dir.path("source.csv"), csv);
+    const int rc = qtest::run(qtest::shell_quote(kTool) + " check " + qtest::shell_quote(dir.path("source.csv")),
+                              dir.path("out.txt"), dir.path("err.txt"));
+    *out = qtest::read_file(dir.path("out.txt"));
+    *err = qtest::read_file(dir.path("err.txt"));
+    return rc;
+}
+
+// A small sound volume of twelve questions, each field well within its limit.
+Rows twelve_rows() {
+    Rows rows{headings()};
+    for (int k = 1; k <= 12; ++k) {
+        rows.push_back({"Topic " + std::to_string(k), "Question " + std::to_string(k) + "?", "", "",
+                        "Right " + std::to_string(k), "Wrong A", "Wrong B", "Wrong C", "Hint", "", "Fact",
+                        "", "", "Yes!", "No."});
+    }
+    return rows;
+}
+
+// Every kind of fault `check` knows, each on its own: the exact line it is
+// reported with ("FILE:LINE: field: what is wrong"), exit status 1, and the
+// same refusal from `build`, which then writes nothing.
+TEST(VolumeTool, CheckNamesEachKindOfFaultWithItsLineAndField) {
     struct Case {
         const char* what;
         void (*spoil)(Rows&);
+        const char* line;  // after "FILE:"
+    };
+    const Case cases[] = {
+        {"too few columns", [](Rows& r) { r[3].pop_back(); }, "4: row: 14 fields, expected 15"},
+        {"too many columns", [](Rows& r) { r[5].push_back("x"); }, "6: row: 16 fields, expected 15"},
+        {"longer than the file's field", [](Rows& r) { r[7][8] = std::string(41, 'h'); },
+         "8: hint1: 41 characters, at most 40"},
+        {"longer than the topic", [](Rows& r) { r[12][0] = std::string(21, 't'); },
+         "13: topic: 21 characters, at most 20"},
+        {"an ellipsis counts three", [](Rows& r) { r[2][4] = std::string(28, 'a') + "\u2026"; },
+         "3: answer: 31 characters, at most 30"},
+        {"empty question", [](Rows& r) { r[2][1] = "   "; }, "3: question_line1: empty"},
+        {"empty answer", [](Rows& r) { r[4][4] = ""; }, "5: answer: empty"},
+        {"empty choice", [](Rows& r) { r[6][7] = ""; }, "7: choice4: empty"},
+        {"equal choices", [](Rows& r) { r[9][6] = "wrong a"; }, "10: choice3: the same as choice2"},
+        {"choice equal to the answer", [](Rows& r) { r[1][5] = " Right 1"; }, "2: choice2: the same as answer"},
+        {"a character the code page lacks", [](Rows& r) { r[11][1] = "Is it \u2713?"; },
+         "12: question_line1: character 7, '\u2713' (U+2713), cannot be shown"},
+        {"a tab", [](Rows& r) { r[2][9] = "a\tb"; }, "3: hint2: character 2, a tab, cannot be shown"},
+        {"a line break", [](Rows& r) { r[2][11] = "a\nb"; }, "3: trivia2: character 2, a line break, cannot be shown"},
+        {"not UTF-8", [](Rows& r) { r[3][13] = "Caf\xE9"; },
+         "4: correct: character 4, byte 0xE9 (not UTF-8), cannot be shown"},
+        {"a heading", [](Rows& r) { r[0][1] = "question"; },
+         "1: heading: column 2 is \"question\", expected \"question_line1\""},
+        {"no questions", [](Rows& r) { r.resize(1); }, "1: questions: none: the file has only its heading row"},
+        {"151 questions", [](Rows& r) { r = fixture_rows(); r.push_back(r[1]); },
+         "152: questions: question 151 of 151: a volume holds at most 150"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qtest::TempDir dir;
+        Rows rows = twelve_rows();
+        c.spoil(rows);
+        std::string out, err;
+        EXPECT_EQ(check(dir, csv_text(rows), &out, &err), 1);
+        const std::string file = dir.path("source.csv");
+        EXPECT_EQ(err, file + ":" + c.line + "\ntovrin-trivia-questions: " + file + ": 1 fault\n");
+        EXPECT_EQ(out, "");
+        const std::string ovl = dir.path("tgvf1.ovl");
+        qtest::write_file(ovl, "previous volume");
+        EXPECT_EQ(build(dir, csv_text(rows), ovl, &err), 1);
+        EXPECT_NE(err.find(file + ":" + c.line + "\n"), std::string::npos) << err;
+        EXPECT_NE(err.find("nothing written"), std::string::npos) << err;
+        EXPECT_EQ(qtest::read_file(ovl), "previous volume");
+        EXPECT_EQ(qtest::run("ls " + qtest::shell_quote(dir.dir()) + " | grep -q tmp"), 1);
+    }
+}
+
+// Faults on several lines are all reported, in the order of the file.
+TEST(VolumeTool, CheckReportsEveryFaultNotJustTheFirst) {
+    qtest::TempDir dir;
+    Rows rows = twelve_rows();
+    rows[2][4] = "";
+    rows[2][0] = std::string(25, 'x');
+    rows[7].resize(3);
+    rows[11][7] = "Wrong A";
+    std::string out, err;
+    EXPECT_EQ(check(dir, csv_text(rows), &out, &err), 1);
+    const std::string file = dir.path("source.csv");
+    EXPECT_EQ(err, file + ":3: topic: 25 characters, at most 20\n" + file + ":3: answer: empty\n" + file +
+                       ":8: row: 3 fields, expected 15\n" + file + ":12: choice4: the same as choice2\n" +
+                       "tovrin-trivia-questions: " + file + ": 4 faults\n");
+}
+
+// Empty rows, such as spreadsheets save after the last question, are no
+// questions and no faults.
+TEST(VolumeTool, PassesOverEmptyRows) {
+    qtest::TempDir dir;
+    std::string csv = csv_text(twelve_rows());
+    csv += "\n,,,,,,,,,,,,,,\n \n";
+    std::string out, err;
+    EXPECT_EQ(check(dir, csv, &out, &err), 0) << err;
+    EXPECT_EQ(out, dir.path("source.csv") + ": 12 questions\n");
+}
+
+// A volume may hold from 1 to 150 questions; the reader sees each size whole.
+TEST(VolumeTool, BuildsVolumesOfOneToOneHundredFiftyQuestions) {
+    for (int count : {1, 12, 150}) {
+        SCOPED_TRACE(count);
+        qtest::TempDir dir;
+        Rows rows = fixture_rows();
+        rows.resize(static_cast<std::size_t>(count) + 1);
+        std::string out, err;
+        EXPECT_EQ(check(dir, csv_text(rows), &out, &err), 0) << err;
+        EXPECT_EQ(out, dir.path("source.csv") + ": " + std::to_string(count) +
+                           (count == 1 ? " question\n" : " questions\n"));
+        const std::string ovl = dir.path("tgvf1.ovl");
+        ASSERT_EQ(build(dir, csv_text(rows), ovl, &err), 0) << err;
+        expect_reader_sees(ovl, rows);
+    }
+}
+
+// Characters of the game's code page are stored as its bytes, and those
+// with a plain equivalent as that equivalent; dump gives UTF-8 back.
+TEST(VolumeTool, MapsTextsIntoTheGamesCodePage) {
+    qtest::TempDir dir;
+    Rows rows = twelve_rows();
+    rows[1][1] = "\u201CCaf\u00E9\u201D \u2013 it\u2019s 20\u00A0\u00B0C\u2026";
+    rows[1][4] = "\u00C5ngstr\u00F6m";
+    const std::string ovl = dir.path("tgvf1.ovl");
+    std::string err;
+    ASSERT_EQ(build(dir, csv_text(rows), ovl, &err), 0) << err;
+    Rows expected = rows;
+    expected[1][1] = "\"Caf\x82\" - it's 20 \xF8" "C...";
+    expected[1][4] = "\x8Fngstr\x94m";
+    expect_reader_sees(ovl, expected);
+    Rows dumped = rows;
+    dumped[1][1] = "\"Caf\u00E9\" - it's 20 \u00B0C...";
+    EXPECT_EQ(dump(dir, ovl), csv_text(dumped));
+}
+
+// A question file built before is checked (and built again) like its CSV:
+// its records are named by the lines they have in its dump.
+TEST(VolumeTool, ChecksAndRebuildsAQuestionFileBuiltBefore) {
+    qtest::TempDir dir;
+    const std::string ovl = dir.path("built.ovl");
+    std::string err, out;
+    ASSERT_EQ(build(dir, csv_text(twelve_rows()), ovl, &err), 0) << err;
+    EXPECT_EQ(qtest::run(qtest::shell_quote(kTool) + " check " + qtest::shell_quote(ovl), dir.path("o.txt")), 0);
+    EXPECT_EQ(qtest::read_file(dir.path("o.txt")), ovl + ": 12 questions\n");
+    EXPECT_EQ(qtest::run(qtest::shell_quote(kTool) + " build " + qtest::shell_quote(ovl) + " " +
+                         qtest::shell_quote(dir.path("again.ovl"))),
+              0);
+    EXPECT_EQ(qtest::read_file(dir.path("again.ovl")), qtest::read_file(ovl));
+
+    // Two equal choices written into record 5 by another program.
+    std::string bytes = qtest::read_file(ovl);
+    const std::size_t header = 32 + 15 * 32 + 1, record = 586, choice3 = 1 + 20 + 3 * 55 + 2 * 30;
+    bytes.replace(header + 4 * record + choice3, 7, "Wrong A");
+    qtest::write_file(dir.path("edited.ovl"), bytes);
+    EXPECT_EQ(qtest::run(qtest::shell_quote(kTool) + " check " + qtest::shell_quote(dir.path("edited.ovl")), "",
+                         dir.path("e.txt")),
+              1);
+    EXPECT_NE(qtest::read_file(dir.path("e.txt")).find(dir.path("edited.ovl") + ":6: choice3: the same as choice2"),
+              std::string::npos)
+        << qtest::read_file(dir.path("e.txt"));
+    qtest::write_file(dir.path("short.ovl"), bytes.substr(0, header + 3 * record));
+    EXPECT_EQ(qtest::run(qtest::shell_quote(kTool) + " check " + qtest::shell_quote(dir.path("short.ovl")), "",
+                         dir.path("e.txt")),
+              1);
+    EXPECT_NE(qtest::read_file(dir.path("e.txt")).find(":1: file: not a question file: the file is shorter"),
+              std::string::npos)
+        << qtest::read_file(dir.path("e.txt"));
+}
+
+// A volume's title: at most 54 characters the game can show.
+TEST(VolumeTool, ChecksATitle) {
+    struct Case {
+        std::string title;
+        int status;
         const char* message;
     };
     const Case cases[] = {
-        {"field too long", [](Rows& r) { r[7][8] = std::string(41, 'h'); },
-         "line 8 (question 7), field 9 (hint1): 41 characters, at most 40"},
-        {"topic too long", [](Rows& r) { r[150][0] = std::string(21, 't'); },
-         "line 151 (question 150), field 1 (topic): 21 characters, at most 20"},
-        {"missing field", [](Rows& r) { r[3].pop_back(); }, "line 4 (question 3): 14 fields, expected 15"},
-        {"extra field", [](Rows& r) { r[5].push_back("x"); }, "line 6 (question 5): 16 fields, expected 15"},
-        {"149 questions", [](Rows& r) { r.pop_back(); }, "149 questions, expected 150"},
-        {"151 questions", [](Rows& r) { r.push_back(r[1]); }, "line 152 (question 151): more than 150 questions"},
-        {"not ASCII", [](Rows& r) { r[2][4] = "Caf\xc3\xa9"; },
-         "line 3 (question 2), field 5 (answer): character 4 is not printable ASCII"},
-        {"wrong headings", [](Rows& r) { r[0][1] = "question"; }, "line 1: the heading row must name the fields"},
+        {"The Chemical Elements", 0, ""},
+        {"\u201CCaf\u00E9s\u201D \u2013 " + std::string(44, 'x'), 0, ""},
+        {std::string(55, 'x'), 1, "tovrin-trivia-questions: title: 55 characters, at most 54\n"},
+        {"Tick \u2713", 1, "tovrin-trivia-questions: title: character 6, '\u2713' (U+2713), cannot be shown\n"},
+        {"  ", 1, "tovrin-trivia-questions: title: empty\n"},
     };
     for (const Case& c : cases) {
         qtest::TempDir dir;
-        const std::string ovl = dir.path("tgvf1.ovl");
-        qtest::write_file(ovl, "previous volume");
-        Rows rows = fixture_rows();
-        c.spoil(rows);
-        std::string err;
-        EXPECT_EQ(build(dir, csv_text(rows), ovl, &err), 1) << c.what;
-        EXPECT_NE(err.find(c.message), std::string::npos) << c.what << ": " << err;
-        EXPECT_EQ(qtest::read_file(ovl), "previous volume") << c.what;
-        EXPECT_EQ(qtest::run("ls " + qtest::shell_quote(dir.dir()) + " | grep -q tmp"), 1) << c.what;
+        EXPECT_EQ(qtest::run(qtest::shell_quote(kTool) + " check-title " + qtest::shell_quote(c.title), "",
+                             dir.path("e.txt")),
+                  c.status)
+            << c.title;
+        EXPECT_EQ(qtest::read_file(dir.path("e.txt")), c.message) << c.title;
     }
 }
 
@@ -201,7 +365,7 @@ TEST(VolumeTool, RefusesMalformedQuotingAndMissingFiles) {
     std::string csv = csv_text(fixture_rows());
     csv += "\"never closed,";
     EXPECT_EQ(build(dir, csv, dir.path("a.ovl"), &err), 1);
-    EXPECT_NE(err.find("line 152: a quoted field is never closed"), std::string::npos) << err;
+    EXPECT_NE(err.find("source.csv:152: csv: a quoted field is never closed"), std::string::npos) << err;
     EXPECT_FALSE(qtest::file_exists(dir.path("a.ovl")));
     EXPECT_NE(qtest::run(qtest::shell_quote(kTool) + " dump " + qtest::shell_quote(dir.path("none.ovl"))), 0);
     qtest::write_file(dir.path("text.ovl"), "hello");
@@ -219,6 +383,54 @@ TEST(Csv, ParsesQuotingAndBothLineEnds) {
     EXPECT_EQ(rows[1].line, 2);
     EXPECT_FALSE(trivia::volume::parse_csv("a,b\"c\n", rows, error));
     EXPECT_FALSE(trivia::volume::parse_csv("\"a\"b\n", rows, error));
+}
+
+}  // namespace
+
+namespace {
+
+// Texts into the game's code page: what is kept, what is written plainly,
+// and what is refused, with the place of each refused character.
+TEST(Cp437Text, KeepsMapsAndRefusesCharacters) {
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::string cp437;
+        std::vector<std::string> refused;  // "column: what"
+    };
+    const Case cases[] = {
+        {"ASCII", "Plain, text!", "Plain, text!", {}},
+        {"accented letters", "\u00E9\u00FC\u00F1\u00C7\u00FF", "\x82\x81\xA4\x80\x98", {}},
+        {"Greek and signs", "\u03C0\u03A3\u00B0\u00BD", "\xE3\xE4\xF8\xAB", {}},
+        {"quotes and dashes", "\u201Cit\u2019s\u201D \u2013 \u2014 \u2212", "\"it's\" - - -", {}},
+        {"ellipsis and spaces", "a\u2026b\u00A0c\u2009d", "a...b c d", {}},
+        {"a glyph of code 1", "\u263A", "?", {"1: '\u263A' (U+263A)"}},
+        {"controls", "a\tb\nc\x01", "a?b?c?", {"2: a tab", "4: a line break", "6: the control character U+0001"}},
+        {"an emoji", "x\U0001F600", "x?", {"2: '\U0001F600' (U+1F600)"}},
+        {"overlong", "\xC0\xAF", "??", {"1: byte 0xC0 (not UTF-8)", "2: byte 0xAF (not UTF-8)"}},
+        {"surrogate", "\xED\xA0\x80", "???",
+         {"1: byte 0xED (not UTF-8)", "2: byte 0xA0 (not UTF-8)", "3: byte 0x80 (not UTF-8)"}},
+        {"cut short", "ok\xE2\x80", "ok??", {"3: byte 0xE2 (not UTF-8)", "4: byte 0x80 (not UTF-8)"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ui::term::Unshowable> unshowable;
+        EXPECT_EQ(ui::term::cp437_from_utf8(c.utf8, &unshowable), c.cp437) << c.what;
+        std::vector<std::string> refused;
+        for (const auto& u : unshowable) refused.push_back(std::to_string(u.column) + ": " + u.what);
+        EXPECT_EQ(refused, c.refused) << c.what;
+    }
+}
+
+// Every character of the code page's upper half but its no-break space
+// comes back as itself through UTF-8 (as dump and build do).
+TEST(Cp437Text, UpperHalfRoundTripsThroughUtf8) {
+    for (int ch = 0x80; ch < 0xFF; ++ch) {
+        const std::string byte(1, static_cast<char>(ch));
+        std::vector<ui::term::Unshowable> unshowable;
+        EXPECT_EQ(ui::term::cp437_from_utf8(ui::term::cp437_to_utf8(byte), &unshowable), byte) << ch;
+        EXPECT_TRUE(unshowable.empty()) << ch;
+    }
+    EXPECT_EQ(ui::term::cp437_from_utf8(ui::term::cp437_to_utf8("\xFF")), " ");
 }
 
 }  // namespace

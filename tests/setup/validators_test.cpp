@@ -147,3 +147,49 @@ TEST_F(ValidatorTest, PerPlayerLimitWithoutPlayersIsTheFullRange) {
 }
 
 }  // namespace
+
+// The limits made for the shipped volume of 150 questions follow a smaller
+// volume: the players may share all its questions (at most the 100 of the
+// shipped volume) and earn bonus questions of a third of them; never below
+// the minimum, so every form can still be filled.  The casino's fixed
+// limits follow it the same way, the other fixed limits not at all.
+TEST(VolumeLimits, MaximumsFollowTheVolumesQuestions) {
+    struct Case {
+        const char* what;
+        trivia::Limit limit;
+        int volume, players, max;
+    };
+    using trivia::Limit;
+    using trivia::VolumeShare;
+    using trivia::Warning;
+    constexpr Limit kQuestions{1, 100, true, Warning::kQuestions, VolumeShare::kQuestions};
+    constexpr Limit kBonus{0, 50, true, Warning::kBonus, VolumeShare::kBonus};
+    constexpr Limit kFreq{2, 100, true, Warning::kFreq, VolumeShare::kQuestions};
+    constexpr Limit kDefaultQuestions{1, 100, false, Warning::kQuestions, VolumeShare::kQuestions};
+    const Case cases[] = {
+        {"questions, shipped volume, 3 players", kQuestions, 150, 3, 33},
+        {"bonus, shipped volume, 3 players", kBonus, 150, 3, 16},
+        {"questions, 120, 1 player", kQuestions, 120, 1, 100},
+        {"bonus, 120, 1 player", kBonus, 120, 1, 40},
+        {"questions, 12, 1 player", kQuestions, 12, 1, 12},
+        {"questions, 12, 3 players", kQuestions, 12, 3, 4},
+        {"questions, 12, 10 players", kQuestions, 12, 10, 1},
+        {"questions, 1 question", kQuestions, 1, 1, 1},
+        {"bonus, 12, 1 player", kBonus, 12, 1, 4},
+        {"bonus, 12, 10 players", kBonus, 12, 10, 0},
+        {"correct answers, 12, 10 players", kFreq, 12, 10, 2},
+        {"defaults form, 12", kDefaultQuestions, 12, 7, 12},
+        {"casino questions, 12", trivia::kCasinoQuestionsLimit, 12, 4, 1},
+        {"casino questions, 75", trivia::kCasinoQuestionsLimit, 75, 4, 7},
+        {"casino bonus, 12", trivia::kCasinoBonusLimit, 12, 4, 0},
+        {"casino bonus, 75", trivia::kCasinoBonusLimit, 75, 4, 2},
+        {"casino correct answers, 12", trivia::kCasinoFreqLimit, 12, 4, 11},
+        {"starting points, 12", trivia::kStartingScoreLimit, 12, 4, 1000},
+    };
+    for (const Case& c : cases) {
+        trivia::q.volume_count = static_cast<int16_t>(c.volume);
+        g.num_of_players = static_cast<int16_t>(c.players);
+        EXPECT_EQ(trivia::limit_max(c.limit), c.max) << c.what;
+    }
+    trivia::q.volume_count = trivia::kQuestionCount;
+}

@@ -8,6 +8,8 @@ class CsvReader {
 public:
     explicit CsvReader(const std::string& text) : text_(text) {}
 
+    int error_line() const { return error_line_; }
+
     bool read(std::vector<CsvRow>& rows, std::string& error) {
         while (pos_ < text_.size()) {
             CsvRow row;
@@ -47,8 +49,7 @@ private:
         if (pos_ < text_.size() && text_[pos_] == '"') return read_quoted(field, error);
         while (!at_line_end() && text_[pos_] != ',') {
             if (text_[pos_] == '"') {
-                error = "line " + std::to_string(line_) + ": a quote inside an unquoted field";
-                return false;
+                return fail(line_, "a quote inside an unquoted field", error);
             }
             field += text_[pos_++];
         }
@@ -60,8 +61,7 @@ private:
         ++pos_;
         for (;;) {
             if (pos_ >= text_.size()) {
-                error = "line " + std::to_string(start) + ": a quoted field is never closed";
-                return false;
+                return fail(start, "a quoted field is never closed", error);
             }
             const char c = text_[pos_++];
             if (c == '"') {
@@ -76,15 +76,21 @@ private:
             field += c;
         }
         if (!at_line_end() && text_[pos_] != ',') {
-            error = "line " + std::to_string(line_) + ": text after the closing quote of a field";
-            return false;
+            return fail(line_, "text after the closing quote of a field", error);
         }
         return true;
+    }
+
+    bool fail(int line, const char* what, std::string& error) {
+        error_line_ = line;
+        error = what;
+        return false;
     }
 
     const std::string& text_;
     std::size_t pos_ = 0;
     int line_ = 1;
+    int error_line_ = 0;
 };
 
 bool needs_quotes(const std::string& field) {
@@ -93,9 +99,19 @@ bool needs_quotes(const std::string& field) {
 
 }  // namespace
 
-bool parse_csv(const std::string& text, std::vector<CsvRow>& rows, std::string& error) {
+bool parse_csv(const std::string& text, std::vector<CsvRow>& rows, int& error_line, std::string& error) {
     rows.clear();
-    return CsvReader(text).read(rows, error);
+    CsvReader reader(text);
+    const bool ok = reader.read(rows, error);
+    error_line = reader.error_line();
+    return ok;
+}
+
+bool parse_csv(const std::string& text, std::vector<CsvRow>& rows, std::string& error) {
+    int line = 0;
+    if (parse_csv(text, rows, line, error)) return true;
+    error = "line " + std::to_string(line) + ": " + error;
+    return false;
 }
 
 std::string format_csv_row(const std::vector<std::string>& fields) {

@@ -16,6 +16,8 @@ struct CsvRow {
 // Splits `text` into rows.  A final line break does not start another row.
 // On malformed quoting returns false with a message naming the line.
 bool parse_csv(const std::string& text, std::vector<CsvRow>& rows, std::string& error);
+// The same, with the line of malformed quoting apart from the message.
+bool parse_csv(const std::string& text, std::vector<CsvRow>& rows, int& error_line, std::string& error);
 
 // One row of CSV text ending in a line feed, each field quoted only when it must be.
 std::string format_csv_row(const std::vector<std::string>& fields);
