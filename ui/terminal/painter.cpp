@@ -6,6 +6,12 @@
 #include "ui/terminal/cp437.h"
 
 namespace ui::term {
+namespace {
+
+// Keys of two line-drawing characters (ncurses' ACS_BLOCK, ACS_CKBOARD).
+constexpr char kAcsBlock = '0', kAcsCheckerboard = 'a';
+
+}  // namespace
 
 std::string utf8_bytes(char32_t cp) {
     std::string out;
@@ -34,6 +40,11 @@ Painter::Painter(TerminalControls controls, ColorMode mode, bool utf8)
     for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
         const auto key = static_cast<unsigned char>(pairs[i]);
         if (key < 128) acs_[key] = pairs[i + 1];
+    }
+    // Many terminals (xterm among them) have no solid block in their set:
+    // the checkerboard stands in, a bar of which still reads as a bar.
+    if (acs_[static_cast<unsigned char>(kAcsBlock)] == 0) {
+        acs_[static_cast<unsigned char>(kAcsBlock)] = acs_[static_cast<unsigned char>(kAcsCheckerboard)];
     }
 }
 

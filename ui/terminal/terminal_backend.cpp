@@ -33,7 +33,13 @@ namespace {
 // nothing after it for this long is the Esc key.  A sequence already under
 // way (ESC [ ...) waits longer, so that one split by a slow connection is
 // still read whole rather than dropped with its rest typed as characters.
-constexpr int64_t kEscDelayUs = 25000, kSequenceDelayUs = 200000;
+// A paste whose end marker does not come within kPasteDelayUs of its last
+// bytes counts as ended, so keys work again even if the marker was lost.
+constexpr int64_t kEscDelayUs = 25000, kSequenceDelayUs = 200000, kPasteDelayUs = 500000;
+// Bracketed paste: the terminal marks pasted text, which the key decoder
+// drops, so a paste never acts as keys.
+constexpr const char* kPasteOn = "\x1b[?2004h";
+constexpr const char* kPasteOff = "\x1b[?2004l";
 constexpr mmask_t kLeftButton = BUTTON1_PRESSED | BUTTON1_CLICKED;
 constexpr mmask_t kRightButton = BUTTON3_PRESSED | BUTTON3_CLICKED;
 
@@ -74,11 +80,11 @@ std::string capability(const char* name) {
 }
 
 // What endwin would send, computed ahead for the signal handlers: cancel
-// any half-sent sequence, plain colours, mouse reports off, cursor keys
-// back to normal, cursor visible, and back to the primary screen (which
-// brings the cursor back where it was).
+// any half-sent sequence, plain colours, bracketed paste and mouse reports
+// off, cursor keys back to normal, cursor visible, and back to the primary
+// screen (which brings the cursor back where it was).
 std::string emergency_sequence(bool mouse) {
-    std::string seq = "\x18" + capability("rmacs") + capability("sgr0");
+    std::string seq = "\x18" + capability("rmacs") + capability("sgr0") + kPasteOff;
     if (mouse) {
         const std::string xm = capability("XM");
         seq += xm.empty() ? std::string("\x1b[?1000l") : std::string(tiparm(xm.c_str(), 0));
@@ -237,6 +243,7 @@ bool TerminalBackend::Impl::start(std::string& error) {
     mouse = mousemask(kLeftButton | kRightButton, nullptr) != 0;
     mouseinterval(0);
     refresh();  // sends what ncurses has to say before the first frame
+    send(kPasteOn);
     const term::ColorMode mode =
         term::choose_color_mode(term::ColorEnvironment::from_environment(tigetnum("colors")));
     painter = std::make_unique<term::Painter>(terminal_controls(), mode, utf8);
@@ -254,7 +261,7 @@ void TerminalBackend::Impl::stop() {
     if (live == this) live = nullptr;
     term::disarm_emergency_restore();
     tones.close();
-    send(painter->finish() + capability("cnorm"));
+    send(painter->finish() + kPasteOff + capability("cnorm"));
     endwin();
     delscreen(term_screen);
     term_screen = nullptr;
@@ -336,7 +343,7 @@ bool TerminalBackend::Impl::read_input() {
 // -1 when none is waiting.
 int TerminalBackend::Impl::pending_wait_ms() const {
     if (!keys.pending()) return -1;
-    const int64_t delay = keys.lone_esc() ? kEscDelayUs : kSequenceDelayUs;
+    const int64_t delay = keys.in_paste() ? kPasteDelayUs : keys.lone_esc() ? kEscDelayUs : kSequenceDelayUs;
     return wait_ms_for(last_input_us + delay - monotonic_us());
 }
 
