@@ -126,6 +126,7 @@ int winpread();                       // 0 when stored, 1 when left with Esc
 // ---- keys ----------------------------------------------------------------------
 int getxch();                          // waits; scan * 256 + character
 int getxcht(int timeout_ms);           // as getxch, -1 when nothing came in time
+int getxcht_us(int64_t timeout_us);    // the same, the time in microseconds
 bool kbhit();                          // a key is waiting (trapped keys excluded)
 void kbclear();                        // discards pending keys
 int waitkey();                         // flushes, waits, returns the character

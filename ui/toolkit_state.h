@@ -156,7 +156,7 @@ struct Toolkit {
     // The backend's clock less the help handler's finished runs: timed key
     // waits run on it, so one inside help times out as it should, and one
     // that help interrupted goes on after it as if no time had passed.
-    int64_t wait_clock_ms() { return (backend->now_us() - help_us) / 1000; }
+    int64_t wait_clock_us() { return backend->now_us() - help_us; }
     // ui_clock_us: the same clock, held where it was while help is open.
     int64_t clock_us() {
         if (!backend) return 0;
@@ -164,9 +164,10 @@ struct Toolkit {
     }
 
     // keys
-    InputEvent next_event(int timeout_ms);
+    InputEvent next_event(int64_t timeout_us);
     bool dispatch_special(const InputEvent& ev);  // traps and the help key
-    int read_key(int timeout_ms);                 // -1 forever; -1 result on timeout
+    int read_key_us(int64_t timeout_us);          // -1 forever; -1 result on timeout
+    int read_key(int timeout_ms) { return read_key_us(timeout_ms < 0 ? -1 : int64_t{timeout_ms} * 1000); }
     void set_help(int category, Window* w);
 };
 

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -47,12 +46,6 @@ int64_t monotonic_us() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
-
-// Milliseconds poll() must wait for `left_us` microseconds to pass: rounded
-// up, so a wait never ends before its deadline.
-int wait_ms_for(int64_t left_us) {
-    return static_cast<int>(std::clamp<int64_t>((left_us + 999) / 1000, 0, INT_MAX));
 }
 
 bool locale_is_utf8() {
@@ -193,9 +186,9 @@ struct TerminalBackend::Impl {
     bool take_event(InputEvent& event);
     bool to_event(const term::TerminalEvent& from, InputEvent& event) const;
     bool read_input();
-    int pending_wait_ms() const;
+    int64_t pending_wait_us() const;
     void discard_keys();
-    void wait_readable(int timeout_ms, bool keys_too);
+    void wait_readable(int64_t timeout_us, bool keys_too);
 };
 
 bool TerminalBackend::Impl::start(std::string& error) {
@@ -339,12 +332,12 @@ bool TerminalBackend::Impl::read_input() {
     return true;
 }
 
-// Milliseconds until the start of an escape sequence counts as complete;
-// -1 when none is waiting.
-int TerminalBackend::Impl::pending_wait_ms() const {
+// Microseconds until the start of an escape sequence counts as complete
+// (or a paste as ended); -1 when none is waiting.
+int64_t TerminalBackend::Impl::pending_wait_us() const {
     if (!keys.pending()) return -1;
     const int64_t delay = keys.in_paste() ? kPasteDelayUs : keys.lone_esc() ? kEscDelayUs : kSequenceDelayUs;
-    return wait_ms_for(last_input_us + delay - monotonic_us());
+    return std::max<int64_t>(0, last_input_us + delay - monotonic_us());
 }
 
 // Decodes what the terminal has sent until one event for the game turns up.
@@ -355,7 +348,7 @@ bool TerminalBackend::Impl::take_event(InputEvent& event) {
             if (to_event(decoded, event)) return true;
         }
         if (read_input()) continue;
-        if (!keys.pending() || pending_wait_ms() > 0) return false;
+        if (!keys.pending() || pending_wait_us() > 0) return false;
         if (keys.expire(decoded) && to_event(decoded, event)) return true;
     }
 }
@@ -366,14 +359,18 @@ void TerminalBackend::Impl::discard_keys() {
     keys.clear();
 }
 
-// Sleeps in poll() until a key (when `keys_too`), a signal or the timeout.
-// A terminal that has gone away ends the program as a hang-up would.
-void TerminalBackend::Impl::wait_readable(int timeout_ms, bool keys_too) {
+// Sleeps in ppoll() until a key (when `keys_too`), a signal or the timeout
+// (-1: none), which is kept to the microsecond rather than rounded to whole
+// milliseconds as poll() would.  A terminal that has gone away ends the
+// program as a hang-up would.
+void TerminalBackend::Impl::wait_readable(int64_t timeout_us, bool keys_too) {
     pollfd fds[2];
     nfds_t count = 0;
     if (keys_too) fds[count++] = pollfd{STDIN_FILENO, POLLIN, 0};
     if (wake_fd >= 0) fds[count++] = pollfd{wake_fd, POLLIN, 0};
-    if (poll(fds, count, timeout_ms) <= 0) return;
+    const int64_t wait = std::max<int64_t>(timeout_us, 0);
+    const timespec timeout{static_cast<time_t>(wait / 1000000), static_cast<long>(wait % 1000000) * 1000};
+    if (ppoll(fds, count, timeout_us < 0 ? nullptr : &timeout, nullptr) <= 0) return;
     if (keys_too && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[0].revents & POLLIN)) hang_up();
     if (wake_fd >= 0 && fds[count - 1].revents != 0) term::drain_wakeup_pipe();
 }
@@ -403,9 +400,15 @@ void TerminalBackend::present(const Screen& screen) {
 }
 
 InputEvent TerminalBackend::read_event(int timeout_ms) {
+    return read_event_us(timeout_ms < 0 ? -1 : int64_t{timeout_ms} * 1000);
+}
+
+// The deadline is absolute on the game's clock: however often the wait is
+// woken (a resize, a key that is not for the game), it ends when it is due.
+InputEvent TerminalBackend::read_event_us(int64_t timeout_us) {
     Impl& t = *impl_;
     if (!t.active) return {};
-    const int64_t deadline = timeout_ms < 0 ? -1 : t.now_us() + int64_t{timeout_ms} * 1000;
+    const int64_t deadline = timeout_us < 0 ? -1 : t.now_us() + timeout_us;
     for (;;) {
         t.check_resize();
         InputEvent event;
@@ -414,13 +417,12 @@ InputEvent TerminalBackend::read_event(int timeout_ms) {
         } else if (t.take_event(event)) {
             return event;
         }
-        int wait = -1;  // forever, and while the terminal is too small time stands still
+        int64_t wait = -1;  // forever, and while the terminal is too small time stands still
         if (!t.small && deadline >= 0) {
-            const int64_t left = deadline - t.now_us();
-            if (left <= 0) return {};
-            wait = wait_ms_for(left);
+            wait = deadline - t.now_us();
+            if (wait <= 0) return {};
         }
-        const int pending = t.small ? -1 : t.pending_wait_ms();
+        const int64_t pending = t.small ? -1 : t.pending_wait_us();
         if (pending >= 0 && (wait < 0 || pending < wait)) wait = pending;
         t.wait_readable(wait, true);
     }
@@ -451,7 +453,7 @@ void TerminalBackend::sleep_ms(int ms) {
         if (!t.small && left <= 0) return;
         // Keys stay queued for the next read unless the game is waiting
         // for a larger terminal.
-        t.wait_readable(t.small ? -1 : wait_ms_for(left), t.small);
+        t.wait_readable(t.small ? -1 : left, t.small);
     }
 }
 

@@ -35,6 +35,7 @@ public:
 
     void present(const Screen& screen) override;
     InputEvent read_event(int timeout_ms) override;
+    InputEvent read_event_us(int64_t timeout_us) override;
     void flush_input() override;
     int64_t now_ms() override;
     int64_t now_us() override;
