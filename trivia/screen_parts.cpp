@@ -3,6 +3,8 @@
 // game screen and the two sound effects.  The shell state they use lives
 // here too, so dialogs and game screens can be built and tested without the
 // start-up and shutdown of the whole program.
+#include <cstring>
+
 #include "trivia/colors.h"
 #include "trivia/shell.h"
 
@@ -29,6 +31,15 @@ int run_selection_menu(int top, int left, int bottom, int right, int bar_width,
 
 void open_main_status_win() {
     shell.w[kStatusWin] = wopen(0, 0, 3, 79, colors.border(8), colors.pair(120), colors.pair(122));
+    show_help_notice_on_top(ui_rows_shown());
+}
+
+void show_help_notice_on_top(int rows_shown) {
+    // Right of the centred titles, a border cell either side.
+    const int offset = ui::kCols - 2 - static_cast<int>(std::strlen(kHelpNotice));
+    const char* text = rows_shown < ui::kRows ? kHelpNotice : "";
+    wmessage_in(shell.w[kBackDrop], text, 0, offset, colors.pair(20));
+    wmessage_in(shell.w[kStatusWin], text, 0, offset, colors.pair(120));
 }
 
 void open_timer_win() {

@@ -70,8 +70,10 @@ void open_back_drop() {
     wfillch(kShadeChar);
     shell.w[kBackDrop] = wopen(0, 0, 24, 79, colors.border(2), colors.pair(20), colors.pair(22));
     wtitle(kTitle, 2, colors.pair(20));
-    wmessage("[ F1 = Help ]", 1, 4, colors.pair(20));
+    wmessage(kHelpNotice, 1, 4, colors.pair(20));
     wfillch(' ');
+    show_help_notice_on_top(ui_rows_shown());
+    ui_on_rows_shown(show_help_notice_on_top);
 }
 
 void open_welcome_window() {

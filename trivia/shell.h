@@ -76,6 +76,12 @@ void start_game();
 void escape_routine();
 
 void open_main_status_win();
+// The help notice on the bottom border of the back drop; in a terminal of 24
+// rows, which leaves that border off, it shows on the top borders of the
+// back drop and of the game screen's status window too (`rows_shown`, as
+// ui_rows_shown() tells).
+inline constexpr const char* kHelpNotice = "[ F1 = Help ]";
+void show_help_notice_on_top(int rows_shown);
 void open_timer_win();
 void open_score_counter_win();
 

@@ -63,6 +63,10 @@ public:
     // A short warning sound (the bell of wputs).
     virtual void bell() = 0;
 
+    // The rows of the screen the player sees: kRows, or kRows - 1 where the
+    // last row is left off.  A change is told as an event without a key.
+    virtual int rows_shown() { return kRows; }
+
     // True when a pointing device can be used.
     virtual bool has_mouse() { return false; }
 

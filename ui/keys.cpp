@@ -101,8 +101,7 @@ bool Toolkit::dispatch_special(const InputEvent& ev) {
 int Toolkit::read_key_us(int64_t timeout_us) {
     const int64_t deadline = timeout_us < 0 ? -1 : wait_clock_us() + timeout_us;
     for (;;) {
-        settle();
-        backend->present(screen);
+        show();
         int64_t wait = -1;
         if (deadline >= 0) wait = std::max<int64_t>(0, deadline - wait_clock_us());
         InputEvent ev = next_event(wait);
@@ -136,8 +135,7 @@ int getxcht_us(int64_t timeout_us) {
 bool kbhit() {
     ui::Toolkit& t = tk();
     if (!t.backend) return false;
-    t.settle();
-    t.backend->present(t.screen);
+    t.show();
     for (;;) {
         if (t.pending.empty()) {
             ui::InputEvent ev = t.backend->read_event(0);
@@ -201,8 +199,7 @@ void setonkey(int key, std::function<void()> fn, int /*unused*/) {
 void delay_(int ticks) {
     ui::Toolkit& t = tk();
     if (!t.backend) return;
-    t.settle();
-    t.backend->present(t.screen);
+    t.show();
     int64_t deadline = t.backend->now_ms() + ui::ticks_to_ms(ticks);
     for (;;) {
         int64_t left = deadline - t.backend->now_ms();

@@ -20,6 +20,8 @@
 namespace ui {
 
 // ---- windows -------------------------------------------------------------------
+enum class BorderText { kTitle, kMessage };  // index into Window::border_texts
+
 struct Window {
     int handle = 0;
     int top = 0, left = 0, bottom = 0, right = 0;  // the box, border included
@@ -33,9 +35,13 @@ struct Window {
     int shadow_attr = -1;          // -1: no shadow
     int help = 0;                  // help category recorded with this window
     std::vector<Cell> cells;       // row-major over the box
-    // Span of the border text written by wtitle / wmessage, per border row,
-    // so that a later one can put the border back first.
-    int title_from[2] = {-1, -1}, title_to[2] = {-1, -1};
+    // Span of the border texts written by wtitle and by wmessage, per
+    // border row (top, bottom), so that a later one of the same kind can put
+    // the border back first.
+    struct Span {
+        int from = -1, to = -1;
+    };
+    Span border_texts[2][2];
 
     int width() const { return right - left + 1; }
     int height() const { return bottom - top + 1; }
@@ -113,6 +119,8 @@ struct Toolkit {
     std::vector<std::unique_ptr<Form>> forms;     // winpbeg .. winpread, innermost last
 
     std::deque<InputEvent> pending;               // events read ahead (delay_, kbhit)
+    int rows_shown = kRows;                       // as last told to rows_handler
+    std::function<void(int)> rows_handler;        // ui_on_rows_shown
     std::map<int, std::function<void()>> traps;
     bool traps_suspended = false;
     bool last_mouse = false;
@@ -135,6 +143,9 @@ struct Toolkit {
     void settle() {
         if (needs_compose) compose();
     }
+    // Composes and presents the screen, first telling the rows handler
+    // when the rows the player sees have changed.  Needs a backend.
+    void show();
     void put(Window& w, int r, int c, Cell cell);  // box coordinates
     void put_inner(Window& w, int r, int c, Cell cell) {
         put(w, r + w.frame(), c + w.frame(), cell);

@@ -144,7 +144,8 @@ void Painter::put_glyph(std::string& out, uint8_t ch) {
 
 void Painter::show_cursor(std::string& out, const Screen& screen) {
     const bool inside = screen.cursor_row >= 0 && screen.cursor_row < kRows && screen.cursor_col >= 0 &&
-                        screen.cursor_col < kCols;
+                        screen.cursor_col < kCols && top_ + screen.cursor_row < rows_ &&
+                        left_ + screen.cursor_col < cols_;
     const bool visible = screen.cursor_visible && inside;
     if (visible) {
         const int y = top_ + screen.cursor_row, x = left_ + screen.cursor_col;

@@ -171,7 +171,9 @@ struct TerminalBackend::Impl {
 
     Screen last{};           // the screen as last presented
     bool have_last = false;
-    bool small = false;      // terminal smaller than the game screen
+    bool small = false;      // terminal too small for the game screen
+    int rows_shown = kRows;  // kRows - 1 in a terminal of exactly that many rows
+    bool rows_changed = false;  // not yet told by read_event
     int off_row = 0, off_col = 0;
     int64_t paused_us = 0;   // clock time spent waiting for a larger terminal
     int64_t small_since = 0;
@@ -280,10 +282,18 @@ void TerminalBackend::Impl::apply_size(bool ask_terminal) {
         resize_term(ws.ws_row, ws.ws_col);
     }
     const bool was_small = small;
-    small = LINES < kRows || COLS < kCols;
+    // A terminal of kRows - 1 rows (80 x 24, the default window of most
+    // terminal emulators) shows the screen with its last row left off:
+    // only borders live there.
+    small = LINES < kRows - 1 || COLS < kCols;
     if (small && !was_small) small_since = monotonic_us();
     if (!small && was_small) paused_us += monotonic_us() - small_since;
-    off_row = small ? 0 : (LINES - kRows) / 2;
+    const int shown = LINES < kRows ? kRows - 1 : kRows;
+    if (!small && shown != rows_shown) {
+        rows_shown = shown;
+        rows_changed = true;
+    }
+    off_row = small || LINES < kRows ? 0 : (LINES - kRows) / 2;
     off_col = small ? 0 : (COLS - kCols) / 2;
     painter->place(off_row, off_col, LINES, COLS);
     if (small) {
@@ -298,7 +308,7 @@ void TerminalBackend::Impl::draw_notice() {
     auto size = [](int cols, int rows) {
         return std::to_string(cols) + kKeepTogether + "x" + kKeepTogether + std::to_string(rows);
     };
-    const std::string text = "Tovrin Trivia needs a terminal of at least " + size(kCols, kRows) +
+    const std::string text = "Tovrin Trivia needs a terminal of at least " + size(kCols, kRows - 1) +
                              "; this one is " + size(COLS, LINES) + ". Please enlarge it.";
     send(painter->notice(wrap(text, std::max(COLS, 1))));
 }
@@ -417,6 +427,10 @@ InputEvent TerminalBackend::read_event_us(int64_t timeout_us) {
         } else if (t.take_event(event)) {
             return event;
         }
+        if (t.rows_changed && !t.small) {  // the game may move what must stay seen
+            t.rows_changed = false;
+            return {};
+        }
         int64_t wait = -1;  // forever, and while the terminal is too small time stands still
         if (!t.small && deadline >= 0) {
             wait = deadline - t.now_us();
@@ -469,6 +483,8 @@ void TerminalBackend::bell() {
 }
 
 bool TerminalBackend::has_mouse() { return impl_->active && impl_->mouse; }
+
+int TerminalBackend::rows_shown() { return impl_->rows_shown; }
 
 void terminal_restore() {
     if (live != nullptr) live->stop();
