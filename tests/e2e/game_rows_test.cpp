@@ -247,14 +247,24 @@ TEST_F(GameIn24Rows, MenusHelpManualAndCustomizeKeepOffTheLastRow) {
     });
 }
 
-TEST_F(GameIn24Rows, TheThreeGamesKeepOffTheLastRow) {
+struct GameKind {
+    const char* name;
+    int downs;         // place in the setup's menu of kinds
+    const char* last;  // the setup's last field, "" when the kind has none
+    bool casino;
+};
+
+class EveryGameIn24Rows : public GameIn24Rows, public ::testing::WithParamInterface<GameKind> {};
+
+TEST_P(EveryGameIn24Rows, KeepsOffTheLastRow) {
     take_bottom_border();
     ASSERT_FALSE(HasFatalFailure());
-    walk(one_game(0, "", false));  // the number-of-questions game
-    ASSERT_FALSE(HasFatalFailure());
-    walk(one_game(1, "3", false));  // the number-of-misses game
-    ASSERT_FALSE(HasFatalFailure());
-    walk(one_game(2, "100", true));  // the casino game
+    walk(one_game(GetParam().downs, GetParam().last, GetParam().casino));
 }
+
+INSTANTIATE_TEST_SUITE_P(Game, EveryGameIn24Rows,
+                         ::testing::Values(GameKind{"questions", 0, "", false}, GameKind{"misses", 1, "3", false},
+                                           GameKind{"casino", 2, "100", true}),
+                         [](const ::testing::TestParamInfo<GameKind>& kind) { return std::string(kind.param.name); });
 
 }  // namespace
