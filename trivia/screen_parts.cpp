@@ -35,11 +35,17 @@ void open_main_status_win() {
 }
 
 void show_help_notice_on_top(int rows_shown) {
-    // Right of the centred titles, a border cell either side.
+    // Each window in its border's colours, right of its centred title with
+    // a border cell either side.
+    static constexpr struct {
+        WindowSlot slot;
+        int border_pair;
+    } kTopRowWindows[] = {{kBackDrop, 20}, {kStatusWin, 120}, {kManualWin, 80}};
     const int offset = ui::kCols - 2 - static_cast<int>(std::strlen(kHelpNotice));
     const char* text = rows_shown < ui::kRows ? kHelpNotice : "";
-    wmessage_in(shell.w[kBackDrop], text, 0, offset, colors.pair(20));
-    wmessage_in(shell.w[kStatusWin], text, 0, offset, colors.pair(120));
+    for (const auto& window : kTopRowWindows) {
+        if (shell.w[window.slot] != 0) wmessage_in(shell.w[window.slot], text, 0, offset, colors.pair(window.border_pair));
+    }
 }
 
 void open_timer_win() {

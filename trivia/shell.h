@@ -19,6 +19,7 @@ enum WindowSlot {
     kBackDrop = 1, kStatusWin = 2, kLeftTimer = 3, kRightTimer = 4,
     kLeftCounter = 5, kRightCounter = 6, kQuestionWin = 7, kAnswerWin = 8,
     kSelectWin = 9, kTopicWin = 10,
+    kManualWin = 11,  // the manual viewer's window while it is open
 };
 
 struct ShellState {
@@ -78,7 +79,8 @@ void escape_routine();
 void open_main_status_win();
 // The help notice on the bottom border of the back drop; in a terminal of 24
 // rows, which leaves that border off, it shows on the top borders of the
-// back drop and of the game screen's status window too (`rows_shown`, as
+// windows that span the screen's top row too: the back drop, the game
+// screen's status window and the manual viewer (`rows_shown`, as
 // ui_rows_shown() tells).
 inline constexpr const char* kHelpNotice = "[ F1 = Help ]";
 void show_help_notice_on_top(int rows_shown);

@@ -2,8 +2,9 @@
 // most terminal emulators: the game plays with the screen's last row left
 // off, so nothing but the back drop's bottom border (and the bottom borders
 // of the two timer bars) may lie on that row, "[ F1 = Help ]" shows on the
-// top border instead, and everything else stays where the 25-row screen has
-// it.  One game walks through the menus, setup, the three kinds of game,
+// top border instead (of the back drop, the game's status window or the
+// manual, whichever is on top there), and everything else stays where the
+// 25-row screen has it.  One game walks through the menus, setup, the three kinds of game,
 // help, the manual, customize, the colour editor and the halls of fame; at
 // each screen the terminal is resized to 24 rows and back, and the screen
 // read each time.
@@ -73,7 +74,9 @@ struct Screen {
     const char* shows;        // text on the screen once it is up
     bool timer_runs = false;  // the answer timer changes the bars and counters meanwhile
     bool timer_bars = false;  // the timer bars are open (their bottom borders on the last row)
-    bool top_covered = false; // a window covers the back drop's top border right of the title
+    // A window without the help notice (the colour editor's half-screen
+    // sample of the back drop) covers the top border right of the title.
+    bool top_covered = false;
     // How long the screen before must have been still before the keys go
     // in: a result window drops the keys typed while its tune plays.
     int quiet_ms = 300;
@@ -229,7 +232,7 @@ TEST_F(GameIn24Rows, MenusHelpManualAndCustomizeKeepOffTheLastRow) {
     walk({
         {"help at the main menu", kF1, "[ Help ]"},
         {"main menu after help", kEsc, "Play a Game of Trivia"},
-        {"manual", "i", "Enter", false, false, true},
+        {"manual", "i", "Enter"},
         {"main menu after the manual", "\r", "Play a Game of Trivia"},
         {"customize", "c", "Please select the action"},
         {"customize: kind of game", "p", "Please select the default type"},
