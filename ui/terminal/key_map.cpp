@@ -268,10 +268,9 @@ void KeyDecoder::skip_paste() {
         in_paste_ = false;
         return;
     }
-    const size_t keep = std::min(buffer_.size(), std::strlen(kPasteEnd) - 1);
-    buffer_.erase(0, buffer_.size() - keep);
-    if (buffer_.find('\x1b') == std::string::npos) buffer_.clear();
-    else buffer_.erase(0, buffer_.find('\x1b'));
+    const size_t tail = buffer_.size() - std::min(buffer_.size(), std::strlen(kPasteEnd) - 1);
+    const size_t marker = buffer_.find('\x1b', tail);
+    buffer_.erase(0, marker == std::string::npos ? buffer_.size() : marker);
 }
 
 bool KeyDecoder::next(TerminalEvent& event) {
