@@ -4,10 +4,10 @@
 // of the two timer bars) may lie on that row, "[ F1 = Help ]" shows on the
 // top border instead (of the back drop, the game's status window or the
 // manual, whichever is on top there), and everything else stays where the
-// 25-row screen has it.  One game walks through the menus, setup, the three kinds of game,
-// help, the manual, customize, the colour editor and the halls of fame; at
-// each screen the terminal is resized to 24 rows and back, and the screen
-// read each time.
+// 25-row screen has it.  The tests walk through the menus, setup, the three
+// kinds of game, saving and restoring, help, the manual, customize, the
+// colour editor and the halls of fame; at each screen the terminal is
+// resized to 24 rows and back, and the screen read each time.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -96,6 +96,11 @@ protected:
         for (const char* file : {"TGVF1.HLP", "tgmanual.doc"}) {
             std::filesystem::copy_file(shipped / file, folder_.file(file));
         }
+        start();
+    }
+
+    // Starts the game (again) in the test's folder.
+    void start() {
         e2e::Options options;
         options.argv = {TRIVIA_BIN};
         options.cwd = folder_.path();
@@ -222,6 +227,28 @@ std::vector<Screen> one_game(int downs, const std::string& last, bool casino) {
     screens.push_back({"hall of fame", " ", "[ Hall of Fame ]"});
     screens.push_back({"main menu after the game", " ", "Play a Game of Trivia"});
     return screens;
+}
+
+TEST_F(GameIn24Rows, SaveAndRestoreKeepOffTheLastRow) {
+    take_bottom_border();
+    ASSERT_FALSE(HasFatalFailure());
+    walk({
+        {"opening menu of a game", "p", "Restore a Saved Game", false, true},
+        {"turn announcement", "b", "YOUR TURN", false, true},
+        {"save: the slots", "s", "Saved Game #10", false, true},
+        {"save: the description", "3", "Enter Save Description:", false, true},
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    game_->type("\r");
+    ASSERT_TRUE(game_->wait_exit()) << "a save ends the program";
+    start();
+    take_bottom_border();
+    ASSERT_FALSE(HasFatalFailure());
+    walk({
+        {"opening menu of a game", "p", "Restore a Saved Game", false, true},
+        {"restore: the slots", "r", "Saved Game #10", false, true},
+        {"restored game's turn", "3", "YOUR TURN", false, true},
+    });
 }
 
 TEST_F(GameIn24Rows, MenusHelpManualAndCustomizeKeepOffTheLastRow) {
