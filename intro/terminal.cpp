@@ -22,10 +22,15 @@ constexpr int kDeviceAttributesTimeoutMs = 500;
 constexpr int kKeyTailMs = 30;
 constexpr int kResizeSettleMs = 40;
 
-// Sequences for the terminal while the title is up.
-constexpr std::string_view kEnterTitle = "\033[?1049h\033[?25l\033[0m\033[H\033[2J";
+// Sequences for the terminal while the title is up.  Bracketed paste is on,
+// so that pasted text is told from a key press: a paste is not "any key".
+constexpr std::string_view kEnterTitle = "\033[?1049h\033[?2004h\033[?25l\033[0m\033[H\033[2J";
 constexpr std::string_view kClearScreen = "\033[0m\033[H\033[2J";
-constexpr std::string_view kLeaveTitle = "\033[0m\033[H\033[2J\033[?25h\033[?1049l";
+constexpr std::string_view kLeaveTitle = "\033[0m\033[H\033[2J\033[?25h\033[?2004l\033[?1049l";
+constexpr std::string_view kPasteStart = "\033[200~", kPasteEnd = "\033[201~";
+// A paste whose end marker does not come within this long of its last
+// bytes counts as ended.
+constexpr int kPasteQuietMs = 500;
 // The largest sixel image (graphics attributes: sixel geometry, read),
 // then the primary device attributes.
 constexpr std::string_view kTerminalQueries = "\033[?2;1;0S\033[c";
@@ -295,18 +300,47 @@ TerminalSession::Event TerminalSession::wait_key_or_resize() {
         if (ready > 0 && (p[1].revents & POLLIN) && resized()) return Event::resized;
         if (ready > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) break;
     }
-    char c = 0;
-    ssize_t n;
-    do {
-        n = read(in_fd_, &c, 1);
-    } while (n < 0 && errno == EINTR);
     // A key that sends a sequence (arrows, function keys) is one press:
     // take the rest of it too.
+    std::string pressed;
     pollfd p{in_fd_, POLLIN, 0};
-    char tail[64];
-    while (poll(&p, 1, kKeyTailMs) > 0 && read(in_fd_, tail, sizeof tail) > 0) {
+    char bytes[64];
+    ssize_t n;
+    do {
+        n = read(in_fd_, bytes, 1);
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) pressed.append(bytes, 1);
+    while (pressed.size() < kPasteStart.size() && poll(&p, 1, kKeyTailMs) > 0 &&
+           (n = read(in_fd_, bytes, sizeof bytes)) > 0) {
+        pressed.append(bytes, static_cast<std::size_t>(n));
+    }
+    if (pressed.compare(0, kPasteStart.size(), kPasteStart) == 0) {
+        skip_paste(pressed.substr(kPasteStart.size()));
+        return wait_key_or_resize();
+    }
+    while (poll(&p, 1, kKeyTailMs) > 0 && read(in_fd_, bytes, sizeof bytes) > 0) {
     }
     return Event::key;
+}
+
+// Reads and drops pasted text up to its end marker (`seen`: what came after
+// the start marker already), keeping no more than the marker's length.
+void TerminalSession::skip_paste(std::string seen) {
+    pollfd p{in_fd_, POLLIN, 0};
+    char bytes[256];
+    for (;;) {
+        const std::size_t end = seen.find(kPasteEnd);
+        if (end != std::string::npos) {
+            // Whatever followed the paste in the same read was typed after it.
+            key_pending_ = end + kPasteEnd.size() < seen.size();
+            return;
+        }
+        if (seen.size() > kPasteEnd.size()) seen.erase(0, seen.size() - kPasteEnd.size());
+        if (poll(&p, 1, kPasteQuietMs) <= 0) return;
+        const ssize_t n = read(in_fd_, bytes, sizeof bytes);
+        if (n <= 0) return;
+        seen.append(bytes, static_cast<std::size_t>(n));
+    }
 }
 
 void TerminalSession::finish() {

@@ -92,6 +92,8 @@ private:
     // Whether the window took a new size (waiting for a burst of changes
     // to end, as while a window is dragged).
     bool resized();
+    // Drops a paste's text up to its end marker.
+    void skip_paste(std::string seen);
 
     int in_fd_ = -1;
     int out_fd_ = -1;

@@ -187,19 +187,23 @@ std::pair<int, int> opening_menu() {
 // is met as soon as it holds rather than at the next whole millisecond.  That
 // clock stands still while the help window is open: after F1 the timer goes
 // on where it stood, its next step as far off as when help was opened.
+//
+// Each step is due 0.4 s after the time the previous one was due, not after
+// the moment it was taken: the few hundred microseconds a wake-up takes, and
+// the tick's tone, do not add up over the 38 steps.  A step taken a whole
+// step late or more (the hint window was open meanwhile) starts the 0.4 s
+// afresh, so steps never come in a burst.
 struct AnswerTimer {
     static constexpr int64_t kStepUs = int64_t{kStepMs} * 1000;
 
     int steps = 0;
-    int64_t reference_us = 0;  // when the last step was taken
+    int64_t reference_us = 0;  // when the last step was due (the start for the first)
 
-    // Milliseconds to wait for a key before the next step is due (rounded
-    // up, so the wait never ends early); -1 after the last step (wait for an
-    // answer without limit).
-    int wait_ms(int64_t now_us) const {
+    // Microseconds to wait for a key before the next step is due; -1 after
+    // the last step (wait for an answer without limit).
+    int64_t wait_us(int64_t now_us) const {
         if (steps >= kTimerSteps) return -1;
-        const int64_t left_us = reference_us + kStepUs + 1 - now_us;  // more than 0.4 s
-        return static_cast<int>(std::max<int64_t>(0, (left_us + 999) / 1000));
+        return std::max<int64_t>(0, reference_us + kStepUs + 1 - now_us);  // more than 0.4 s
     }
     bool step_due(int64_t now_us) const {
         return steps < kTimerSteps && now_us - reference_us > kStepUs;
@@ -207,7 +211,8 @@ struct AnswerTimer {
 };
 
 void take_timer_step(AnswerTimer& timer, int64_t now_us) {
-    timer.reference_us = now_us;
+    const int64_t due = timer.reference_us + AnswerTimer::kStepUs;
+    timer.reference_us = now_us - due < AnswerTimer::kStepUs ? due : now_us;
     ++timer.steps;
     const bool timer_on = g.guse_timer == 1;
     if (timer_on) g.points_earned -= kStepPoints;
@@ -225,8 +230,8 @@ void take_timer_step(AnswerTimer& timer, int64_t now_us) {
 }
 
 int read_answer_key(const AnswerTimer& timer) {
-    const int wait = timer.wait_ms(ui_clock_us());
-    return wait < 0 ? getxch() : getxcht(wait);
+    const int64_t wait = timer.wait_us(ui_clock_us());
+    return wait < 0 ? getxch() : getxcht_us(wait);
 }
 
 // ---- one turn -------------------------------------------------------------------------

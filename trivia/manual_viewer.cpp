@@ -242,6 +242,12 @@ int wfilevu(const char* file_name, const char* title, int top, int left, int bot
     if (!wopen(top, left, bottom, right, border, battr, wattr)) return 1;
     if (title) wtitle(title, 2, battr);
     wmessage(kViewerMessage, 1, 2, colors.pair(84));
+    // Spanning the screen's top row, it carries the help notice where the
+    // terminal leaves the last row off.
+    if (top == 0) {
+        shell.w[kManualWin] = wactive();
+        show_help_notice_on_top(ui_rows_shown());
+    }
     viewer.disp_home();
 
     // The keys of the viewer; Left and Right act as Up and Down.
@@ -263,6 +269,7 @@ int wfilevu(const char* file_name, const char* title, int top, int left, int bot
         else
             (viewer.*(move->move))();
     }
+    if (top == 0) shell.w[kManualWin] = 0;
     wclose();
     return 0;
 }

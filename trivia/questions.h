@@ -13,9 +13,10 @@ constexpr const char* kQuestionFileName = "tgvf1.ovl";
 // Name of the file that gives a volume of the player's own its title; the
 // shipped volume has none.
 constexpr const char* kVolumeTitleFileName = "tgvf1.ttl";
-// The longest title shown: the room in the welcome window (the back drop's
-// top border has room for it after "Tovrin Trivia Pro - ").
-constexpr int kVolumeTitleLimit = 54;
+// The longest title shown: as long as the shipped volume's, so that the back
+// drop's top border holds "Tovrin Trivia Pro - " and the title and still has
+// room for the help notice beside them when the screen's last row is cut.
+constexpr int kVolumeTitleLimit = 29;
 
 // Reads record q.dbf_rec of the volume and copies its fields 1 to 15 into the
 // question buffers of q, from topic to wrong, each cut to its buffer.  A record

@@ -3,6 +3,8 @@
 // game screen and the two sound effects.  The shell state they use lives
 // here too, so dialogs and game screens can be built and tested without the
 // start-up and shutdown of the whole program.
+#include <cstring>
+
 #include "trivia/colors.h"
 #include "trivia/shell.h"
 
@@ -29,6 +31,21 @@ int run_selection_menu(int top, int left, int bottom, int right, int bar_width,
 
 void open_main_status_win() {
     shell.w[kStatusWin] = wopen(0, 0, 3, 79, colors.border(8), colors.pair(120), colors.pair(122));
+    show_help_notice_on_top(ui_rows_shown());
+}
+
+void show_help_notice_on_top(int rows_shown) {
+    // Each window in its border's colours, right of its centred title with
+    // a border cell either side.
+    static constexpr struct {
+        WindowSlot slot;
+        int border_pair;
+    } kTopRowWindows[] = {{kBackDrop, 20}, {kStatusWin, 120}, {kManualWin, 80}};
+    const int offset = ui::kCols - 2 - static_cast<int>(std::strlen(kHelpNotice));
+    const char* text = rows_shown < ui::kRows ? kHelpNotice : "";
+    for (const auto& window : kTopRowWindows) {
+        if (shell.w[window.slot] != 0) wmessage_in(shell.w[window.slot], text, 0, offset, colors.pair(window.border_pair));
+    }
 }
 
 void open_timer_win() {

@@ -74,8 +74,10 @@ void open_back_drop() {
     shell.w[kBackDrop] = wopen(0, 0, 24, 79, colors.border(2), colors.pair(20), colors.pair(22));
     const std::string title = shell.volume_title.empty() ? kTitle : kProgramTitle + shell.volume_title;
     wtitle(title.c_str(), 2, colors.pair(20));
-    wmessage("[ F1 = Help ]", 1, 4, colors.pair(20));
+    wmessage(kHelpNotice, 1, 4, colors.pair(20));
     wfillch(' ');
+    show_help_notice_on_top(ui_rows_shown());
+    ui_on_rows_shown(show_help_notice_on_top);
 }
 
 void open_welcome_window() {

@@ -19,6 +19,7 @@ enum WindowSlot {
     kBackDrop = 1, kStatusWin = 2, kLeftTimer = 3, kRightTimer = 4,
     kLeftCounter = 5, kRightCounter = 6, kQuestionWin = 7, kAnswerWin = 8,
     kSelectWin = 9, kTopicWin = 10,
+    kManualWin = 11,  // the manual viewer's window while it is open
 };
 
 struct ShellState {
@@ -77,6 +78,13 @@ void start_game();
 void escape_routine();
 
 void open_main_status_win();
+// The help notice on the bottom border of the back drop; in a terminal of 24
+// rows, which leaves that border off, it shows on the top borders of the
+// windows that span the screen's top row too: the back drop, the game
+// screen's status window and the manual viewer (`rows_shown`, as
+// ui_rows_shown() tells).
+inline constexpr const char* kHelpNotice = "[ F1 = Help ]";
+void show_help_notice_on_top(int rows_shown);
 void open_timer_win();
 void open_score_counter_win();
 

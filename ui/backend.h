@@ -4,6 +4,8 @@
 // clock, so every window, menu and form can be driven without a terminal.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "ui/screen.h"
@@ -31,6 +33,15 @@ public:
     // 0: just look).  Never spins: sleeps in poll().
     virtual InputEvent read_event(int timeout_ms) = 0;
 
+    // The same with the timeout in microseconds, for waits that must end
+    // when they are due rather than at a whole millisecond (the answer
+    // timer).  A backend without finer waits keeps this default, which
+    // rounds up so that a wait never ends early.
+    virtual InputEvent read_event_us(int64_t timeout_us) {
+        if (timeout_us < 0) return read_event(-1);
+        return read_event(static_cast<int>(std::min<int64_t>((timeout_us + 999) / 1000, INT_MAX)));
+    }
+
     // Drops every event already waiting.
     virtual void flush_input() = 0;
 
@@ -51,6 +62,10 @@ public:
 
     // A short warning sound (the bell of wputs).
     virtual void bell() = 0;
+
+    // The rows of the screen the player sees: kRows, or kRows - 1 where the
+    // last row is left off.  A change is told as an event without a key.
+    virtual int rows_shown() { return kRows; }
 
     // True when a pointing device can be used.
     virtual bool has_mouse() { return false; }

@@ -1,6 +1,7 @@
 // Key reading: every wait shows the screen and then sleeps in the backend
 // until an event or its deadline.  Trapped keys (setonkey) and the help key
 // are taken out here, wherever a key is read.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -14,13 +15,13 @@ int ticks_to_ms(int ticks) {
     return static_cast<int>((static_cast<int64_t>(ticks) * 10000 + 91) / 182);
 }
 
-InputEvent Toolkit::next_event(int timeout_ms) {
+InputEvent Toolkit::next_event(int64_t timeout_us) {
     if (!pending.empty()) {
         InputEvent ev = pending.front();
         pending.pop_front();
         return ev;
     }
-    return backend->read_event(timeout_ms);
+    return backend->read_event_us(timeout_us);
 }
 
 namespace {
@@ -95,19 +96,17 @@ bool Toolkit::dispatch_special(const InputEvent& ev) {
 
 // Timed on a clock that leaves out the help handler's time, so reading help
 // does not count against a wait it interrupted.
-int Toolkit::read_key(int timeout_ms) {
-    int64_t deadline = timeout_ms < 0 ? -1 : wait_clock_ms() + timeout_ms;
+// The deadline is kept in microseconds, so a wait ends when it is due
+// rather than at the next whole millisecond.
+int Toolkit::read_key_us(int64_t timeout_us) {
+    const int64_t deadline = timeout_us < 0 ? -1 : wait_clock_us() + timeout_us;
     for (;;) {
-        settle();
-        backend->present(screen);
-        int wait = -1;
-        if (deadline >= 0) {
-            int64_t left = deadline - wait_clock_ms();
-            wait = left > 0 ? static_cast<int>(left) : 0;
-        }
+        show();
+        int64_t wait = -1;
+        if (deadline >= 0) wait = std::max<int64_t>(0, deadline - wait_clock_us());
         InputEvent ev = next_event(wait);
         if (ev.key < 0) {
-            if (deadline >= 0 && wait_clock_ms() >= deadline) return -1;
+            if (deadline >= 0 && wait_clock_us() >= deadline) return -1;
             continue;
         }
         if (dispatch_special(ev)) continue;
@@ -126,16 +125,17 @@ int64_t ui_clock_us() { return tk().clock_us(); }
 
 int getxch() { return tk().backend ? tk().read_key(-1) : -1; }
 
-int getxcht(int timeout_ms) {
+int getxcht(int timeout_ms) { return getxcht_us(int64_t{std::max(timeout_ms, 0)} * 1000); }
+
+int getxcht_us(int64_t timeout_us) {
     if (!tk().backend) return -1;
-    return tk().read_key(timeout_ms < 0 ? 0 : timeout_ms);
+    return tk().read_key_us(std::max<int64_t>(timeout_us, 0));
 }
 
 bool kbhit() {
     ui::Toolkit& t = tk();
     if (!t.backend) return false;
-    t.settle();
-    t.backend->present(t.screen);
+    t.show();
     for (;;) {
         if (t.pending.empty()) {
             ui::InputEvent ev = t.backend->read_event(0);
@@ -199,8 +199,7 @@ void setonkey(int key, std::function<void()> fn, int /*unused*/) {
 void delay_(int ticks) {
     ui::Toolkit& t = tk();
     if (!t.backend) return;
-    t.settle();
-    t.backend->present(t.screen);
+    t.show();
     int64_t deadline = t.backend->now_ms() + ui::ticks_to_ms(ticks);
     for (;;) {
         int64_t left = deadline - t.backend->now_ms();

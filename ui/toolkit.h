@@ -33,6 +33,13 @@ void ui_init(ui::Backend* backend);   // attaches the toolkit; screen blank
 void ui_shutdown();                   // frees every window and menu
 ui::Screen& ui_screen();              // the cells as they stand (tests read it)
 void ui_refresh();                    // shows the screen now (done before every wait)
+// The rows of the screen the player sees: all 25, or 24 in a terminal of
+// exactly 24 rows, which shows the screen with its last row left off.
+int ui_rows_shown();
+// `fn` is called with the rows shown whenever they change, before the
+// screen is next shown, so the program can move what the player must see
+// off the last row.  nullptr removes it.
+void ui_on_rows_shown(std::function<void(int rows)> fn);
 // Shows the screen, then sounds `hz` for `ms` milliseconds and returns when
 // the tone ends: what was drawn before a sound is seen as it starts.
 void ui_tone(int hz, int ms);
@@ -60,6 +67,9 @@ WHandle wactive();                    // handle of the active window, 0 if none
 void wfillch(int ch);                 // fill character of windows opened next
 int wtitle(const char* text, int pos, int attr);  // pos 1 left, 2 centred, 3 right
 int wmessage(const char* text, int where, int offset, int attr);  // where 0 top, 1 bottom
+// wmessage on any window, active or not; "" takes the message away.  A
+// window keeps one title and one message per border row.
+int wmessage_in(WHandle handle, const char* text, int where, int offset, int attr);
 int wshadow(int attr);                // two columns right, one row below
 
 // ---- output (inside the active window) ---------------------------------------
@@ -126,6 +136,7 @@ int winpread();                       // 0 when stored, 1 when left with Esc
 // ---- keys ----------------------------------------------------------------------
 int getxch();                          // waits; scan * 256 + character
 int getxcht(int timeout_ms);           // as getxch, -1 when nothing came in time
+int getxcht_us(int64_t timeout_us);    // the same, the time in microseconds
 bool kbhit();                          // a key is waiting (trapped keys excluded)
 void kbclear();                        // discards pending keys
 int waitkey();                         // flushes, waits, returns the character

@@ -69,6 +69,16 @@ void Toolkit::sync_cursor() {
 
 // When another window becomes active the cursor follows it, and the help
 // category it recorded (if any) becomes current again.
+void Toolkit::show() {
+    const int rows = backend->rows_shown();
+    if (rows != rows_shown) {
+        rows_shown = rows;
+        if (rows_handler) rows_handler(rows);
+    }
+    settle();
+    backend->present(screen);
+}
+
 void Toolkit::activate(Window* w) {
     int handle = w ? w->handle : 0;
     if (handle == active_handle) return;
@@ -138,9 +148,19 @@ ui::Screen& ui_screen() {
 
 void ui_refresh() {
     ui::Toolkit& t = tk();
-    t.settle();
-    if (t.backend) t.backend->present(t.screen);
+    if (t.backend) {
+        t.show();
+    } else {
+        t.settle();
+    }
 }
+
+int ui_rows_shown() {
+    ui::Toolkit& t = tk();
+    return t.backend ? t.backend->rows_shown() : ui::kRows;
+}
+
+void ui_on_rows_shown(std::function<void(int rows)> fn) { tk().rows_handler = std::move(fn); }
 
 void ui_tone(int hz, int ms) {
     ui_refresh();

@@ -20,6 +20,8 @@
 namespace ui {
 
 // ---- windows -------------------------------------------------------------------
+enum class BorderText { kTitle, kMessage };  // index into Window::border_texts
+
 struct Window {
     int handle = 0;
     int top = 0, left = 0, bottom = 0, right = 0;  // the box, border included
@@ -33,9 +35,13 @@ struct Window {
     int shadow_attr = -1;          // -1: no shadow
     int help = 0;                  // help category recorded with this window
     std::vector<Cell> cells;       // row-major over the box
-    // Span of the border text written by wtitle / wmessage, per border row,
-    // so that a later one can put the border back first.
-    int title_from[2] = {-1, -1}, title_to[2] = {-1, -1};
+    // Span of the border texts written by wtitle and by wmessage, per
+    // border row (top, bottom), so that a later one of the same kind can put
+    // the border back first.
+    struct Span {
+        int from = -1, to = -1;
+    };
+    Span border_texts[2][2];
 
     int width() const { return right - left + 1; }
     int height() const { return bottom - top + 1; }
@@ -113,6 +119,8 @@ struct Toolkit {
     std::vector<std::unique_ptr<Form>> forms;     // winpbeg .. winpread, innermost last
 
     std::deque<InputEvent> pending;               // events read ahead (delay_, kbhit)
+    int rows_shown = kRows;                       // as last told to rows_handler
+    std::function<void(int)> rows_handler;        // ui_on_rows_shown
     std::map<int, std::function<void()>> traps;
     bool traps_suspended = false;
     bool last_mouse = false;
@@ -135,6 +143,9 @@ struct Toolkit {
     void settle() {
         if (needs_compose) compose();
     }
+    // Composes and presents the screen, first telling the rows handler
+    // when the rows the player sees have changed.  Needs a backend.
+    void show();
     void put(Window& w, int r, int c, Cell cell);  // box coordinates
     void put_inner(Window& w, int r, int c, Cell cell) {
         put(w, r + w.frame(), c + w.frame(), cell);
@@ -156,7 +167,7 @@ struct Toolkit {
     // The backend's clock less the help handler's finished runs: timed key
     // waits run on it, so one inside help times out as it should, and one
     // that help interrupted goes on after it as if no time had passed.
-    int64_t wait_clock_ms() { return (backend->now_us() - help_us) / 1000; }
+    int64_t wait_clock_us() { return backend->now_us() - help_us; }
     // ui_clock_us: the same clock, held where it was while help is open.
     int64_t clock_us() {
         if (!backend) return 0;
@@ -164,9 +175,10 @@ struct Toolkit {
     }
 
     // keys
-    InputEvent next_event(int timeout_ms);
+    InputEvent next_event(int64_t timeout_us);
     bool dispatch_special(const InputEvent& ev);  // traps and the help key
-    int read_key(int timeout_ms);                 // -1 forever; -1 result on timeout
+    int read_key_us(int64_t timeout_us);          // -1 forever; -1 result on timeout
+    int read_key(int timeout_ms) { return read_key_us(timeout_ms < 0 ? -1 : int64_t{timeout_ms} * 1000); }
     void set_help(int category, Window* w);
 };
 

@@ -50,18 +50,19 @@ int open_window(int top, int left, int bottom, int right, int border, int battr,
 
 namespace {
 
-// Writes `text` on border row `which` (0 top, 1 bottom) from box column
-// `from`, keeping clear of the corners; the border under an earlier text
-// on that row is put back first.
-int border_text(const char* text, int which, int from, int attr) {
+// Writes `text` of `kind` (a title or a message) on border row `which`
+// (0 top, 1 bottom) of `w` from box column `from`, keeping clear of the
+// corners; the border under an earlier text of the same kind on that row is
+// put back first, so a title and a message share a border row.
+int border_text(Window* w, BorderText kind, const char* text, int which, int from, int attr) {
     Toolkit& t = tk();
-    Window* w = t.active();
     if (!w || w->border == 5 || !text) return 1;
     int row = which == 0 ? 0 : w->height() - 1;
     uint8_t line = which == 0 ? kBorders[w->border].top : kBorders[w->border].bottom;
-    for (int c = w->title_from[which]; c >= 0 && c <= w->title_to[which]; ++c)
+    Window::Span& span = w->border_texts[static_cast<int>(kind)][which];
+    for (int c = span.from; c >= 0 && c <= span.to; ++c)
         t.put(*w, row, c, Cell{line, static_cast<uint8_t>(w->battr)});
-    w->title_from[which] = w->title_to[which] = -1;
+    span = Window::Span{};
 
     int len = static_cast<int>(std::strlen(text));
     int first = std::max(from, 1);
@@ -69,7 +70,7 @@ int border_text(const char* text, int which, int from, int attr) {
     for (int c = first; c <= last; ++c)
         t.put(*w, row, c,
               Cell{static_cast<uint8_t>(text[c - from]), static_cast<uint8_t>(attr)});
-    if (last >= first) w->title_from[which] = first, w->title_to[which] = last;
+    if (last >= first) span = Window::Span{first, last};
     return 0;
 }
 
@@ -137,11 +138,15 @@ int wtitle(const char* text, int pos, int attr) {
     if (pos == 2) from = (w->width() - len) / 2;             // centred
     if (pos == 3) from = w->width() - 1 - len;               // right
     from = std::max(from, 1);                                // too long: keep its start
-    return ui::border_text(text, 0, from, attr);
+    return ui::border_text(w, ui::BorderText::kTitle, text, 0, from, attr);
 }
 
 int wmessage(const char* text, int where, int offset, int attr) {
-    return ui::border_text(text, where == 0 ? 0 : 1, offset, attr);
+    return wmessage_in(wactive(), text, where, offset, attr);
+}
+
+int wmessage_in(WHandle handle, const char* text, int where, int offset, int attr) {
+    return ui::border_text(tk().find(handle), ui::BorderText::kMessage, text, where == 0 ? 0 : 1, offset, attr);
 }
 
 int wshadow(int attr) {

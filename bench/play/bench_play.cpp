@@ -52,12 +52,17 @@ public:
 
     void present(const ui::Screen&) override {}
     ui::InputEvent read_event(int timeout_ms) override {
+        return read_event_us(timeout_ms < 0 ? -1 : int64_t{timeout_ms} * 1000);
+    }
+    // Waits as the terminal backend does: ppoll to the microsecond.
+    ui::InputEvent read_event_us(int64_t timeout_us) override {
         ui::InputEvent event;
-        if (steps.size() >= static_cast<size_t>(trivia::kTimerSteps) || timeout_ms < 0) {
+        if (steps.size() >= static_cast<size_t>(trivia::kTimerSteps) || timeout_us < 0) {
             event.key = 0x0231;  // "1"
             return event;
         }
-        poll(nullptr, 0, timeout_ms);
+        const timespec wait{static_cast<time_t>(timeout_us / 1000000), static_cast<long>(timeout_us % 1000000) * 1000};
+        ppoll(nullptr, 0, &wait, nullptr);
         return event;
     }
     void flush_input() override {}
@@ -105,9 +110,9 @@ void bench_timer_in_process() {
     double worst = first;
     for (size_t k = 1; k < 38; ++k) worst = std::max(worst, ms(t[k - 1], t[k]));
     std::printf("timer, in-process, real clock, 38 steps:\n");
-    std::printf("  mean step %.3f ms: %.3f ms over 400 (goal under 2)\n", mean, mean - 400.0);
+    std::printf("  mean step %.3f ms: %.3f ms over 400 (goal under 0.3)\n", mean, mean - 400.0);
     std::printf("  longest step %.3f ms, first step %.3f ms\n", worst, first);
-    std::printf("  total %.1f ms: %+.1f ms from 15200 (goal within 80)\n", total, total - 15200.0);
+    std::printf("  total %.1f ms: %+.1f ms from 15200 (goal within 15)\n", total, total - 15200.0);
     std::printf("  CPU %.2f ms over %.1f s: %.3f ms per second of waiting (goal under 1)\n", cpu * 1e3,
                 wall, cpu * 1e3 / wall);
 }
@@ -173,6 +178,8 @@ void bench_real_program(const char* colours, const std::vector<std::pair<std::st
 
     std::printf("program in a pseudo-terminal, %s (CPU from /proc, %ld ticks a second):\n", colours,
                 sysconf(_SC_CLK_TCK));
+    std::printf("  mean step seen on the terminal, from the 1st to the 38th: %.3f ms (%.3f ms over 400)\n",
+                wall_steps * 1e3 / 37.0, wall_steps * 1e3 / 37.0 - 400.0);
     std::printf("  bytes per timer step: %.1f (37 steps, %zu bytes; goal under 100)\n",
                 static_cast<double>(bytes_last - bytes_first) / 37.0, bytes_last - bytes_first);
     std::printf("  CPU while the timer runs: %.3f ms per second (%.2f s)\n",

@@ -4,6 +4,8 @@
 //   - time from start to the complete main-menu frame (median of the runs),
 //   - bytes written for that frame,
 //   - bytes written for one move of the menu bar,
+//   - time from a key's bytes going in to the moved bar's bytes coming out
+//     (median and worst of many moves, through the pseudo-terminal),
 //   - system calls made while the game sits at the main menu for five
 //     seconds (strace -c -f -p).
 // Usage: bench-startup [runs] [trivia-binary] [game-data-folder]
@@ -134,6 +136,42 @@ void measure_bytes(const Setup& setup, const char* colours, const Environment& e
     stop(*game);
 }
 
+// Milliseconds from writing an arrow key into the pseudo-terminal to the
+// moved menu bar read back from it, over `moves` moves down and up again.
+// The time includes both trips through the pseudo-terminal, so it is an
+// upper bound on the game's own time from key to screen.
+void measure_key_to_screen(const Setup& setup, int moves) {
+    auto game = start(setup);
+    game->wait_for([&] { return menu_complete(*game); });
+    game->settle(300);
+    int row = 0, col = 0;
+    game->find_text(kMenuFirstItem, row, col);
+    ++col;
+    std::vector<double> times;
+    for (int i = 0; i < moves; ++i) {
+        const bool down = i % 2 == 0;
+        const int watched = down ? row + 1 : row;  // the item the bar comes to
+        const e2e::CellInfo before = game->cell(watched, col);
+        game->settle(20);
+        const auto begin = Clock::now();
+        game->press(down ? e2e::Key::Down : e2e::Key::Up);
+        const bool moved = game->wait_for([&] {
+            const e2e::CellInfo now = game->cell(watched, col);
+            return !same_colour(now.bg, before.bg) || !same_colour(now.fg, before.fg);
+        });
+        if (!moved) {
+            std::printf("key to screen: the bar did not move\n");
+            stop(*game);
+            return;
+        }
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+    }
+    stop(*game);
+    std::printf("key to screen (a menu-bar move, through the pseudo-terminal): median %.3f ms, worst %.3f ms "
+                "over %d moves (goal under 1 ms median)\n",
+                median(times), *std::max_element(times.begin(), times.end()), moves);
+}
+
 // Counts the game's system calls at the main menu with strace attached.
 void measure_idle_calls(const Setup& setup) {
     auto game = start(setup);
@@ -202,6 +240,7 @@ int main(int argc, char** argv) {
                 *std::max_element(times.begin(), times.end()), setup.runs);
     measure_bytes(setup, "256 colours", kPalette256);
     measure_bytes(setup, "direct colour", kDirectColour);
+    measure_key_to_screen(setup, 200);
     measure_idle_calls(setup);
     std::error_code ec;
     std::filesystem::remove_all(setup.folder, ec);

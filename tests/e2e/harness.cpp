@@ -199,6 +199,7 @@ void Session::track_private_modes(const char* bytes, size_t length) {
             for (std::string mode; std::getline(modes, mode, ';');) {
                 const int number = std::atoi(mode.c_str());
                 if (number == 1000 || number == 1002 || number == 1003) mouse_mode_ = set ? number : 0;
+                if (number == 2004) bracketed_paste_ = set;
             }
         }
         pos = end;
@@ -318,6 +319,10 @@ void Session::press(Key key) {
 void Session::ctrl(char letter) {
     const char byte = static_cast<char>((letter >= 'a' && letter <= 'z' ? letter - 32 : letter) & 0x1F);
     type(std::string(1, byte));
+}
+
+void Session::paste(const std::string& text) {
+    type(bracketed_paste_ ? "\x1b[200~" + text + "\x1b[201~" : text);
 }
 
 void Session::click(int row, int col, int button) {

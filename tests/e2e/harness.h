@@ -89,11 +89,16 @@ public:
     // Mouse reporting the program asked for: 0 none, 1000 clicks, 1002
     // drags, 1003 all motion (the xterm mode numbers).
     int mouse_mode() const { return mouse_mode_; }
+    // Whether the program turned bracketed paste on (ESC [ ? 2004 h).
+    bool bracketed_paste() const { return bracketed_paste_; }
 
     // ---- input ---------------------------------------------------------------
     void type(const std::string& bytes);             // raw bytes to the program
     void press(Key key);                             // as the terminal encodes it now
     void ctrl(char letter);                          // Ctrl + letter or one of @[\]^_
+    // Pastes `text` as a terminal does: between the paste markers when the
+    // program turned bracketed paste on, as plain typing otherwise.
+    void paste(const std::string& text);
     // A mouse click (press and release) at a terminal cell, encoded in the
     // mode the program enabled.  button: 1 left, 2 middle, 3 right.
     void click(int row, int col, int button = 1);
@@ -142,6 +147,7 @@ private:
     int status_ = 0;
     bool cursor_visible_ = true, alt_screen_ = false;
     int mouse_mode_ = 0;
+    bool bracketed_paste_ = false;
     std::string output_;
     std::string mode_tail_;  // an unfinished "ESC [ ?" sequence from the last read
 };

@@ -128,7 +128,6 @@ TEST_F(KeyDecoderTest, EveryEncodingOfAKeyGivesItsPcCode) {
 TEST_F(KeyDecoderTest, UnknownEscapeSequencesAreSwallowedWhole) {
     const char* const unknown[] = {
         "\x1b[99~",      // a numbered key the game has no use for
-        "\x1b[200~",     // start of a bracketed paste
         "\x1b[I",        // focus in
         "\x1b[?1;2c",    // a terminal's answer
         "\x1b[1;2X",     // an unknown final letter with modifiers
@@ -156,9 +155,64 @@ TEST_F(KeyDecoderTest, LoneEscWaitsAndThenIsTheEscKey) {
     ASSERT_TRUE(decoder.expire(event));
     EXPECT_EQ(event.key, kEsc);
     EXPECT_FALSE(decoder.pending());
-    // Esc followed at once by a key that starts no sequence: both keys.
-    EXPECT_EQ(decode(decoder, "\x1bx"), (std::vector<int>{kEsc, 0x2D78}));
+    // Esc followed at once by a key that is no character and starts no
+    // sequence: both keys.
+    EXPECT_EQ(decode(decoder, "\x1b\r"), (std::vector<int>{kEsc, kEnter}));
     EXPECT_EQ(decode(decoder, "\x1b\x1b[A"), (std::vector<int>{kEsc, kUp}));
+}
+
+// Alt plus a key arrives as Esc and the key: the game has no Alt-keys, so
+// neither may act, however the bytes are split, and the keys around stay.
+TEST_F(KeyDecoderTest, AltKeysAreDropped) {
+    const char* const alt_keys[] = {"\x1bi", "\x1bI", "\x1b" "2", "\x1bh", "\x1bq", "\x1b ", "\x1b~", "\x1b\xc3\xa9"};
+    for (const char* alt : alt_keys) {
+        KeyDecoder whole;
+        EXPECT_EQ(decode(whole, std::string("a") + alt + "a"), (std::vector<int>{kA, kA})) << alt + 1;
+        EXPECT_FALSE(whole.pending()) << alt + 1;
+        KeyDecoder split;  // the key after the Esc in a read of its own, within the Esc delay
+        EXPECT_TRUE(decode(split, "\x1b").empty());
+        EXPECT_TRUE(decode(split, alt + 1).empty()) << alt + 1;
+        EXPECT_EQ(decode(split, "1"), std::vector<int>{kOne}) << alt + 1;
+    }
+}
+
+// Whatever lies between the paste markers never acts, across any number of
+// reads; keys before and after the paste do.
+TEST_F(KeyDecoderTest, PastedTextIsDropped) {
+    const std::string paste = std::string(kPasteStart) + "quit now\r3h\x1b[A\x1b\x1bq" + kPasteEnd;
+    KeyDecoder whole;
+    EXPECT_EQ(decode(whole, "a" + paste + "1"), (std::vector<int>{kA, kOne}));
+    EXPECT_FALSE(whole.pending());
+
+    KeyDecoder bytewise;
+    std::vector<int> keys;
+    for (char c : "a" + paste + "1") {
+        for (int key : decode(bytewise, std::string(1, c))) keys.push_back(key);
+    }
+    EXPECT_EQ(keys, (std::vector<int>{kA, kOne}));
+
+    // A long paste: nothing but a possible start of the end marker is kept.
+    KeyDecoder long_paste;
+    EXPECT_TRUE(decode(long_paste, kPasteStart).empty());
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_TRUE(decode(long_paste, "1234 quit h\r\x1b[20").empty());
+        ASSERT_TRUE(long_paste.in_paste());
+    }
+    EXPECT_EQ(decode(long_paste, std::string(kPasteEnd) + "a"), std::vector<int>{kA});
+    EXPECT_FALSE(long_paste.in_paste());
+}
+
+TEST_F(KeyDecoderTest, APasteWhoseEndNeverComesEndsWhenItsTimeIsUp) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(decode(decoder, std::string(kPasteStart) + "quit").empty());
+    decoder.clear();  // keys flushed meanwhile: the paste goes on
+    EXPECT_TRUE(decode(decoder, "more").empty());
+    ASSERT_TRUE(decoder.pending());
+    EXPECT_FALSE(decoder.lone_esc());
+    TerminalEvent event;
+    EXPECT_FALSE(decoder.expire(event));
+    EXPECT_FALSE(decoder.pending());
+    EXPECT_EQ(decode(decoder, "a"), std::vector<int>{kA});
 }
 
 TEST_F(KeyDecoderTest, UnfinishedSequenceIsDroppedWhenItsTimeIsUp) {
@@ -361,6 +415,32 @@ TEST(Painter, WithoutUtf8LinesUseTheLineDrawingSetAndOthersLookAlikes) {
     s.at(0, 1) = ui::Cell{179, 0x07};  // │
     s.at(0, 2) = ui::Cell{130, 0x07};  // é
     EXPECT_EQ(painter.frame(s), "<0,0><smacs>QX<rmacs>e");
+}
+
+// The timer bars are rows of 254 (a small square): without UTF-8 they must
+// still read as bars, in the solid block, the checkerboard where the
+// terminal lacks the block, and in ASCII where it has no line-drawing set.
+TEST(Painter, WithoutUtf8TheTimerBarsBlockStaysABar) {
+    const struct {
+        const char* acsc;
+        std::string sent;
+    } cases[] = {
+        {"``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~", "<smacs>a<0,2><rmacs>x"},  // xterm: no block
+        {"++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~", "<smacs>0<0,2><rmacs>x"},  // linux
+        {"0\xdb", "<smacs>\xdb<0,2><rmacs>x"},  // a set whose block is sent as another byte
+        {"", "#<0,2>x"},                  // no line-drawing set at all
+    };
+    for (const auto& c : cases) {
+        TerminalControls controls = named_controls();
+        controls.acsc = c.acsc;
+        Painter painter(controls, ColorMode::kMono, false);
+        painter.place(0, 0, 25, 80);
+        ui::Screen s = blank_screen();
+        painter.frame(s);
+        s.at(0, 0) = ui::Cell{254, 0x07};
+        s.at(0, 2) = ui::Cell{'x', 0x07};
+        EXPECT_EQ(painter.frame(s), "<0,0>" + c.sent) << c.acsc;
+    }
 }
 
 TEST(Painter, BottomRightCellIsLeftAloneWhereWritingItScrolls) {

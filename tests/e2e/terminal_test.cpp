@@ -333,7 +333,7 @@ TEST(TerminalKeys, EveryCommonEncodingArrivesWhateverTermSays) {
         {"\x1b[1~", 0x4700},  {"\x1b[4~", 0x4F00},  {"\x1b[7~", 0x4700}, {"\x1b[8~", 0x4F00},
         {"\x1bOH", 0x4700},   {"\x1b[F", 0x4F00},   {"\x1b[[A", 0x3B00}, {"\x1b[11~", 0x3B00},
         {"\x1bOP", 0x3B00},   {"\x1b[1;5A", 0x4800}, {"\x1b[5;2~", 0x4900}, {"\x1b[Z", 0x0F00},
-        {"\x1b[99~a", 0x1E61}, {"\x1b[200~b", 0x3062},
+        {"\x1b[99~a", 0x1E61}, {"\x1b[I" "b", 0x3062},
     };
     for (const char* term : {"xterm-256color", "tmux-256color", "linux"}) {
         e2e::Options options = probe_options();
@@ -348,6 +348,32 @@ TEST(TerminalKeys, EveryCommonEncodingArrivesWhateverTermSays) {
         }
         quit(*probe);
     }
+}
+
+// Pasted text and Alt-keys are not keys of the game: none of their
+// characters arrives, however the paste is split, and the keys typed after
+// them do.
+TEST(TerminalKeys, PastedTextAndAltKeysNeverArrive) {
+    auto probe = start(probe_options());
+    ASSERT_TRUE(probe->wait_for([&] { return probe->bracketed_paste(); }));
+    probe->paste("quit now\r123 \x1b[A");
+    probe->type("b");
+    EXPECT_TRUE(probe->wait_for_text(key_echo(0x3062, 1))) << probe->row_text(20);
+    // A long paste in pieces, as a terminal sends one, with pauses between.
+    probe->type("\x1b[200~" + std::string(3000, 'q'));
+    probe->settle(50, 200);
+    probe->type(std::string(3000, '1') + "\x1b[20");
+    probe->settle(50, 200);
+    probe->type("1~c");
+    EXPECT_TRUE(probe->wait_for_text(key_echo(0x2E63, 2))) << probe->row_text(20);
+    // Alt-letters and Alt-digits, then a lone Esc, which stays the Esc key.
+    probe->type("\x1bq");
+    probe->type("\x1b" "2");
+    probe->type("d");
+    EXPECT_TRUE(probe->wait_for_text(key_echo(0x2064, 3))) << probe->row_text(20);
+    probe->type("\x1b");
+    EXPECT_TRUE(probe->wait_for_text(key_echo(0x011B, 4))) << probe->row_text(20);
+    quit(*probe);
 }
 
 TEST(TerminalKeys, CtrlCCtrlBackslashAndCtrlZAreKeysNotSignals) {
@@ -437,10 +463,18 @@ TEST(TerminalMouse, CursorIsPlacedInTheCentredScreen) {
 
 TEST(TerminalResize, SmallTerminalShowsNoticeAndEnlargingBringsTheScreenBackIntact) {
     auto reference = start(probe_options());
-    Session probe(probe_options(24, 80));
-    EXPECT_TRUE(probe.wait_for_text("this one is 80 x 24")) << probe.screen_text();
-    EXPECT_TRUE(probe.screen_contains("needs a terminal of at least 80 x 25"));
+    Session probe(probe_options(23, 80));
+    EXPECT_TRUE(probe.wait_for_text("this one is 80 x 23")) << probe.screen_text();
+    EXPECT_TRUE(probe.screen_contains("needs a terminal of at least 80 x 24"));
     EXPECT_FALSE(probe.screen_contains("TERM PROBE"));
+    // 24 rows: the screen with its last row left off.
+    probe.resize(24, 80);
+    EXPECT_TRUE(probe.wait_for([&] {
+        for (int row = 0; row < 24; ++row) {
+            if (probe.row_text(row) != reference->row_text(row)) return false;
+        }
+        return true;
+    })) << probe.screen_text();
     probe.resize(25, 80);
     EXPECT_TRUE(probe.wait_for([&] { return probe.screen_text() == reference->screen_text(); }))
         << probe.screen_text();
@@ -463,7 +497,7 @@ TEST(TerminalResize, SmallTerminalNoticeKeepsSizesWholeAndCentred) {
     for (const auto& size : {std::pair{20, 70}, std::pair{10, 40}, std::pair{12, 24}}) {
         Session probe(probe_options(size.first, size.second));
         const std::string here = std::to_string(size.second) + " x " + std::to_string(size.first);
-        ASSERT_TRUE(probe.wait_for([&] { return probe.screen_contains(here) && probe.screen_contains("80 x 25"); }))
+        ASSERT_TRUE(probe.wait_for([&] { return probe.screen_contains(here) && probe.screen_contains("80 x 24"); }))
             << here << "\n" << probe.screen_text();
         int lines = 0;
         for (int row = 0; row < probe.rows(); ++row) {
@@ -540,7 +574,9 @@ TEST_P(TerminalRestore, LeavesTheTerminalAsFound) {
     probe.feed_screen(prompt + "\r\n");
     ASSERT_TRUE(probe.wait_for([&] { return frame_complete(probe); }));
     // Running: alternate screen, hidden cursor, mouse reports on.
-    ASSERT_TRUE(probe.wait_for([&] { return probe.alt_screen() && !probe.cursor_visible() && probe.mouse_mode() != 0; }));
+    ASSERT_TRUE(probe.wait_for([&] {
+        return probe.alt_screen() && !probe.cursor_visible() && probe.mouse_mode() != 0 && probe.bracketed_paste();
+    }));
     const termios raw = probe.tty_settings();
     EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
     if (c.sig != 0) probe.send_signal(c.sig);
@@ -560,6 +596,7 @@ TEST_P(TerminalRestore, LeavesTheTerminalAsFound) {
     EXPECT_TRUE(probe.wait_for([&] { return !probe.alt_screen() && probe.cursor_visible(); }))
         << "alternate screen " << probe.alt_screen() << ", cursor " << probe.cursor_visible();
     EXPECT_EQ(probe.mouse_mode(), 0);
+    EXPECT_FALSE(probe.bracketed_paste());
     if (!c.crash) {  // a sanitizer's crash report may follow, and scroll
         EXPECT_EQ(probe.row_text(0).substr(0, prompt.size()), prompt);
         EXPECT_EQ(probe.cursor_row(), 1);

@@ -95,6 +95,8 @@ TEST_F(SetupE2E, QuestionsSetupAsAPlayerMeetsItEndsWithTheBarOnPlay) {
     ASSERT_TRUE(wait_text("Please select the type of game you would like to play...."));
     EXPECT_FALSE(game().screen_contains("Welcome to the Tovrin Trivia Pro"));
     game().press(Key::Escape);  // does nothing: a kind must be chosen
+    // A key right behind the Esc (within its 25 ms) would make an Alt-key.
+    game().settle(100);
     game().type("q");
 
     ASSERT_TRUE(wait_text("Enter the number of players (1-10) :"));

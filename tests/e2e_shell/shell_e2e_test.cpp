@@ -289,8 +289,8 @@ TEST(Shutdown, UnreadableQuestionFileIsNamedWithTheMissingPermission) {
 
 TEST(TerminalSize, SmallTerminalWaitsAndEnlargingBringsTheMenuBack) {
     e2e::GameFolder folder(QUESTION_FILE);
-    auto game = start_game(folder, 24, 80);
-    ASSERT_TRUE(game->wait_for_text("80 x 25"));
+    auto game = start_game(folder, 23, 80);
+    ASSERT_TRUE(game->wait_for_text("80 x 24"));
     EXPECT_FALSE(game->screen_contains("Quit"));
 
     game->resize(25, 80);

@@ -209,9 +209,9 @@ TEST(Volume, AFaultyCsvIsRefusedWithEveryLineNamedAndNothingMade) {
 
     // A title that does not fit is refused too, before anything is made.
     std::ofstream(file) << volume_csv(12);
-    const CommandResult t = launcher(scratch, "--volume " + quoted(file) + " --title " + quoted(std::string(55, 'T')));
+    const CommandResult t = launcher(scratch, "--volume " + quoted(file) + " --title " + quoted(std::string(30, 'T')));
     EXPECT_EQ(t.status, 2);
-    EXPECT_NE(t.err.find("title: 55 characters, at most 54"), std::string::npos) << t.err;
+    EXPECT_NE(t.err.find("title: 30 characters, at most 29"), std::string::npos) << t.err;
     EXPECT_FALSE(fs::exists(scratch.path("data")));
 }
 

@@ -3,6 +3,7 @@
 // query like a real terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -23,6 +24,7 @@ const std::string kLoading = "Loading, Please Stand By...";
 struct ProgramRun {
     std::string output;
     int status = -1;
+    int presses = 0;  // keys sent before the program ended
 };
 
 // Environment for the child: the test's own, less TERM, TMUX and COLORTERM,
@@ -90,6 +92,8 @@ struct PtyOptions {
     bool limit_is_window = false;
     // Once the title is up, the window takes this size (0: it keeps its own).
     unsigned short resize_cols = 0, resize_rows = 0;
+    // What each key press sends, in turn; the last one again for any more.
+    std::vector<std::string> keys = {"x"};
 };
 
 std::string window_limit_answer(const winsize& ws) {
@@ -151,7 +155,9 @@ ProgramRun run_in_pty(const PtyOptions& opt) {
         const bool redrawn =
             resized_at == std::string::npos || r.output.find("\033[2J", resized_at) != std::string::npos;
         if (title_up && redrawn && ++quiet_rounds_since_key > 20) {
-            (void)!write(master, "x", 1);
+            const std::string& key = opt.keys[std::min(static_cast<std::size_t>(r.presses), opt.keys.size() - 1)];
+            (void)!write(master, key.data(), key.size());
+            ++r.presses;
             quiet_rounds_since_key = 0;
         }
     }
@@ -197,6 +203,23 @@ TEST(IntroProgram, ColourTerminalShowsSymbolsThenTheMessage) {
     EXPECT_NE(r.output.find("\033[?1049l"), std::string::npos) << "and gives it back";
     EXPECT_EQ(after_last_clear(r.output), kLoading);
     EXPECT_LT(r.output.find("\033[?1049l"), r.output.rfind(kLoading));
+}
+
+// Pasted text is not the key the title waits for: it is dropped, and the
+// next key press ends the title.  Bracketed paste is off again afterwards.
+TEST(IntroProgram, APasteIsNotAKeyPress) {
+    PtyOptions opt;
+    opt.env = {"TERM=xterm-256color"};
+    opt.attributes_answer = "\033[?62;22c";
+    opt.keys = {"\033[200~pasted text\r\033[201~", "x"};
+    ProgramRun r = run_in_pty(opt);
+    EXPECT_TRUE(exited_with(r, 0)) << r.status;
+    EXPECT_EQ(r.presses, 2) << "the paste, then the key that ends the title";
+    const std::size_t on = r.output.find("\033[?2004h"), off = r.output.rfind("\033[?2004l");
+    ASSERT_NE(on, std::string::npos);
+    ASSERT_NE(off, std::string::npos);
+    EXPECT_LT(on, off);
+    EXPECT_EQ(after_last_clear(r.output), kLoading);
 }
 
 TEST(IntroProgram, SixelTerminalGetsSixels) {

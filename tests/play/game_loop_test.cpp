@@ -111,9 +111,10 @@ TEST_F(Game, TimerBarsLoseTheirBlocksTopDownLeftFirstAndCountersFall) {
         const ToneRecord& t = tones[k - 1];
         EXPECT_EQ(t.hz, k <= 19 ? 50 : 200);
         EXPECT_EQ(t.ms, 30);
-        if (k > 1) {
-            EXPECT_EQ(t.at_ms - tones[k - 2].at_ms, 401) << "each step timed from the previous";
-        }
+        // Each step is due 0.4 s after the previous one was due: the tick's
+        // tone and the wake-up do not add up (the fake clock rounds each
+        // wait up to a whole millisecond).
+        EXPECT_EQ(t.at_ms - tones[0].at_ms, 400 * (k - 1)) << "the steps keep to the 0.4 s grid";
         const int left_gone = std::min(k, 19), right_gone = std::max(0, k - 19);
         EXPECT_EQ(bar_cells(t.screen, 1), std::string(left_gone, '.') + std::string(19 - left_gone, '#'));
         EXPECT_EQ(bar_cells(t.screen, 78), std::string(right_gone, '.') + std::string(19 - right_gone, '#'));
@@ -124,6 +125,39 @@ TEST_F(Game, TimerBarsLoseTheirBlocksTopDownLeftFirstAndCountersFall) {
         EXPECT_EQ(t.shown.cells, t.screen.cells) << "the bar is on the terminal before its tick sounds";
     }
     EXPECT_EQ(tones[38].hz, 600) << "no tick after the 38th step";
+}
+
+// The hint window holds the answer loop: once it closes after two seconds,
+// one step is taken at once and the next comes a full 0.4 s later, never a
+// burst of the steps missed meanwhile.
+TEST_F(Game, AfterALongHintOneStepComesAtOnceAndTheNextAFullStepLater) {
+    setup_game(1, 1, 1, 0, 2, 0, 0);
+    g.gallow_hints = 1;
+    enum class Stage { Hint, Close, Answer, Done } stage = Stage::Hint;
+    int64_t started = -1, closed_at = -1;
+    const auto steps_at = [&] {
+        std::vector<int64_t> at;
+        for (const ToneRecord& t : env.backend.tones)
+            if (t.hz == 50) at.push_back(t.at_ms);
+        return at;
+    };
+    env.backend.player = [&](const ui::Screen& s, int64_t now) -> std::optional<Press> {
+        if (stage == Stage::Done || !screen_has(s, "Please Enter Selection (1-4) ?")) return bot.player()(s, now);
+        if (started < 0) started = now;
+        switch (stage) {
+            case Stage::Hint: return Press{'h', started + 100, [&] { stage = Stage::Close; }};
+            case Stage::Close:
+                return Press{' ', started + 2100, [&] { stage = Stage::Answer, closed_at = started + 2100; }};
+            default:
+                if (steps_at().size() < 2) return std::nullopt;
+                return Press{'0' + q.correct_answer, steps_at().back() + 100, [&] { stage = Stage::Done; }};
+        }
+    };
+    play(1);
+    const std::vector<int64_t> at = steps_at();
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_EQ(at[0], closed_at) << "the step missed while the hint was open, at once";
+    EXPECT_EQ(at[1] - at[0], 401) << "the next a full step later";
 }
 
 TEST_F(Game, TimerOffKeepsBarsFullCountersAt114AndSilent) {
@@ -247,9 +281,9 @@ TEST_P(HelpInTheAnswerWait, TimerStandsStillWhileHelpIsOpen) {
     EXPECT_EQ(bar_cells(*at_close, 1), std::string(before, '.') + std::string(19 - before, '#'));
     const std::vector<int64_t> at = steps_at();
     ASSERT_EQ(at.size(), before + 2);
-    const int64_t last = before == 0 ? started : at[before - 1];
-    EXPECT_EQ(at[before] - last, kHelpMs + 401) << "the first step after help";
-    EXPECT_EQ(at[before + 1] - at[before], 401);
+    EXPECT_EQ(at[before] - started, kHelpMs + 400 * (before + 1) + 1)
+        << "the first step after help: the steps' grid moved on by the time in help";
+    EXPECT_EQ(at[before + 1] - at[before], 400);
     ASSERT_EQ(bot.final_screens.size(), 1u);
     EXPECT_EQ(final_score(bot.final_screens[0], 0), std::to_string(114 - 3 * (c.steps_before + 2)));
 }

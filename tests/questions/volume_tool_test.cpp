@@ -335,7 +335,7 @@ TEST(VolumeTool, ChecksAndRebuildsAQuestionFileBuiltBefore) {
         << qtest::read_file(dir.path("e.txt"));
 }
 
-// A volume's title: at most 54 characters the game can show.
+// A volume's title: at most 29 characters the game can show.
 TEST(VolumeTool, ChecksATitle) {
     struct Case {
         std::string title;
@@ -344,8 +344,8 @@ TEST(VolumeTool, ChecksATitle) {
     };
     const Case cases[] = {
         {"The Chemical Elements", 0, ""},
-        {"\u201CCaf\u00E9s\u201D \u2013 " + std::string(44, 'x'), 0, ""},
-        {std::string(55, 'x'), 1, "tovrin-trivia-questions: title: 55 characters, at most 54\n"},
+        {"\u201CCaf\u00E9s\u201D \u2013 " + std::string(19, 'x'), 0, ""},
+        {std::string(30, 'x'), 1, "tovrin-trivia-questions: title: 30 characters, at most 29\n"},
         {"Tick \u2713", 1, "tovrin-trivia-questions: title: character 6, '\u2713' (U+2713), cannot be shown\n"},
         {"  ", 1, "tovrin-trivia-questions: title: empty\n"},
     };

@@ -114,6 +114,7 @@ public:
     size_t remaining() const { return script_.size(); }
 
     // ---- what the program did -------------------------------------------------
+    int rows = ui::kRows;      // what rows_shown() answers
     int presents = 0;          // present() calls
     ui::Screen presented;      // the screen as last presented
     int flushes = 0;           // flush_input() calls
@@ -155,6 +156,7 @@ public:
     }
 
     int64_t now_ms() override { return clock_ms; }
+    int rows_shown() override { return rows; }
     void sleep_ms(int ms) override { clock_ms += ms > 0 ? ms : 0; }
     void tone(int hz, int ms) override {
         tones.push_back(Tone{hz, ms, clock_ms});

@@ -23,6 +23,30 @@ TEST_F(KeysTest, EveryWaitPresentsTheScreenFirst) {
     EXPECT_EQ(fb.presents, before + 3);
 }
 
+// The rows handler hears of each change of the rows shown before the screen
+// is next presented, so what it draws is in that frame.
+TEST_F(KeysTest, RowsHandlerIsToldOfEachChangeBeforeTheNextFrame) {
+    std::vector<int> told;
+    int presents_when_told = -1;
+    ui_on_rows_shown([&](int rows) {
+        told.push_back(rows);
+        presents_when_told = fb.presents;
+        wopen(0, 0, 2, 10, 0, 0x1F, 0x1F);
+    });
+    fb.then([&] { fb.rows = ui::kRows - 1; }).key('a').key('b').then([&] { fb.rows = ui::kRows; }).key('c');
+    EXPECT_EQ(getxch() & 0xFF, 'a');
+    EXPECT_EQ(told, std::vector<int>{}) << "the first wait presented before the change";
+    EXPECT_EQ(getxch() & 0xFF, 'b');
+    EXPECT_EQ(told, std::vector<int>{ui::kRows - 1});
+    EXPECT_EQ(fb.presented.at(0, 0).ch, 218) << "the handler's drawing is in the frame presented";
+    EXPECT_EQ(presents_when_told + 1, fb.presents);
+    EXPECT_EQ(ui_rows_shown(), ui::kRows - 1);
+    EXPECT_EQ(getxch() & 0xFF, 'c');
+    EXPECT_EQ(told, (std::vector<int>{ui::kRows - 1}));
+    ui_refresh();
+    EXPECT_EQ(told, (std::vector<int>{ui::kRows - 1, ui::kRows}));
+}
+
 TEST_F(KeysTest, MenusAndFormsSleepUntilAKeyComes) {
     // One read per key, each without a timeout: nothing polls.
     wmenubeg(5, 5, 10, 30, 0, 0x1F, 0x17, nullptr);

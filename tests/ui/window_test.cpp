@@ -236,6 +236,26 @@ TEST_F(WindowTest, BorderMessageSitsAtItsOffsetAndANewTitleReplacesTheOld) {
     EXPECT_EQ(ch(0, 1), 'x');
 }
 
+// A title and a message share a border row, each replaced only by its own
+// kind; wmessage_in writes to a window that is neither active nor on top,
+// and "" takes its message away.
+TEST_F(WindowTest, TitleAndMessageShareATopBorderAndAMessageGoesToAnyWindow) {
+    const WHandle back = wopen(0, 0, 24, 79, 1, 0x1F, 0x17);
+    wtitle("[ Title ]", 2, 0x1E);
+    wopen(5, 5, 10, 30, 0, 0x70, 0x70);  // on top, active
+    EXPECT_EQ(wmessage_in(back, "[ F1 = Help ]", 0, 65, 0x1E), 0);
+    EXPECT_EQ(text(0, 65, 13), "[ F1 = Help ]");
+    EXPECT_EQ(text(0, 35, 9), "[ Title ]") << "the title stays";
+    EXPECT_EQ(ch(0, 64), 205);
+    EXPECT_EQ(ch(0, 78), 205);
+    EXPECT_EQ(ch(6, 6), ' ') << "the active window is untouched";
+    wmessage_in(back, "", 0, 65, 0x1E);
+    EXPECT_EQ(ch(0, 65), 205);
+    EXPECT_EQ(attr(0, 65), 0x1F);
+    EXPECT_EQ(text(0, 35, 9), "[ Title ]");
+    EXPECT_EQ(wmessage_in(0, "x", 0, 1, 0x1E), 1) << "no such window";
+}
+
 TEST_F(WindowTest, EachWindowKeepsItsHelpCategory) {
     wopen(2, 2, 10, 40, 0, 0x1F, 0x17);
     whelpcat(5);

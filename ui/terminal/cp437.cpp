@@ -60,6 +60,8 @@ constexpr char kAscii[] =
 
 // Keys of the terminal's line-drawing characters (blank: none).  Double
 // lines fall back to single ones: the line-drawing set has only those.
+// The small square 254 (the timer bars' block) is the solid block, so a bar
+// of them still reads as a bar.
 constexpr char kAcs[] =
     "    `  ~        "
     "+,      -.+,  -."
@@ -76,7 +78,7 @@ constexpr char kAcs[] =
     "mvwtqnttmlvwtqnv"
     "vwwmmllnnjl00000"
     "   {            "
-    " gzy    f~~   ~ ";
+    " gzy    f~~   0 ";
 
 static_assert(sizeof(kAscii) == 257, "one look-alike per character");
 static_assert(sizeof(kAcs) == 257, "one line-drawing key per character");

@@ -1,5 +1,6 @@
 #include "ui/terminal/key_map.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -218,16 +219,6 @@ size_t parse_ss3(const std::string& b, TerminalEvent& event) {
     return i + 1;
 }
 
-// Length of the escape sequence at the start of `b`, or 0 while unfinished.
-// An Esc not followed by "[" or "O" is the Esc key on its own.
-size_t parse_escape(const std::string& b, TerminalEvent& event) {
-    if (b.size() < 2) return 0;
-    if (b[1] == '[') return parse_csi(b, event);
-    if (b[1] == 'O') return parse_ss3(b, event);
-    event.key = pc::Esc;
-    return 1;
-}
-
 // Length of the character at the start of `b`, or 0 while unfinished.
 size_t parse_character(const std::string& b, TerminalEvent& event) {
     std::mbstate_t state{};
@@ -245,12 +236,55 @@ size_t parse_character(const std::string& b, TerminalEvent& event) {
     return n == 0 ? 1 : n;
 }
 
+// Length of the escape sequence at the start of `b`, or 0 while unfinished.
+// Esc followed at once by a printable character is that key with Alt held
+// (terminals send Alt that way): the game has no Alt-keys, so both go.  An
+// Esc followed by anything else is the Esc key on its own.
+size_t parse_escape(const std::string& b, TerminalEvent& event) {
+    if (b.size() < 2) return 0;
+    if (b[1] == '[') return parse_csi(b, event);
+    if (b[1] == 'O') return parse_ss3(b, event);
+    const auto next = static_cast<unsigned char>(b[1]);
+    if (next >= 0x20 && next != 0x7F) {
+        TerminalEvent alt;
+        const size_t length = parse_character(b.substr(1), alt);
+        return length == 0 ? 0 : 1 + length;
+    }
+    event.key = pc::Esc;
+    return 1;
+}
+
 }  // namespace
 
 void KeyDecoder::feed(const char* bytes, size_t length) { buffer_.append(bytes, length); }
 
+// Drops the pasted text at the start of the buffer up to and including the
+// paste's end marker.  Until the marker comes only its possible start is
+// kept, so a long paste costs no memory.
+void KeyDecoder::skip_paste() {
+    const size_t end = buffer_.find(kPasteEnd);
+    if (end != std::string::npos) {
+        buffer_.erase(0, end + std::strlen(kPasteEnd));
+        in_paste_ = false;
+        return;
+    }
+    const size_t tail = buffer_.size() - std::min(buffer_.size(), std::strlen(kPasteEnd) - 1);
+    const size_t marker = buffer_.find('\x1b', tail);
+    buffer_.erase(0, marker == std::string::npos ? buffer_.size() : marker);
+}
+
 bool KeyDecoder::next(TerminalEvent& event) {
     while (!buffer_.empty()) {
+        if (in_paste_) {
+            skip_paste();
+            if (in_paste_) return false;
+            continue;
+        }
+        if (buffer_.compare(0, std::strlen(kPasteStart), kPasteStart) == 0) {
+            buffer_.erase(0, std::strlen(kPasteStart));
+            in_paste_ = true;
+            continue;
+        }
         TerminalEvent found;
         const size_t used = buffer_[0] == '\x1b' ? parse_escape(buffer_, found) : parse_character(buffer_, found);
         if (used == 0) return false;
@@ -264,8 +298,9 @@ bool KeyDecoder::next(TerminalEvent& event) {
 }
 
 bool KeyDecoder::expire(TerminalEvent& event) {
-    const bool lone_esc = buffer_ == "\x1b";
+    const bool lone_esc = buffer_ == "\x1b" && !in_paste_;
     buffer_.clear();
+    in_paste_ = false;
     if (!lone_esc) return false;
     event = TerminalEvent{};
     event.key = pc::Esc;

@@ -27,33 +27,52 @@ struct TerminalEvent {
     int row = -1, col = -1;  // the terminal cell clicked, counted from 0
 };
 
+// The markers a terminal puts around pasted text once bracketed paste is on
+// (ESC [ ? 2004 h).
+inline constexpr const char* kPasteStart = "\x1b[200~";
+inline constexpr const char* kPasteEnd = "\x1b[201~";
+
 // Turns the bytes read from the terminal into events.  Characters are
 // decoded in the locale's character set (set LC_CTYPE first).
+//
+// Nothing the player did not mean as a key acts: pasted text (between the
+// paste markers, however many reads it spans) is dropped, and so is an
+// Alt-key (Esc followed at once by a printable character).
 class KeyDecoder {
 public:
     void feed(const char* bytes, size_t length);
 
     // Takes the next event.  False when nothing complete is left: either
     // nothing at all, or the start of an escape sequence (or of a
-    // multi-byte character) whose rest has not arrived yet (see pending()).
+    // multi-byte character) whose rest has not arrived yet, or a paste
+    // whose end has not arrived yet (see pending()).
     bool next(TerminalEvent& event);
 
-    // True when the bytes kept are the start of something unfinished.
-    bool pending() const { return !buffer_.empty(); }
+    // True when the bytes kept are the start of something unfinished, or a
+    // paste is under way.
+    bool pending() const { return in_paste_ || !buffer_.empty(); }
+
+    // True while the text of a paste is arriving.
+    bool in_paste() const { return in_paste_; }
 
     // True when all that is kept is an Esc: the Esc key, or the first byte
     // of a sequence.
-    bool lone_esc() const { return buffer_ == "\x1b"; }
+    bool lone_esc() const { return !in_paste_ && buffer_ == "\x1b"; }
 
     // The unfinished start has waited long enough: a lone Esc becomes the
-    // Esc key (returned in `event`, true); anything else is dropped.
+    // Esc key (returned in `event`, true); anything else is dropped, and a
+    // paste whose end never came counts as ended.
     bool expire(TerminalEvent& event);
 
-    // Drops everything kept.
+    // Drops every byte kept.  A paste under way stays under way: the rest
+    // of it is still to come from the terminal.
     void clear();
 
 private:
+    void skip_paste();
+
     std::string buffer_;
+    bool in_paste_ = false;
 };
 
 }  // namespace ui::term

@@ -6,6 +6,12 @@
 #include "ui/terminal/cp437.h"
 
 namespace ui::term {
+namespace {
+
+// Keys of two line-drawing characters (ncurses' ACS_BLOCK, ACS_CKBOARD).
+constexpr char kAcsBlock = '0', kAcsCheckerboard = 'a';
+
+}  // namespace
 
 std::string utf8_bytes(char32_t cp) {
     std::string out;
@@ -34,6 +40,11 @@ Painter::Painter(TerminalControls controls, ColorMode mode, bool utf8)
     for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
         const auto key = static_cast<unsigned char>(pairs[i]);
         if (key < 128) acs_[key] = pairs[i + 1];
+    }
+    // Many terminals (xterm among them) have no solid block in their set:
+    // the checkerboard stands in, a bar of which still reads as a bar.
+    if (acs_[static_cast<unsigned char>(kAcsBlock)] == 0) {
+        acs_[static_cast<unsigned char>(kAcsBlock)] = acs_[static_cast<unsigned char>(kAcsCheckerboard)];
     }
 }
 
@@ -133,7 +144,8 @@ void Painter::put_glyph(std::string& out, uint8_t ch) {
 
 void Painter::show_cursor(std::string& out, const Screen& screen) {
     const bool inside = screen.cursor_row >= 0 && screen.cursor_row < kRows && screen.cursor_col >= 0 &&
-                        screen.cursor_col < kCols;
+                        screen.cursor_col < kCols && top_ + screen.cursor_row < rows_ &&
+                        left_ + screen.cursor_col < cols_;
     const bool visible = screen.cursor_visible && inside;
     if (visible) {
         const int y = top_ + screen.cursor_row, x = left_ + screen.cursor_col;

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +32,13 @@ namespace {
 // nothing after it for this long is the Esc key.  A sequence already under
 // way (ESC [ ...) waits longer, so that one split by a slow connection is
 // still read whole rather than dropped with its rest typed as characters.
-constexpr int64_t kEscDelayUs = 25000, kSequenceDelayUs = 200000;
+// A paste whose end marker does not come within kPasteDelayUs of its last
+// bytes counts as ended, so keys work again even if the marker was lost.
+constexpr int64_t kEscDelayUs = 25000, kSequenceDelayUs = 200000, kPasteDelayUs = 500000;
+// Bracketed paste: the terminal marks pasted text, which the key decoder
+// drops, so a paste never acts as keys.
+constexpr const char* kPasteOn = "\x1b[?2004h";
+constexpr const char* kPasteOff = "\x1b[?2004l";
 constexpr mmask_t kLeftButton = BUTTON1_PRESSED | BUTTON1_CLICKED;
 constexpr mmask_t kRightButton = BUTTON3_PRESSED | BUTTON3_CLICKED;
 
@@ -41,12 +46,6 @@ int64_t monotonic_us() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
-
-// Milliseconds poll() must wait for `left_us` microseconds to pass: rounded
-// up, so a wait never ends before its deadline.
-int wait_ms_for(int64_t left_us) {
-    return static_cast<int>(std::clamp<int64_t>((left_us + 999) / 1000, 0, INT_MAX));
 }
 
 bool locale_is_utf8() {
@@ -74,11 +73,11 @@ std::string capability(const char* name) {
 }
 
 // What endwin would send, computed ahead for the signal handlers: cancel
-// any half-sent sequence, plain colours, mouse reports off, cursor keys
-// back to normal, cursor visible, and back to the primary screen (which
-// brings the cursor back where it was).
+// any half-sent sequence, plain colours, bracketed paste and mouse reports
+// off, cursor keys back to normal, cursor visible, and back to the primary
+// screen (which brings the cursor back where it was).
 std::string emergency_sequence(bool mouse) {
-    std::string seq = "\x18" + capability("rmacs") + capability("sgr0");
+    std::string seq = "\x18" + capability("rmacs") + capability("sgr0") + kPasteOff;
     if (mouse) {
         const std::string xm = capability("XM");
         seq += xm.empty() ? std::string("\x1b[?1000l") : std::string(tiparm(xm.c_str(), 0));
@@ -172,7 +171,9 @@ struct TerminalBackend::Impl {
 
     Screen last{};           // the screen as last presented
     bool have_last = false;
-    bool small = false;      // terminal smaller than the game screen
+    bool small = false;      // terminal too small for the game screen
+    int rows_shown = kRows;  // kRows - 1 in a terminal of exactly that many rows
+    bool rows_changed = false;  // not yet told by read_event
     int off_row = 0, off_col = 0;
     int64_t paused_us = 0;   // clock time spent waiting for a larger terminal
     int64_t small_since = 0;
@@ -187,9 +188,9 @@ struct TerminalBackend::Impl {
     bool take_event(InputEvent& event);
     bool to_event(const term::TerminalEvent& from, InputEvent& event) const;
     bool read_input();
-    int pending_wait_ms() const;
+    int64_t pending_wait_us() const;
     void discard_keys();
-    void wait_readable(int timeout_ms, bool keys_too);
+    void wait_readable(int64_t timeout_us, bool keys_too);
 };
 
 bool TerminalBackend::Impl::start(std::string& error) {
@@ -237,6 +238,7 @@ bool TerminalBackend::Impl::start(std::string& error) {
     mouse = mousemask(kLeftButton | kRightButton, nullptr) != 0;
     mouseinterval(0);
     refresh();  // sends what ncurses has to say before the first frame
+    send(kPasteOn);
     const term::ColorMode mode =
         term::choose_color_mode(term::ColorEnvironment::from_environment(tigetnum("colors")));
     painter = std::make_unique<term::Painter>(terminal_controls(), mode, utf8);
@@ -254,7 +256,7 @@ void TerminalBackend::Impl::stop() {
     if (live == this) live = nullptr;
     term::disarm_emergency_restore();
     tones.close();
-    send(painter->finish() + capability("cnorm"));
+    send(painter->finish() + kPasteOff + capability("cnorm"));
     endwin();
     delscreen(term_screen);
     term_screen = nullptr;
@@ -280,10 +282,18 @@ void TerminalBackend::Impl::apply_size(bool ask_terminal) {
         resize_term(ws.ws_row, ws.ws_col);
     }
     const bool was_small = small;
-    small = LINES < kRows || COLS < kCols;
+    // A terminal of kRows - 1 rows (80 x 24, the default window of most
+    // terminal emulators) shows the screen with its last row left off:
+    // only borders live there.
+    small = LINES < kRows - 1 || COLS < kCols;
     if (small && !was_small) small_since = monotonic_us();
     if (!small && was_small) paused_us += monotonic_us() - small_since;
-    off_row = small ? 0 : (LINES - kRows) / 2;
+    const int shown = LINES < kRows ? kRows - 1 : kRows;
+    if (!small && shown != rows_shown) {
+        rows_shown = shown;
+        rows_changed = true;
+    }
+    off_row = small || LINES < kRows ? 0 : (LINES - kRows) / 2;
     off_col = small ? 0 : (COLS - kCols) / 2;
     painter->place(off_row, off_col, LINES, COLS);
     if (small) {
@@ -298,7 +308,7 @@ void TerminalBackend::Impl::draw_notice() {
     auto size = [](int cols, int rows) {
         return std::to_string(cols) + kKeepTogether + "x" + kKeepTogether + std::to_string(rows);
     };
-    const std::string text = "Tovrin Trivia needs a terminal of at least " + size(kCols, kRows) +
+    const std::string text = "Tovrin Trivia needs a terminal of at least " + size(kCols, kRows - 1) +
                              "; this one is " + size(COLS, LINES) + ". Please enlarge it.";
     send(painter->notice(wrap(text, std::max(COLS, 1))));
 }
@@ -332,12 +342,12 @@ bool TerminalBackend::Impl::read_input() {
     return true;
 }
 
-// Milliseconds until the start of an escape sequence counts as complete;
-// -1 when none is waiting.
-int TerminalBackend::Impl::pending_wait_ms() const {
+// Microseconds until the start of an escape sequence counts as complete
+// (or a paste as ended); -1 when none is waiting.
+int64_t TerminalBackend::Impl::pending_wait_us() const {
     if (!keys.pending()) return -1;
-    const int64_t delay = keys.lone_esc() ? kEscDelayUs : kSequenceDelayUs;
-    return wait_ms_for(last_input_us + delay - monotonic_us());
+    const int64_t delay = keys.in_paste() ? kPasteDelayUs : keys.lone_esc() ? kEscDelayUs : kSequenceDelayUs;
+    return std::max<int64_t>(0, last_input_us + delay - monotonic_us());
 }
 
 // Decodes what the terminal has sent until one event for the game turns up.
@@ -348,7 +358,7 @@ bool TerminalBackend::Impl::take_event(InputEvent& event) {
             if (to_event(decoded, event)) return true;
         }
         if (read_input()) continue;
-        if (!keys.pending() || pending_wait_ms() > 0) return false;
+        if (!keys.pending() || pending_wait_us() > 0) return false;
         if (keys.expire(decoded) && to_event(decoded, event)) return true;
     }
 }
@@ -359,14 +369,18 @@ void TerminalBackend::Impl::discard_keys() {
     keys.clear();
 }
 
-// Sleeps in poll() until a key (when `keys_too`), a signal or the timeout.
-// A terminal that has gone away ends the program as a hang-up would.
-void TerminalBackend::Impl::wait_readable(int timeout_ms, bool keys_too) {
+// Sleeps in ppoll() until a key (when `keys_too`), a signal or the timeout
+// (-1: none), which is kept to the microsecond rather than rounded to whole
+// milliseconds as poll() would.  A terminal that has gone away ends the
+// program as a hang-up would.
+void TerminalBackend::Impl::wait_readable(int64_t timeout_us, bool keys_too) {
     pollfd fds[2];
     nfds_t count = 0;
     if (keys_too) fds[count++] = pollfd{STDIN_FILENO, POLLIN, 0};
     if (wake_fd >= 0) fds[count++] = pollfd{wake_fd, POLLIN, 0};
-    if (poll(fds, count, timeout_ms) <= 0) return;
+    const int64_t wait = std::max<int64_t>(timeout_us, 0);
+    const timespec timeout{static_cast<time_t>(wait / 1000000), static_cast<long>(wait % 1000000) * 1000};
+    if (ppoll(fds, count, timeout_us < 0 ? nullptr : &timeout, nullptr) <= 0) return;
     if (keys_too && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[0].revents & POLLIN)) hang_up();
     if (wake_fd >= 0 && fds[count - 1].revents != 0) term::drain_wakeup_pipe();
 }
@@ -396,9 +410,15 @@ void TerminalBackend::present(const Screen& screen) {
 }
 
 InputEvent TerminalBackend::read_event(int timeout_ms) {
+    return read_event_us(timeout_ms < 0 ? -1 : int64_t{timeout_ms} * 1000);
+}
+
+// The deadline is absolute on the game's clock: however often the wait is
+// woken (a resize, a key that is not for the game), it ends when it is due.
+InputEvent TerminalBackend::read_event_us(int64_t timeout_us) {
     Impl& t = *impl_;
     if (!t.active) return {};
-    const int64_t deadline = timeout_ms < 0 ? -1 : t.now_us() + int64_t{timeout_ms} * 1000;
+    const int64_t deadline = timeout_us < 0 ? -1 : t.now_us() + timeout_us;
     for (;;) {
         t.check_resize();
         InputEvent event;
@@ -407,13 +427,16 @@ InputEvent TerminalBackend::read_event(int timeout_ms) {
         } else if (t.take_event(event)) {
             return event;
         }
-        int wait = -1;  // forever, and while the terminal is too small time stands still
-        if (!t.small && deadline >= 0) {
-            const int64_t left = deadline - t.now_us();
-            if (left <= 0) return {};
-            wait = wait_ms_for(left);
+        if (t.rows_changed && !t.small) {  // the game may move what must stay seen
+            t.rows_changed = false;
+            return {};
         }
-        const int pending = t.small ? -1 : t.pending_wait_ms();
+        int64_t wait = -1;  // forever, and while the terminal is too small time stands still
+        if (!t.small && deadline >= 0) {
+            wait = deadline - t.now_us();
+            if (wait <= 0) return {};
+        }
+        const int64_t pending = t.small ? -1 : t.pending_wait_us();
         if (pending >= 0 && (wait < 0 || pending < wait)) wait = pending;
         t.wait_readable(wait, true);
     }
@@ -444,7 +467,7 @@ void TerminalBackend::sleep_ms(int ms) {
         if (!t.small && left <= 0) return;
         // Keys stay queued for the next read unless the game is waiting
         // for a larger terminal.
-        t.wait_readable(t.small ? -1 : wait_ms_for(left), t.small);
+        t.wait_readable(t.small ? -1 : left, t.small);
     }
 }
 
@@ -460,6 +483,8 @@ void TerminalBackend::bell() {
 }
 
 bool TerminalBackend::has_mouse() { return impl_->active && impl_->mouse; }
+
+int TerminalBackend::rows_shown() { return impl_->rows_shown; }
 
 void terminal_restore() {
     if (live != nullptr) live->stop();

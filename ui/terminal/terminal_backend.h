@@ -4,9 +4,10 @@
 // on and off; the screen is drawn by painter.h in the colours colors.h
 // chooses, keys are decoded by key_map.h, tones play on ALSA (tone.h).
 //
-// The 80 x 25 screen is centred in a larger terminal; a smaller one shows a
-// notice asking for a larger terminal and the game waits (its clock stands
-// still) until the terminal is resized.  Keys arrive as PC key codes, the
+// The 80 x 25 screen is centred in a larger terminal; one of exactly 24 rows
+// shows it with its last row left off (rows_shown() tells the game); a
+// smaller one shows a notice asking for a larger terminal and the game waits
+// (its clock stands still) until the terminal is resized.  Keys arrive as PC key codes, the
 // left mouse button as Enter and the right as Esc.  Ctrl-C, Ctrl-\ and
 // Ctrl-Z are keys, not signals.
 //
@@ -35,6 +36,7 @@ public:
 
     void present(const Screen& screen) override;
     InputEvent read_event(int timeout_ms) override;
+    InputEvent read_event_us(int64_t timeout_us) override;
     void flush_input() override;
     int64_t now_ms() override;
     int64_t now_us() override;
@@ -42,6 +44,7 @@ public:
     void tone(int hz, int ms) override;
     void bell() override;
     bool has_mouse() override;
+    int rows_shown() override;
 
     // Puts the terminal back as found (primary screen, cursor, modes).
     // Safe to call more than once; afterwards the backend shows nothing and
