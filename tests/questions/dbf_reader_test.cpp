@@ -319,7 +319,7 @@ TEST(VolumeTitle, ReadsTheFirstLineInTheGamesCodePage) {
         {"plain", "The Chemical Elements\n", "The Chemical Elements"},
         {"blanks and CRLF", "  Rivers  \r\nsecond line\n", "Rivers"},
         {"mapped", "\u201CCaf\u00E9s\u201D \u2013 \u2713", "\"Caf\x82s\" - ?"},
-        {"too long", std::string(60, 'x'), std::string(54, 'x')},
+        {"too long", std::string(60, 'x'), std::string(29, 'x')},
     };
     for (const Case& c : cases) {
         qtest::TempDir dir;
