@@ -84,6 +84,7 @@ public:
     bool finish();
 
 private:
+    void refuse_odd_index_files() const;
     void open_and_lock();
     bool store_sound() const;
     void repair();
@@ -101,5 +102,8 @@ private:
 
 // The number formatted into one of the "*** Error %d ..." messages.
 std::string error_message(const char* format, int error);
+// The same, followed by a line naming `file_name` when the error is the
+// refusal of a symbolic link or of a file that is not regular.
+std::string file_error(const char* format, int error, const char* file_name);
 
 }  // namespace trivia
