@@ -184,6 +184,21 @@ std::string refusal_name(const ::testing::TestParamInfo<Refusal>& param) { retur
 
 INSTANTIATE_TEST_SUITE_P(Settings, PassingFailureTest, ::testing::ValuesIn(kRefusals), refusal_name);
 
+// A first start in a folder the player may not write: the settings file
+// cannot be created, and the message says creating.  Root may write any
+// folder, so as root the start runs as the user "nobody".
+TEST_F(OddFilesTest, AFirstStartInAReadOnlyFolderSaysTheFileCannotBeCreated) {
+    ::testing::FLAGS_gtest_death_test_style = "fast";
+    ASSERT_EQ(0, chmod(dir_.dir().c_str(), 0555));
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+            set_defaults();
+        },
+        ::testing::ExitedWithCode(1), "\\*\\*\\* Error 13 creating default file \n");
+    ASSERT_EQ(0, chmod(dir_.dir().c_str(), 0700));
+}
+
 // ---- links, FIFOs and folders in place of a store file ----------------------
 
 // One task on each store file, as the game runs it (at start, from a save,
