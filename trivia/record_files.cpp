@@ -116,6 +116,7 @@ void RecordTask::repair() {
                  layout ? record_usable : nullptr, const_cast<StoreLayout*>(layout)) != 0) {
         const int error = errno;
         if (!report.had_records) fatal_exit(error_message(spec_.create_error, error));
+        if (!is_damage_errno(error) && error != ENOENT) repair_.error = error;
         mark_damaged(error);
         return;
     }

@@ -42,6 +42,10 @@ struct RepairSummary {
     bool repaired = false;  // the store held records and was found damaged
     long recovered = 0;     // records kept
     long lost = 0;          // records found but not sound enough to keep
+    // The error number of a repair that failed for a passing reason (no
+    // space, no permission, a file too large to check...): the file was
+    // left as it is, to be repaired at a later task.  0 otherwise.
+    int error = 0;
 };
 
 // "<n> <singular>s recovered." (or the singular for one).

@@ -106,7 +106,10 @@ bool prepare_slots(RecordTask& task, int game_type, SlotList* slots) {
 // One task: lists the ten slots of the file and lets it go again.
 bool list_slots(const RecordFileSpec& files, int game_type, SlotList* slots, RepairSummary* repaired) {
     RecordTask task(files);
-    if (!prepare_slots(task, game_type, slots)) return false;
+    if (!prepare_slots(task, game_type, slots)) {
+        if (repaired) *repaired = task.repair_summary();
+        return false;
+    }
     pass_on_repair(task, slots->descriptions, repaired);
     return true;
 }
@@ -192,6 +195,15 @@ bool run_description_form(std::string& description) {
     return stored;
 }
 
+// A file found damaged and left as it is: because it cannot be repaired,
+// or (repaired.error) because the repair failed for a passing reason.
+void warn_file_left(const char* file_name, const RepairSummary& repaired, const char* consequence) {
+    if (repaired.error)
+        warn_unwritable_file(file_name, repaired.error, consequence);
+    else
+        warn_damaged_file(file_name, consequence);
+}
+
 // The slot chosen was changed by another copy of the game while the list
 // was open; the list is shown again.
 void warn_slot_changed(const char* file_name) {
@@ -270,7 +282,7 @@ void save_game() {
         case SaveOutcome::kSaved: normal_exit();
         case SaveOutcome::kCancelled: return;
         case SaveOutcome::kChanged: warn_slot_changed(name); continue;
-        case SaveOutcome::kDamaged: warn_damaged_file(name, "The game was not saved."); return;
+        case SaveOutcome::kDamaged: warn_file_left(name, repaired, "The game was not saved."); return;
         case SaveOutcome::kFailed: {
             const char* lines[] = {"The game could not be saved to", name};
             show_file_warning(lines, 2);
@@ -297,7 +309,7 @@ bool restore_saved_game(int* question_position, int* start_player) {
     case RestoreOutcome::kCancelled:
     case RestoreOutcome::kChanged: return false;
     case RestoreOutcome::kDamaged:
-        warn_damaged_file(name, "No saved game can be restored: a new game starts.");
+        warn_file_left(name, repaired, "No saved game can be restored: a new game starts.");
         return false;
     case RestoreOutcome::kUnplayable:
         warn_damaged_file(name, "The saved game chosen cannot be played: a new game starts.");

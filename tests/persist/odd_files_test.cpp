@@ -390,11 +390,13 @@ TEST_F(OddFilesTest, FilesTooLargeToCheckAreLeftAsTheyAreWithAWarning) {
     EXPECT_TRUE(warned) << persisttest::screen_dump();
 
     bool chosen = false;
+    RepairSummary repaired;
     EXPECT_EQ(RestoreOutcome::kDamaged, read_saved_game(kNumQuestions, [&](const std::vector<std::string>&) {
                   chosen = true;
                   return 0;
-              }, nullptr));
+              }, nullptr, &repaired));
     EXPECT_FALSE(chosen);
+    EXPECT_EQ(EFBIG, repaired.error) << "the restore's warning says why";
     for (const auto& [name, size] : {std::pair{"tgvf1.def", def_size}, std::pair{cuttest::kSavedFile, saved_size}}) {
         struct stat st {};
         ASSERT_EQ(0, stat(name, &st)) << name;
