@@ -30,7 +30,7 @@ struct CheckReport {
 };
 
 // Files with more blocks than this are not checked (nor repaired).
-constexpr uint32_t kMaxCheckBlocks = uint32_t{1} << 26;
+constexpr uint32_t kMaxCheckBlocks = uint32_t{1} << 25;
 
 // A record file as read from disk.
 struct RecordImage {

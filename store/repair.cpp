@@ -46,8 +46,9 @@ struct Survey {
     uint32_t first = 0, last = 0, free_head = 0;
     std::vector<uint32_t> listed;     // in list order: forwards, then what only the backward walk reached
     std::vector<char> is_listed, is_free;
+    std::vector<unsigned char> zeros;  // one block of them
 
-    Survey(const RecordImage& im, uint16_t record_size) : image(im), block(record_size + 8u) {
+    Survey(const RecordImage& im, uint16_t record_size) : image(im), block(record_size + 8u), zeros(block, 0) {
         if (image.size > kRecordHeaderSize) {
             blocks = static_cast<uint32_t>((image.size - kRecordHeaderSize) / block);
             free_head = image.free_head;
@@ -86,10 +87,7 @@ struct Survey {
     }
 
     // A block nothing reaches that holds something other than zeros.
-    bool holds_bytes(uint32_t p) const {
-        const unsigned char* d = at(p);
-        return std::any_of(d, d + block, [](unsigned char c) { return c != 0; });
-    }
+    bool holds_bytes(uint32_t p) const { return std::memcmp(at(p), zeros.data(), block) != 0; }
 };
 
 // Keys of one sound index: the value each position is filed under.
