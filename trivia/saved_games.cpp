@@ -74,9 +74,6 @@ SlotList read_slots(RecordTask& task) {
     return out;
 }
 
-void pass_on_repair(const RecordTask& task, const std::vector<std::string>& slots, RepairSummary* repaired);
-bool read_slot(RecordTask& task, const std::string& description, SavedGameRecord* rec);
-
 // Inserts seed records until the file holds ten: all ten into a new file,
 // and into a file that lost a slot the seeds whose descriptions it lacks.
 void insert_missing_seeds(RecordTask& task, int game_type, const std::vector<std::string>& present) {
@@ -101,25 +98,6 @@ bool prepare_slots(RecordTask& task, int game_type, SlotList* slots) {
         *slots = read_slots(task);
     }
     return slots->descriptions.size() == kSlots;
-}
-
-// One task: lists the ten slots of the file and lets it go again.
-bool list_slots(const RecordFileSpec& files, int game_type, SlotList* slots, RepairSummary* repaired) {
-    RecordTask task(files);
-    if (!prepare_slots(task, game_type, slots)) {
-        if (repaired) *repaired = task.repair_summary();
-        return false;
-    }
-    pass_on_repair(task, slots->descriptions, repaired);
-    return true;
-}
-
-// In a new task, makes slot `tag` as listed current and reads it into
-// *rec; false when the file changed there since it was listed (another
-// copy of the game saved into it, renamed it, or it was repaired).
-bool slot_unchanged(RecordTask& task, const SlotList& listed, int tag, SavedGameRecord* rec) {
-    const SavedGameRecord& was = listed.records[static_cast<size_t>(tag - 1)];
-    return read_slot(task, listed.descriptions[static_cast<size_t>(tag - 1)], rec) && *rec == was;
 }
 
 // Puts a seed record in place of the current record of slot `tag`, whose
@@ -156,6 +134,25 @@ void pass_on_repair(const RecordTask& task, const std::vector<std::string>& slot
 bool read_slot(RecordTask& task, const std::string& description, SavedGameRecord* rec) {
     const DescriptionKey key = key_of(description);
     return task.find(kDescriptionField, key.data()) && task.get(rec->data());
+}
+
+// One task: lists the ten slots of the file and lets it go again.
+bool list_slots(const RecordFileSpec& files, int game_type, SlotList* slots, RepairSummary* repaired) {
+    RecordTask task(files);
+    if (!prepare_slots(task, game_type, slots)) {
+        if (repaired) *repaired = task.repair_summary();
+        return false;
+    }
+    pass_on_repair(task, slots->descriptions, repaired);
+    return true;
+}
+
+// In a new task, makes slot `tag` as listed current and reads it into
+// *rec; false when the file changed there since it was listed (another
+// copy of the game saved into it, renamed it, or it was repaired).
+bool slot_unchanged(RecordTask& task, const SlotList& listed, int tag, SavedGameRecord* rec) {
+    const SavedGameRecord& was = listed.records[static_cast<size_t>(tag - 1)];
+    return read_slot(task, listed.descriptions[static_cast<size_t>(tag - 1)], rec) && *rec == was;
 }
 
 // ---- dialogs -------------------------------------------------------------------
