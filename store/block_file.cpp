@@ -14,6 +14,7 @@
 #include "store/endian.h"
 #include "store/errors.h"
 #include "store/file_io.h"
+#include "store/own_file.h"
 #include "store/slots.h"
 
 namespace {
@@ -342,7 +343,7 @@ BFILE* bopen(const char* name, const char* mode, uint16_t header_size, uint16_t 
         errno = BERR_NOSLOT;
         return nullptr;
     }
-    bf->fd = store_io().open(name, oflags | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    bf->fd = open_own_file(store_io(), name, oflags);
     if (bf->fd < 0) {
         int err = errno;
         *bf = BFILE{};

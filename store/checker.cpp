@@ -2,9 +2,9 @@
 #include "store/checker.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
@@ -17,7 +17,8 @@ namespace {
 using store_le::get16;
 using store_le::get32;
 
-constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
+// The leaf keys an index check keeps for the comparison with the records.
+constexpr std::size_t kMaxLeafKeyBytes = std::size_t{64} << 20;
 constexpr uint32_t kMaxHeight = 64;
 
 std::string base_name(const std::string& path) {
@@ -49,25 +50,31 @@ private:
     std::string name_;
 };
 
-bool read_file(const std::string& path, std::vector<unsigned char>& bytes, Reporter& rep) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+// Opens the file for reading through a window; false (with a problem
+// reported and the error number in *error) when it cannot be opened.
+std::shared_ptr<FileWindow> open_file(const std::string& path, Reporter& rep, int* error) {
+    auto file = std::make_shared<FileWindow>();
+    if (!file->open(path)) {
+        *error = errno;
         rep.problem("cannot be opened");
-        return false;
+        return nullptr;
     }
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<unsigned long long>(size) > kMaxFileBytes) {
-        rep.problem("cannot be read (size ", size, ")");
-        return false;
-    }
-    in.seekg(0);
-    bytes.resize(static_cast<std::size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        rep.problem("cannot be read");
-        return false;
-    }
-    return true;
+    return file;
+}
+
+// Whether a file of `blocks` blocks can be checked; reports it if not.
+bool within_limit(uint32_t blocks, uint64_t size, Reporter& rep, int* error) {
+    if (blocks <= kMaxCheckBlocks) return true;
+    *error = EFBIG;
+    rep.problem("is too large to check (", size, " bytes, ", blocks, " blocks; at most ", kMaxCheckBlocks, ")");
+    return false;
+}
+
+// Reports a read that failed while the file was looked at.
+void report_read_error(const FileWindow& file, Reporter& rep, int* error) {
+    if (!file.failed()) return;
+    *error = file.failed();
+    rep.problem("cannot be read (", std::strerror(file.failed()), ")");
 }
 
 // Which blocks are in use, so that loops and blocks used twice are seen.
@@ -126,7 +133,7 @@ void walk_records(RecordImage& im, std::vector<Use>& use, Reporter& rep) {
             rep.problem("record list loops at block ", pos);
             return;
         }
-        const unsigned char* b = im.record(pos) - 8;
+        const unsigned char* b = im.block(pos);
         if (get32(b + 4) != prev)
             rep.problem("record ", pos, " has previous ", get32(b + 4), ", expected ", prev);
         use[pos] = Use::record;
@@ -142,7 +149,7 @@ void walk_records_back(const RecordImage& im, Reporter& rep) {
     uint32_t pos = im.last;
     while (pos != 0 && pos <= im.blocks && back.size() <= im.blocks) {
         back.push_back(pos);
-        pos = get32(im.record(pos) - 8 + 4);
+        pos = get32(im.block(pos) + 4);
     }
     if (pos != 0 || !std::equal(back.rbegin(), back.rend(), im.order.begin(), im.order.end()))
         rep.problem("the list walked backwards differs from the list walked forwards");
@@ -150,20 +157,23 @@ void walk_records_back(const RecordImage& im, Reporter& rep) {
 
 }  // namespace
 
-const unsigned char* RecordImage::record(uint32_t position) const {
-    std::size_t block = static_cast<std::size_t>(record_size) + 8;
-    return bytes.data() + kRecordHeaderSize + (position - 1) * block + 8;
+const unsigned char* RecordImage::block(uint32_t position) const {
+    const std::size_t length = static_cast<std::size_t>(record_size) + 8;
+    return file->at(kRecordHeaderSize + uint64_t{position - 1} * length, length);
 }
 
 bool check_record_file(const std::string& path, uint16_t expected_size, RecordImage& im, CheckReport& report) {
     Reporter rep(report, path);
     im = RecordImage{};
-    if (!read_file(path, im.bytes, rep)) return false;
-    if (im.bytes.size() < kRecordHeaderSize) {
-        rep.problem("is ", im.bytes.size(), " bytes long, shorter than the 20-byte header");
+    im.file = open_file(path, rep, &im.read_error);
+    if (!im.file) return false;
+    im.size = im.file->size();
+    if (im.size < kRecordHeaderSize) {
+        rep.problem("is ", im.size, " bytes long, shorter than the 20-byte header");
         return false;
     }
-    const unsigned char* h = im.bytes.data();
+    unsigned char h[kRecordHeaderSize];
+    std::memcpy(h, im.file->at(0, sizeof h), sizeof h);
     im.free_head = get32(h);
     im.record_size = get16(h + 4);
     im.flags = get16(h + 6);
@@ -179,7 +189,9 @@ bool check_record_file(const std::string& path, uint16_t expected_size, RecordIm
         return false;
     }
     std::size_t block = static_cast<std::size_t>(im.record_size) + 8;
-    std::size_t body = im.bytes.size() - kRecordHeaderSize;
+    const uint64_t body = im.size - kRecordHeaderSize;
+    if (!within_limit(static_cast<uint32_t>(std::min<uint64_t>(body / block, UINT32_MAX)), im.size, rep, &im.read_error))
+        return false;
     im.blocks = static_cast<uint32_t>(body / block);
     if (body % block) rep.problem("file ends in a partial block (", body % block, " bytes)");
     if (im.flags & 1) rep.problem("update flag set: the last insertion or deletion was interrupted");
@@ -194,9 +206,9 @@ bool check_record_file(const std::string& path, uint16_t expected_size, RecordIm
     if (im.count != im.order.size())
         rep.problem("header counts ", im.count, " records, the list holds ", im.order.size());
     if ((im.first == 0) != (im.last == 0)) rep.problem("first and last record disagree about an empty list");
-    auto block_at = [&](uint32_t n) { return im.bytes.data() + kRecordHeaderSize + (n - 1) * block; };
-    check_free_list(im.free_head, im.blocks, use, block_at, block, rep);
+    check_free_list(im.free_head, im.blocks, use, [&](uint32_t n) { return im.block(n); }, block, rep);
     check_all_accounted(use, im.blocks, rep);
+    report_read_error(*im.file, rep, &im.read_error);
     return true;
 }
 
@@ -206,7 +218,7 @@ namespace {
 
 struct TreeWalk {
     IndexImage& im;
-    const std::vector<unsigned char>& bytes;
+    const FileWindow& file;
     int part_count;
     const BTKEYPART* parts;
     Reporter& rep;
@@ -214,9 +226,11 @@ struct TreeWalk {
     std::vector<std::vector<uint32_t>> levels;  // nodes of each level, left to right
     std::size_t node_size;
     uint32_t min_keys;
+    bool too_many_keys = false;
 
+    // The node at block n, valid until the next read of the file.
     const unsigned char* node(uint32_t n) const {
-        return bytes.data() + kIndexHeaderSize + (n - 1) * node_size;
+        return file.at(kIndexHeaderSize + uint64_t{n - 1} * node_size, node_size);
     }
     const unsigned char* key(const unsigned char* nd, uint32_t i) const { return nd + 10 + (i - 1) * im.key_size; }
     uint32_t child(const unsigned char* nd, uint32_t i) const {
@@ -248,7 +262,10 @@ struct TreeWalk {
         use[n] = Use::node;
         ++im.nodes;
         levels[level].push_back(n);
-        const unsigned char* nd = node(n);
+        // A copy: the keys of every node on the way down bound the keys below.
+        const unsigned char* at = node(n);
+        const std::vector<unsigned char> copy(at, at + node_size);
+        const unsigned char* nd = copy.data();
         uint32_t count = get16(nd + 8);
         bool leaf = child(nd, 0) == 0;
         if (count > im.order - 1u) {
@@ -268,6 +285,11 @@ struct TreeWalk {
                 rep.problem("node ", n, ": key ", i, " lies outside the range its parent gives");
         }
         if (level == 0) {
+            if (im.leaf_keys.size() + count * im.key_size > kMaxLeafKeyBytes) {
+                if (!too_many_keys) rep.problem("holds more keys than the check can keep (", kMaxLeafKeyBytes, " bytes)");
+                too_many_keys = true;
+                return;
+            }
             im.leaf_keys.insert(im.leaf_keys.end(), key(nd, 1), key(nd, 1) + count * im.key_size);
             return;
         }
@@ -298,13 +320,13 @@ struct TreeWalk {
     }
 };
 
-bool read_index_header(IndexImage& im, const std::vector<unsigned char>& bytes, uint16_t expected_key_size,
-                       Reporter& rep) {
-    if (bytes.size() < kIndexHeaderSize) {
-        rep.problem("is ", bytes.size(), " bytes long, shorter than the 30-byte header");
+bool read_index_header(IndexImage& im, const FileWindow& file, uint16_t expected_key_size, Reporter& rep) {
+    if (file.size() < kIndexHeaderSize) {
+        rep.problem("is ", file.size(), " bytes long, shorter than the 30-byte header");
         return false;
     }
-    const unsigned char* h = bytes.data();
+    unsigned char h[kIndexHeaderSize];
+    std::memcpy(h, file.at(0, sizeof h), sizeof h);
     im.order = get16(h + 4);
     im.key_size = get16(h + 6);
     im.flags = get16(h + 8);
@@ -322,7 +344,10 @@ bool read_index_header(IndexImage& im, const std::vector<unsigned char>& bytes, 
         return false;
     }
     std::size_t node_size = bt_node_size(im.order, im.key_size);
-    std::size_t body = bytes.size() - kIndexHeaderSize;
+    const uint64_t body = file.size() - kIndexHeaderSize;
+    int error = 0;
+    if (!within_limit(static_cast<uint32_t>(std::min<uint64_t>(body / node_size, UINT32_MAX)), file.size(), rep, &error))
+        return false;
     im.blocks = static_cast<uint32_t>(body / node_size);
     if (body % node_size) rep.problem("file ends in a partial block (", body % node_size, " bytes)");
     if (im.flags & 1) rep.problem("update flag set: the last insertion or deletion was interrupted");
@@ -336,8 +361,9 @@ bool check_index_file(const std::string& path, uint16_t expected_key_size, int p
                       IndexImage& im, CheckReport& report) {
     Reporter rep(report, path);
     im = IndexImage{};
-    std::vector<unsigned char> bytes;
-    if (!read_file(path, bytes, rep) || !read_index_header(im, bytes, expected_key_size, rep)) return false;
+    int error = 0;
+    const std::shared_ptr<FileWindow> file = open_file(path, rep, &error);
+    if (!file || !read_index_header(im, *file, expected_key_size, rep)) return false;
     for (int i = 0; i < part_count; ++i) {
         if (static_cast<std::size_t>(parts[i].offset) + parts[i].length > im.key_size) {
             rep.problem("key parts do not fit the key size ", im.key_size);
@@ -357,16 +383,18 @@ bool check_index_file(const std::string& path, uint16_t expected_key_size, int p
         rep.problem("impossible height ", im.height, " for ", im.blocks, " blocks");
         return true;
     } else {
-        TreeWalk walk{im, bytes, part_count, parts, rep, use, {}, node_size, (im.order + 1u) / 2u - 1u};
+        TreeWalk walk{im, *file, part_count, parts, rep, use, {}, node_size, (im.order + 1u) / 2u - 1u};
         walk.levels.resize(im.height);
         walk.visit(im.root, im.height - 1, nullptr, nullptr, true);
         walk.check_chains();
         if (im.leaf_key_count() != im.keys)
             rep.problem("header counts ", im.keys, " keys, the leaves hold ", im.leaf_key_count());
     }
-    auto block_at = [&](uint32_t n) { return bytes.data() + kIndexHeaderSize + (n - 1) * node_size; };
-    check_free_list(get32(bytes.data()), im.blocks, use, block_at, node_size, rep);
+    auto block_at = [&](uint32_t n) { return file->at(kIndexHeaderSize + uint64_t{n - 1} * node_size, node_size); };
+    check_free_list(get32(file->at(0, 4)), im.blocks, use, block_at, node_size, rep);
     check_all_accounted(use, im.blocks, rep);
+    report_read_error(*file, rep, &error);
+    if (error) im.readable = false;
     return true;
 }
 
@@ -383,7 +411,7 @@ namespace {
 // Every record has exactly one key in the index, each key points at a record
 // holding that value, and a unique field holds no value twice.
 void match_keys(const RecordImage& rec, const IndexImage& ix, const CBFIELD& f, Reporter& rep) {
-    std::vector<uint32_t> seen(rec.blocks + 1u, 0);
+    std::vector<unsigned char> seen(rec.blocks + 1u, 0);
     for (uint32_t pos : rec.order) seen[pos] = 1;  // 1 = record without a key yet
     std::size_t bad = 0;
     for (std::size_t i = 0; i < ix.leaf_key_count(); ++i) {
@@ -403,7 +431,7 @@ void match_keys(const RecordImage& rec, const IndexImage& ix, const CBFIELD& f, 
         if ((f.flags & CB_UNIQUE) && i > 0 && cbcmpv[f.type](ix.leaf_key(i - 1), k, f.length) == 0 && bad++ < 5)
             rep.problem("unique field holds the value of record ", pos, " twice");
     }
-    std::size_t missing = static_cast<std::size_t>(std::count(seen.begin(), seen.end(), 1u));
+    std::size_t missing = static_cast<std::size_t>(std::count(seen.begin(), seen.end(), 1));
     if (missing) rep.problem(missing, " record(s) have no key");
     if (bad > 5) rep.problem("... ", bad - 5, " more key problems");
 }

@@ -1,6 +1,9 @@
 // Checks the files of a record store from their raw bytes, so that damaged
 // files can be examined too (the store's own operations refuse them).
-// Nothing here ever writes.
+// Nothing here ever writes.  Files are read through a window of fixed size
+// (file_window.h), so memory grows with the number of blocks (a few bytes
+// each), never with the bytes of a file; a file of more than kMaxCheckBlocks
+// blocks is reported as too large and not looked into.
 //
 // Record file: the record list walked both ways, the count, the free list,
 // the update flag, and that every block is either a record or free.
@@ -12,10 +15,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "store/btree.h"
+#include "store/file_window.h"
 #include "store/record_store.h"
 
 struct CheckReport {
@@ -24,18 +29,28 @@ struct CheckReport {
     bool ok() const { return problems.empty(); }
 };
 
+// Files with more blocks than this are not checked (nor repaired).
+constexpr uint32_t kMaxCheckBlocks = uint32_t{1} << 25;
+
 // A record file as read from disk.
 struct RecordImage {
     bool readable = false;  // header sound enough to look at the records
+    // The error number when the file could not be opened, read, or was too
+    // large to check (EFBIG); 0 when every byte was looked at.
+    int read_error = 0;
+    uint64_t size = 0;      // bytes in the file
     uint32_t free_head = 0;
     uint16_t record_size = 0;
     uint16_t flags = 0;
     uint32_t first = 0, last = 0, count = 0;
     uint32_t blocks = 0;               // whole blocks in the file
     std::vector<uint32_t> order;       // record positions in list order (the sound part)
-    std::vector<unsigned char> bytes;  // the whole file
-    // Data of the record at position (1 to blocks).
-    const unsigned char* record(uint32_t position) const;
+    std::shared_ptr<FileWindow> file;  // the file, read through a window
+    // The block at position (1 to blocks): its two links, then the record's
+    // data; valid until the image is read again.
+    const unsigned char* block(uint32_t position) const;
+    // Data of the record at position (1 to blocks), as long as block().
+    const unsigned char* record(uint32_t position) const { return block(position) + 8; }
 };
 
 // An index file as read from disk.

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <future>
 
 #include "store/file_io.h"
+#include "store/own_file.h"
 
 namespace {
 
@@ -15,29 +17,54 @@ namespace {
 // replaced while this program waited.
 bool still_named(int fd, const char* name) {
     struct stat held {}, named {};
-    if (store_io().fstat(fd, &held) != 0 || stat(name, &named) != 0) return false;
+    if (store_io().fstat(fd, &held) != 0 || lstat(name, &named) != 0) return false;
     return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+int lock_file(int fd, int how) {
+    int rc;
+    do {
+        rc = flock(fd, how);
+    } while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
+// Takes the lock, waiting as long as another program holds it.  The
+// blocking wait runs in a thread of its own, so that this one can tell the
+// player after a moment without polling.
+int wait_for_lock(int fd, LockWaitNotice* notice) {
+    if (lock_file(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK || !notice) return lock_file(fd, LOCK_EX);
+    auto locked = std::async(std::launch::async, [fd] { return lock_file(fd, LOCK_EX) == 0 ? 0 : errno; });
+    const bool told = locked.wait_for(kLockNoticeAfter) != std::future_status::ready;
+    if (told) notice->waiting();
+    const int error = locked.get();
+    notice->waited(told);
+    errno = error;
+    return error == 0 ? 0 : -1;
 }
 
 }  // namespace
 
-int StoreFileLock::acquire(const char* name, bool create) {
+int StoreFileLock::acquire(const char* name, bool create, LockWaitNotice* notice) {
     release();
-    for (;;) {
-        int fd = store_io().open(name, O_RDWR | O_CLOEXEC, 0);
+    create_failed_ = false;
+    // A name that cannot be opened although an exclusive create finds it
+    // taken is no file another program is making (that one is seen at the
+    // next open): it is refused after a few rounds instead of looping.
+    constexpr int kRaces = 8;
+    for (int round = 0;; ++round) {
+        int fd = open_own_file(store_io(), name, O_RDWR);
         bool made = false;
         if (fd < 0 && errno == ENOENT && create) {
-            fd = store_io().open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+            fd = open_own_file(store_io(), name, O_RDWR | O_CREAT | O_EXCL);
             made = fd >= 0;
-            if (fd < 0 && errno == EEXIST) continue;  // another program made it first
+            if (fd < 0 && errno == EEXIST && round < kRaces) continue;  // another program made it first
+            create_failed_ = fd < 0;
         }
         if (fd < 0) return -1;
-        int rc;
-        do {
-            rc = flock(fd, LOCK_EX);
-        } while (rc != 0 && errno == EINTR);
-        if (rc != 0 || still_named(fd, name)) {
-            // Without locks (rc != 0) the task still runs, as it always did.
+        if (wait_for_lock(fd, notice) != 0 || still_named(fd, name)) {
+            // Without locks the task still runs, as it always did.
             fd_ = fd;
             created_ = made;
             if (made) store_io().sync_folder(name);

@@ -40,19 +40,20 @@ void note(RepairReport& report, Args&&... args) {
 // reaches (and agrees about both ways), which are free, which hold bytes
 // nothing reaches.
 struct Survey {
-    const std::vector<unsigned char>& bytes;
+    const RecordImage& image;  // read through a window: one block at a time
     std::size_t block;  // record size + 8
     uint32_t blocks = 0;
     uint32_t first = 0, last = 0, free_head = 0;
     std::vector<uint32_t> listed;     // in list order: forwards, then what only the backward walk reached
     std::vector<char> is_listed, is_free;
+    std::vector<unsigned char> zeros;  // one block of them
 
-    Survey(const std::vector<unsigned char>& b, uint16_t record_size) : bytes(b), block(record_size + 8u) {
-        if (bytes.size() >= kRecordHeaderSize) {
-            blocks = static_cast<uint32_t>((bytes.size() - kRecordHeaderSize) / block);
-            free_head = get32(bytes.data());
-            first = get32(bytes.data() + 8);
-            last = get32(bytes.data() + 12);
+    Survey(const RecordImage& im, uint16_t record_size) : image(im), block(record_size + 8u), zeros(block, 0) {
+        if (image.size > kRecordHeaderSize) {
+            blocks = static_cast<uint32_t>((image.size - kRecordHeaderSize) / block);
+            free_head = image.free_head;
+            first = image.first;
+            last = image.last;
         }
         is_listed.assign(blocks + 1u, 0);
         is_free.assign(blocks + 1u, 0);
@@ -62,9 +63,8 @@ struct Survey {
             is_free[n] = 1;
     }
 
-    const unsigned char* at(uint32_t position) const {
-        return bytes.data() + kRecordHeaderSize + (position - 1) * block;
-    }
+    // The block at a position, valid until the next block is read.
+    const unsigned char* at(uint32_t position) const { return image.block(position); }
     const unsigned char* data(uint32_t position) const { return at(position) + 8; }
     uint32_t link(uint32_t position, int offset) const { return get32(at(position) + offset); }
 
@@ -87,10 +87,7 @@ struct Survey {
     }
 
     // A block nothing reaches that holds something other than zeros.
-    bool holds_bytes(uint32_t p) const {
-        const unsigned char* d = at(p);
-        return std::any_of(d, d + block, [](unsigned char c) { return c != 0; });
-    }
+    bool holds_bytes(uint32_t p) const { return std::memcmp(at(p), zeros.data(), block) != 0; }
 };
 
 // Keys of one sound index: the value each position is filed under.
@@ -221,14 +218,14 @@ int rewrite_store(const char* name, uint16_t record_size, int field_count, const
     if (!bf) return -1;
     // The flag first: until the end, the next open repairs again.
     int rc;
-    if (s.bytes.size() < kRecordHeaderSize) {
+    if (s.image.size <= kRecordHeaderSize) {
         rc = put_header(bf, 0, record_size, kUpdating, 0, 0, 0);
     } else {
         unsigned char flags[2];
-        store_le::put16(flags, static_cast<uint16_t>(get16(s.bytes.data() + 6) | kUpdating));
+        store_le::put16(flags, static_cast<uint16_t>(s.image.flags | kUpdating));
         rc = bputhf(bf, 6, flags, sizeof flags);
         // A block cut short at the end of the file holds nothing that can be kept.
-        if (rc == 0 && s.bytes.size() > kRecordHeaderSize + s.blocks * s.block) rc = b_truncate(bf, s.blocks + 1);
+        if (rc == 0 && s.image.size > kRecordHeaderSize + uint64_t{s.blocks} * s.block) rc = b_truncate(bf, s.blocks + 1);
     }
     if (rc == 0) rc = bdurable(bf);
     for (int i = 0; rc == 0 && i < field_count; ++i)
@@ -252,22 +249,21 @@ int cbrepair(const char* name, uint16_t record_size, int field_count, const CBFI
     std::vector<IndexImage> indexes;
     check_store(name, record_size, field_count, fields, found, &image, &indexes);
     report->was_sound = found.ok();
-    if (image.bytes.empty() && found.problems.size() == 1 && found.problems[0].find("cannot be opened") != std::string::npos) {
-        // The checker could not open it: let the system say why.
-        const int fd = store_io().open(name, 0, 0);
-        if (fd >= 0) store_io().close(fd);
-        return fail(fd >= 0 ? EIO : errno);
+    report->had_records = image.size > kRecordHeaderSize;
+    // A file that could not be opened, read to its end or looked into (too
+    // large) is left as it is: nothing of it may be lost.
+    if (image.read_error) {
+        note(*report, "the record file cannot be read (", std::strerror(image.read_error), "): left as it is");
+        return fail(image.read_error);
     }
-    report->had_records = image.bytes.size() > kRecordHeaderSize;
     // A file no longer than its header holds no record: whatever its header
     // says, nothing can be lost by making it an empty store.
-    if (image.bytes.size() > kRecordHeaderSize && get16(image.bytes.data() + 4) != record_size) {
-        note(*report, "the record file's header gives ", get16(image.bytes.data() + 4), "-byte records, not ",
-             record_size, ": left as it is");
+    if (image.size > kRecordHeaderSize && image.record_size != record_size) {
+        note(*report, "the record file's header gives ", image.record_size, "-byte records, not ", record_size,
+             ": left as it is");
         return fail(CBERR_DAMAGED);
     }
-    if (image.bytes.size() <= kRecordHeaderSize) image.bytes.clear();
-    const Survey survey(image.bytes, record_size);
+    const Survey survey(image, record_size);
 
     // The record file is sound when the checker found nothing wrong with it
     // (its problems are the ones named after it).

@@ -42,7 +42,8 @@ using RecordCheck = bool (*)(const unsigned char* record, std::size_t size, void
 // Repairs the store whose record file is `name` (its index files lie in the
 // same folder).  An empty record file, or one shorter than its header,
 // becomes an empty store.  0 on success; -1 with errno set when the
-// files cannot be read or written, or when the record file's header gives
-// another record size (CBERR_DAMAGED): such a store is left as it is.
+// files cannot be read or written (EFBIG: too large to check), or when the
+// record file's header gives another record size (CBERR_DAMAGED): such a
+// store is left as it is.  Files are read through a window of fixed size.
 int cbrepair(const char* name, uint16_t record_size, int field_count, const CBFIELD* fields,
              RepairReport* report, RecordCheck check = nullptr, void* context = nullptr);

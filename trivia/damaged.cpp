@@ -1,5 +1,6 @@
 #include "trivia/damaged.h"
 
+#include <cstring>
 #include <string>
 
 #include "trivia/colors.h"
@@ -45,6 +46,30 @@ void warn_repaired_file(const char* file_name, const std::string& outcome) {
     const std::string first = std::string("The file ") + file_name + " was damaged and has been repaired:";
     const char* lines[] = {first.c_str(), outcome.c_str()};
     show_file_warning(lines, 2);
+}
+
+void warn_unwritable_file(const char* file_name, int error, const char* consequence) {
+    const std::string first = std::string("The file ") + file_name + " could not be repaired:";
+    const std::string why = std::string(std::strerror(error)) + ".";
+    const char* lines[] = {first.c_str(), why.c_str(), consequence};
+    show_file_warning(lines, 3);
+}
+
+void OtherCopyNotice::waiting() {
+    const std::string second = std::string("is working on ") + file_ + ".";
+    wopen(kTop, kLeft, kTop + 4, kRight, colors.border(6), colors.pair(70), colors.pair(72));
+    add_shadow();
+    wtitle("[ Please Wait ]", 2, colors.pair(70));
+    wcenters(0, colors.pair(74), "Another copy of the game in this folder");
+    wcenters(1, colors.pair(74), second.c_str());
+    wcenters(2, colors.pair(74), "The game goes on when it is done.");
+    hidecur();
+    ui_refresh();
+}
+
+void OtherCopyNotice::waited(bool told) {
+    if (told) wclose();
+    kbclear();
 }
 
 }  // namespace trivia

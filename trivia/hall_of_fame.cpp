@@ -191,7 +191,10 @@ void run_hall_of_fame(int game_type) {
         warn_damaged_file(hall->files.data_file, "The entries it could not use are made blank.");
         break;
     case HallOutcome::kDamaged:
-        warn_damaged_file(hall->files.data_file, "The hall of fame is left as it is.");
+        if (repaired.error)
+            warn_unwritable_file(hall->files.data_file, repaired.error, "The hall of fame is left as it is.");
+        else
+            warn_damaged_file(hall->files.data_file, "The hall of fame is left as it is.");
         return;
     case HallOutcome::kFailed: {
         const char* lines[] = {"The hall of fame could not be written to", hall->files.data_file};
@@ -217,7 +220,10 @@ HallOutcome update_hall_of_fame(int game_type, const char* name, int32_t score,
     if (!hall) return HallOutcome::kNotEntered;
     RecordTask task(hall->files);
     std::vector<HallOfFameRecord> ascending;
-    if (!prepare_entries(task, &ascending)) return HallOutcome::kDamaged;
+    if (!prepare_entries(task, &ascending)) {
+        if (repaired) *repaired = task.repair_summary();
+        return HallOutcome::kDamaged;
+    }
     if (repaired) {
         // A hall that kept nothing but seed entries and lost nothing (one cut
         // short while it was being made) is not worth a word.

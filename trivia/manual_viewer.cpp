@@ -12,6 +12,7 @@
 #include <limits>
 #include <new>
 
+#include "store/own_file.h"
 #include "trivia/colors.h"
 #include "trivia/help_categories.h"
 #include "trivia/shell.h"
@@ -67,7 +68,11 @@ void index_block(const char* block, size_t length, uint64_t block_offset, int& l
     }
 }
 
-enum class ScanOutcome { kDone, kReadError, kTooBig };
+// Offsets are 32 bits and lines are counted in an int: a manual stops
+// short of 2 GiB (every line has at least one byte).
+constexpr uint64_t kMaxManualBytes = std::numeric_limits<int>::max();
+
+enum class ScanOutcome { kDone, kReadError, kTooBig, kNoMemory };
 
 // Reads the whole file from its start in blocks and calls `line_start` for
 // every line; `size` gets the length read.
@@ -80,10 +85,8 @@ ScanOutcome scan_lines(int fd, std::vector<char>& block, uint64_t& size, LineSta
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return ScanOutcome::kReadError;  // e.g. a folder of that name
         if (n == 0) return ScanOutcome::kDone;
-        // Offsets are 32 bits and lines are counted in an int: a manual
-        // stops at 2 GiB (every line has at least one byte).
-        constexpr uint64_t kMaxSize = std::numeric_limits<int>::max();
-        if (size + static_cast<uint64_t>(n) > kMaxSize)
+        // A file that grew past the limit while it was read.
+        if (size + static_cast<uint64_t>(n) > kMaxManualBytes)
             return ScanOutcome::kTooBig;
         index_block(block.data(), static_cast<size_t>(n), size, line_length, line_start);
         size += static_cast<uint64_t>(n);
@@ -105,6 +108,12 @@ void bell() { wputs("\a"); }
 void show_open_error(const char* file_name) {
     char text[128];
     std::snprintf(text, sizeof text, "Error opening %s", file_name);
+    wperror(text);
+}
+
+void show_too_large(const char* file_name) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%s is too large (2 GB at most)", file_name);
     wperror(text);
 }
 
@@ -138,9 +147,16 @@ int ManualViewer::setup(const char* file_name) {
     close_file();
     offsets_.clear();
     tscrn_ = bscrn_ = -1;
-    fd_ = open(file_name, O_RDONLY | O_CLOEXEC);
+    // Never through a link, never a FIFO or a device (own_file.h).
+    fd_ = open_own_file(file_name, O_RDONLY);
     if (fd_ < 0) {
         show_open_error(file_name);
+        return 1;
+    }
+    struct stat st {};
+    if (fstat(fd_, &st) == 0 && static_cast<uint64_t>(st.st_size) > kMaxManualBytes) {
+        close_file();
+        show_too_large(file_name);
         return 1;
     }
     open_wait_window();
@@ -153,7 +169,7 @@ int ManualViewer::setup(const char* file_name) {
         outcome = scan_lines(fd_, block, size_,
                              [this](uint32_t offset) { offsets_.push_back(offset); });
     } catch (const std::bad_alloc&) {
-        outcome = ScanOutcome::kTooBig;
+        outcome = ScanOutcome::kNoMemory;
     }
     wclose();  // the wait window
     if (outcome == ScanOutcome::kDone) return 0;
@@ -162,6 +178,8 @@ int ManualViewer::setup(const char* file_name) {
     std::deque<uint32_t>().swap(offsets_);
     if (outcome == ScanOutcome::kReadError)
         show_open_error(file_name);
+    else if (outcome == ScanOutcome::kTooBig)
+        show_too_large(file_name);
     else
         wperror("Out of memory");
     return 1;

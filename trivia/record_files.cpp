@@ -1,12 +1,16 @@
 #include "trivia/record_files.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 
 #include "store/checker.h"
 #include "store/errors.h"
+#include "store/own_file.h"
 #include "store/record_store.h"
 #include "store/repair.h"
+#include "trivia/damaged.h"
 #include "trivia/files/layouts.h"
 #include "trivia/files/record_ranges.h"
 #include "trivia/shell.h"
@@ -26,6 +30,13 @@ std::string error_message(const char* format, int error) {
     return text;
 }
 
+std::string file_error(const char* format, int error, const char* file_name) {
+    std::string text = error_message(format, error);
+    const std::string why = own_file_refusal(file_name, error);
+    if (!why.empty()) text += why + "\n";
+    return text;
+}
+
 std::string recovered_text(long count, const char* singular, const char* plural) {
     return std::to_string(count) + " " + (count == 1 ? singular : plural) + " recovered.";
 }
@@ -34,7 +45,8 @@ std::string recovered_text(long count, const char* singular, const char* plural)
 // middle of a task on the files; the record file goes last.
 void delete_record_files(const RecordFileSpec& files) {
     StoreFileLock lock;
-    lock.acquire(files.data_file, false);  // a missing file needs no lock
+    OtherCopyNotice notice(files.data_file);
+    lock.acquire(files.data_file, false, &notice);  // a missing file needs no lock
     for (const char* index : files.index_files)
         if (index) std::remove(index);
     std::remove(files.data_file);
@@ -59,10 +71,13 @@ RecordTask::RecordTask(const RecordFileSpec& files) : spec_(files) {
     // below then finds a store cut short at creation and the repair makes
     // it whole.
     errno = 0;
-    if (files_lock_.acquire(spec_.data_file, true) != 0) {
+    OtherCopyNotice notice(spec_.data_file);
+    if (files_lock_.acquire(spec_.data_file, true, &notice) != 0) {
         const int error = errno;
-        fatal_exit(error_message(error == ENOENT ? spec_.create_error : spec_.open_error, error));
+        fatal_exit(file_error(files_lock_.create_failed() ? spec_.create_error : spec_.open_error, error,
+                              spec_.data_file));
     }
+    refuse_odd_index_files();
     if (!store_sound()) repair();
     if (!ready()) return;
     open_and_lock();
@@ -70,6 +85,17 @@ RecordTask::RecordTask(const RecordFileSpec& files) : spec_(files) {
         state_ = State::kReady;
         repair();
         if (ready()) open_and_lock();
+    }
+}
+
+// An index file that is a symbolic link or not a regular file is refused
+// as the record file is: the game neither follows nor replaces it.
+void RecordTask::refuse_odd_index_files() const {
+    for (const char* index : spec_.index_files) {
+        struct stat st {};
+        if (!index || lstat(index, &st) != 0 || S_ISREG(st.st_mode)) continue;
+        const char* format = files_lock_.created() ? spec_.create_error : spec_.open_error;
+        fatal_exit(file_error(format, S_ISLNK(st.st_mode) ? ELOOP : kNotRegularFile, index));
     }
 }
 
@@ -90,6 +116,7 @@ void RecordTask::repair() {
                  layout ? record_usable : nullptr, const_cast<StoreLayout*>(layout)) != 0) {
         const int error = errno;
         if (!report.had_records) fatal_exit(error_message(spec_.create_error, error));
+        if (!is_damage_errno(error) && error != ENOENT) repair_.error = error;
         mark_damaged(error);
         return;
     }
@@ -105,7 +132,7 @@ void RecordTask::open_and_lock() {
     handle_ = cbopen(spec_.data_file, "r+", spec_.field_count, spec_.fields);
     if (!handle_) {
         const int error = errno;
-        if (!is_damage_errno(error) && error != ENOENT) fatal_exit(error_message(spec_.open_error, error));
+        if (!is_damage_errno(error) && error != ENOENT) fatal_exit(file_error(spec_.open_error, error, spec_.data_file));
         mark_damaged(error);
         return;
     }

@@ -3,16 +3,20 @@
 // read or replace records, and unlock, close and let go of the files again.
 // No record file stays open between tasks.
 //
-// Every task first checks the whole store (the game's files are small).  A
-// store found damaged (left in the middle of an update by a kill or a power
+// Every task first checks the whole store, read through a window of fixed
+// size whatever the files' size.  A store found damaged (left in the middle of an update by a kill or a power
 // cut, cut short at creation, missing an index or a key) is repaired: every
 // record that reads back sound is kept and the rest is made up by the
 // caller (seeds, factory values).  A record holding a value the game cannot
 // use counts as unsound here too, as it would be refused right after.  The
 // task says what the repair did; each
 // caller tells the player.  A file that can neither be opened nor created
-// ends the program with its own "*** Error %d ..." message; one that cannot
-// be repaired either is reported as damaged and left as it is.
+// ends the program with its own "*** Error %d ..." message, and so does a
+// symbolic link or a file that is not regular in place of any file of the
+// store (with a line naming it); one that cannot be repaired is reported
+// as damaged and left as it is, and so is one whose repair failed for a
+// passing reason (RepairSummary::error).  Another copy of the game holding
+// the store's lock for more than a moment is shown in a notice.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +46,10 @@ struct RepairSummary {
     bool repaired = false;  // the store held records and was found damaged
     long recovered = 0;     // records kept
     long lost = 0;          // records found but not sound enough to keep
+    // The error number of a repair that failed for a passing reason (no
+    // space, no permission, a file too large to check...): the file was
+    // left as it is, to be repaired at a later task.  0 otherwise.
+    int error = 0;
 };
 
 // "<n> <singular>s recovered." (or the singular for one).
@@ -84,6 +92,7 @@ public:
     bool finish();
 
 private:
+    void refuse_odd_index_files() const;
     void open_and_lock();
     bool store_sound() const;
     void repair();
@@ -101,5 +110,8 @@ private:
 
 // The number formatted into one of the "*** Error %d ..." messages.
 std::string error_message(const char* format, int error);
+// The same, followed by a line naming `file_name` when the error is the
+// refusal of a symbolic link or of a file that is not regular.
+std::string file_error(const char* format, int error, const char* file_name);
 
 }  // namespace trivia

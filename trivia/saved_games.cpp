@@ -53,14 +53,22 @@ DescriptionKey key_of(const std::string& description) {
     return key;
 }
 
-// The descriptions in key order, at most ten; stops early at a file that
-// holds fewer records.
-std::vector<std::string> read_descriptions(RecordTask& task) {
-    std::vector<std::string> out;
+// The slots as listed: descriptions in key order, and each slot's record,
+// so that a later task can tell whether the slot chosen is still the same.
+struct SlotList {
+    std::vector<std::string> descriptions;
+    std::vector<SavedGameRecord> records;
+};
+
+// The slots in key order, at most ten; stops early at a file that holds
+// fewer records.
+SlotList read_slots(RecordTask& task) {
+    SlotList out;
     SavedGameRecord rec{};
     if (!task.first(kDescriptionField)) return out;
-    while (out.size() < kSlots && task.get(rec.data())) {
-        out.push_back(saved_description(rec));
+    while (out.descriptions.size() < kSlots && task.get(rec.data())) {
+        out.descriptions.push_back(saved_description(rec));
+        out.records.push_back(rec);
         if (!task.next(kDescriptionField)) break;
     }
     return out;
@@ -82,14 +90,14 @@ void insert_missing_seeds(RecordTask& task, int game_type, const std::vector<std
 
 // The ten slots of the open file, seeded as needed.  False when the file is
 // damaged or its slots cannot be made up.
-bool prepare_slots(RecordTask& task, int game_type, std::vector<std::string>* slots) {
+bool prepare_slots(RecordTask& task, int game_type, SlotList* slots) {
     if (!task.ready()) return false;
-    *slots = read_descriptions(task);
-    if (slots->size() < kSlots) {
-        insert_missing_seeds(task, game_type, *slots);
-        *slots = read_descriptions(task);
+    *slots = read_slots(task);
+    if (slots->descriptions.size() < kSlots) {
+        insert_missing_seeds(task, game_type, slots->descriptions);
+        *slots = read_slots(task);
     }
-    return slots->size() == kSlots;
+    return slots->descriptions.size() == kSlots;
 }
 
 // Puts a seed record in place of the current record of slot `tag`, whose
@@ -126,6 +134,25 @@ void pass_on_repair(const RecordTask& task, const std::vector<std::string>& slot
 bool read_slot(RecordTask& task, const std::string& description, SavedGameRecord* rec) {
     const DescriptionKey key = key_of(description);
     return task.find(kDescriptionField, key.data()) && task.get(rec->data());
+}
+
+// One task: lists the ten slots of the file and lets it go again.
+bool list_slots(const RecordFileSpec& files, int game_type, SlotList* slots, RepairSummary* repaired) {
+    RecordTask task(files);
+    if (!prepare_slots(task, game_type, slots)) {
+        if (repaired) *repaired = task.repair_summary();
+        return false;
+    }
+    pass_on_repair(task, slots->descriptions, repaired);
+    return true;
+}
+
+// In a new task, makes slot `tag` as listed current and reads it into
+// *rec; false when the file changed there since it was listed (another
+// copy of the game saved into it, renamed it, or it was repaired).
+bool slot_unchanged(RecordTask& task, const SlotList& listed, int tag, SavedGameRecord* rec) {
+    const SavedGameRecord& was = listed.records[static_cast<size_t>(tag - 1)];
+    return read_slot(task, listed.descriptions[static_cast<size_t>(tag - 1)], rec) && *rec == was;
 }
 
 // ---- dialogs -------------------------------------------------------------------
@@ -165,6 +192,23 @@ bool run_description_form(std::string& description) {
     return stored;
 }
 
+// A file found damaged and left as it is: because it cannot be repaired,
+// or (repaired.error) because the repair failed for a passing reason.
+void warn_file_left(const char* file_name, const RepairSummary& repaired, const char* consequence) {
+    if (repaired.error)
+        warn_unwritable_file(file_name, repaired.error, consequence);
+    else
+        warn_damaged_file(file_name, consequence);
+}
+
+// The slot chosen was changed by another copy of the game while the list
+// was open; the list is shown again.
+void warn_slot_changed(const char* file_name) {
+    const std::string first = std::string("The saved games in ") + file_name + " were changed";
+    const char* lines[] = {first.c_str(), "by another copy of the game. Please choose again."};
+    show_file_warning(lines, 2);
+}
+
 void tell_repair(const char* file_name, const RepairSummary& repaired) {
     if (repaired.repaired)
         warn_repaired_file(file_name, recovered_text(repaired.recovered, "saved game", "saved games"));
@@ -177,20 +221,25 @@ const char* saved_game_file_name(int game_type) {
     return file ? file->files.data_file : nullptr;
 }
 
+// The store is locked for two short tasks, never while a window waits for
+// the player: the slots are listed and the lock let go; the player chooses
+// and edits; then the file is locked again, the slot checked to be what was
+// listed, and written.
 SaveOutcome write_saved_game(const ChooseSlot& choose, const EditDescription& edit, RepairSummary* repaired) {
     const SavedGameFile* file = file_of(g.game_type);
     if (!file) return SaveOutcome::kCancelled;
-    RecordTask task(file->files);
-    std::vector<std::string> slots;
-    if (!prepare_slots(task, g.game_type, &slots)) return SaveOutcome::kDamaged;
-    pass_on_repair(task, slots, repaired);
-    const int tag = choose(slots);
+    SlotList listed;
+    if (!list_slots(file->files, g.game_type, &listed, repaired)) return SaveOutcome::kDamaged;
+    const int tag = choose(listed.descriptions);
     if (tag < 1 || tag > kSlots) return SaveOutcome::kCancelled;
-
-    SavedGameRecord rec{};
-    if (!read_slot(task, slots[tag - 1], &rec)) return SaveOutcome::kFailed;
-    std::string description = saved_description(rec);
+    std::string description = listed.descriptions[static_cast<size_t>(tag - 1)];
     if (!edit(description)) return SaveOutcome::kCancelled;
+
+    RecordTask task(file->files);
+    SlotList now;
+    if (!prepare_slots(task, g.game_type, &now)) return SaveOutcome::kDamaged;
+    SavedGameRecord rec{};
+    if (!slot_unchanged(task, listed, tag, &rec)) return SaveOutcome::kChanged;
     set_saved_description(rec, description.c_str());
     fill_saved_game(rec, g, q);
     if (!task.put(rec.data())) return SaveOutcome::kFailed;
@@ -201,19 +250,21 @@ RestoreOutcome read_saved_game(int game_type, const ChooseSlot& choose, SavedGam
                                RepairSummary* repaired) {
     const SavedGameFile* file = file_of(game_type);
     if (!file) return RestoreOutcome::kCancelled;
-    RecordTask task(file->files);
-    std::vector<std::string> slots;
-    if (!prepare_slots(task, game_type, &slots)) return RestoreOutcome::kDamaged;
-    pass_on_repair(task, slots, repaired);
-    const int tag = choose(slots);
+    SlotList listed;
+    if (!list_slots(file->files, game_type, &listed, repaired)) return RestoreOutcome::kDamaged;
+    const int tag = choose(listed.descriptions);
     if (tag < 1 || tag > kSlots) return RestoreOutcome::kCancelled;
-    if (!read_slot(task, slots[tag - 1], record)) return RestoreOutcome::kUnplayable;
+
+    RecordTask task(file->files);
+    SlotList now;
+    if (!prepare_slots(task, game_type, &now)) return RestoreOutcome::kDamaged;
+    if (!slot_unchanged(task, listed, tag, record)) return RestoreOutcome::kChanged;
     if (!saved_game_playable(*record)) {
-        reseed_slot(task, game_type, slots, tag);
+        reseed_slot(task, game_type, now.descriptions, tag);
         return RestoreOutcome::kUnplayable;
     }
     if (!saved_game_fits_volume(*record, q.volume_count)) {
-        reseed_slot(task, game_type, slots, tag);
+        reseed_slot(task, game_type, now.descriptions, tag);
         return RestoreOutcome::kOtherQuestions;
     }
     return RestoreOutcome::kRestored;
@@ -227,15 +278,18 @@ void save_game() {
         tell_repair(name, repaired);
         return run_slot_menu(slots, kSaveHelp);
     };
-    switch (write_saved_game(choose, run_description_form, &repaired)) {
-    case SaveOutcome::kSaved: normal_exit();
-    case SaveOutcome::kCancelled: return;
-    case SaveOutcome::kDamaged: warn_damaged_file(name, "The game was not saved."); return;
-    case SaveOutcome::kFailed: {
-        const char* lines[] = {"The game could not be saved to", name};
-        show_file_warning(lines, 2);
-        return;
-    }
+    for (;;) {
+        switch (write_saved_game(choose, run_description_form, &repaired)) {
+        case SaveOutcome::kSaved: normal_exit();
+        case SaveOutcome::kCancelled: return;
+        case SaveOutcome::kChanged: warn_slot_changed(name); continue;
+        case SaveOutcome::kDamaged: warn_file_left(name, repaired, "The game was not saved."); return;
+        case SaveOutcome::kFailed: {
+            const char* lines[] = {"The game could not be saved to", name};
+            show_file_warning(lines, 2);
+            return;
+        }
+        }
     }
 }
 
@@ -248,11 +302,15 @@ bool restore_saved_game(int* question_position, int* start_player) {
         return run_slot_menu(slots, kRestoreHelp);
     };
     SavedGameRecord rec{};
-    switch (read_saved_game(g.game_type, choose, &rec, &repaired)) {
+    RestoreOutcome outcome;
+    while ((outcome = read_saved_game(g.game_type, choose, &rec, &repaired)) == RestoreOutcome::kChanged)
+        warn_slot_changed(name);
+    switch (outcome) {
     case RestoreOutcome::kRestored: break;
-    case RestoreOutcome::kCancelled: return false;
+    case RestoreOutcome::kCancelled:
+    case RestoreOutcome::kChanged: return false;
     case RestoreOutcome::kDamaged:
-        warn_damaged_file(name, "No saved game can be restored: a new game starts.");
+        warn_file_left(name, repaired, "No saved game can be restored: a new game starts.");
         return false;
     case RestoreOutcome::kUnplayable:
         warn_damaged_file(name, "The saved game chosen cannot be played: a new game starts.");

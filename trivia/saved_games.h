@@ -30,7 +30,9 @@ bool restore_saved_game(int* question_position, int* start_player);
 
 // ---- the work under the dialogs, with the choices as callbacks ---------------
 
-enum class SaveOutcome { kSaved, kCancelled, kDamaged, kFailed };
+// kChanged: the slot chosen was changed by another copy of the game while
+// the list was shown (nothing was written; list again).
+enum class SaveOutcome { kSaved, kCancelled, kChanged, kDamaged, kFailed };
 
 // Picks a slot from the ten descriptions: 1 to 10, or anything else to
 // cancel.
@@ -44,13 +46,16 @@ using EditDescription = std::function<bool(std::string& description)>;
 const char* saved_game_file_name(int game_type);
 
 // Writes the game state (g, q) into the slot chosen in the file of
-// g.game_type.  Shows no window of its own.  When the file was found
+// g.game_type.  Shows no window of its own.  The file is locked only while
+// it is read or written, never while `choose` or `edit` wait for the
+// player, so another copy of the game in the same folder never waits on
+// this one's dialogs; a slot it changed meanwhile gives kChanged.  When the file was found
 // damaged and repaired (and held more than seeds), `repaired` says so
 // before `choose` is called.
 SaveOutcome write_saved_game(const ChooseSlot& choose, const EditDescription& edit,
                              RepairSummary* repaired = nullptr);
 
-enum class RestoreOutcome { kRestored, kCancelled, kDamaged, kUnplayable, kOtherQuestions };
+enum class RestoreOutcome { kRestored, kCancelled, kChanged, kDamaged, kUnplayable, kOtherQuestions };
 
 // Reads the record of the slot chosen in the file of `game_type` (making
 // the file, or the slots it lost, as needed).  A record holding values the

@@ -4,7 +4,10 @@
 // game starts and loaded into the program's variables at every start.
 //
 // A settings file found damaged is made again with the factory values, after
-// a warning that names it.
+// a warning that names it.  One whose repair fails for a passing reason (no
+// space, no permission, a file too large to check) is never deleted: the
+// warning says why, the values it holds are used (else the factory ones),
+// and the next start repairs it.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +35,7 @@ void restore_factory_colors();
 // (the editors' "store"): the defaults record from the kind of game, the
 // options, player 1 and the parameters; the colour record from every slot.
 // False when the file was found damaged or the record could not be written;
-// a warning has then been shown.
+// a warning has then been shown, and the values stay in play unwritten.
 bool store_defaults();
 bool store_colors();
 

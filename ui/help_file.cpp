@@ -2,7 +2,12 @@
 // compiler.
 #include "ui/help_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+
+#include "store/own_file.h"
 
 namespace ui::helpfile {
 
@@ -44,7 +49,13 @@ bool starts_with_mark(const std::string& line, const char* mark) {
 
 // ---- reading ------------------------------------------------------------------
 
-Reader::Reader(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
+// Never through a link, never a FIFO or a device (own_file.h).
+Reader::Reader(const std::string& path) {
+    const int fd = open_own_file(path.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    file_ = fdopen(fd, "rb");
+    if (!file_) close(fd);
+}
 
 Reader::~Reader() {
     if (file_) std::fclose(file_);

@@ -122,10 +122,17 @@ Page HelpWindow::show_page(Reader& file, long start, bool first) {
     wtextattr(def_.colours.text);
     std::string line;
     if (file.seek(start)) {
-        while (file.read_line(&line)) {
+        for (int shown_lines = 0; file.read_line(&line); ++shown_lines) {
             if (helpfile::starts_with_mark(line, "*E")) break;
             if (helpfile::starts_with_mark(line, "*P")) {
                 page.next = file.tell();
+                break;
+            }
+            if (shown_lines == kHelpPageRows) {
+                // The window is full: the rest of a page longer than the help
+                // compiler allows shows on the next page, so one page never
+                // reads more than a window's worth, however long the file's is.
+                page.next = file.tell() - static_cast<long>(line.size());
                 break;
             }
             std::vector<Link> links;

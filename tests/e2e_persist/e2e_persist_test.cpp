@@ -4,6 +4,8 @@
 // same question, after the program is started again.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,6 +144,33 @@ TEST_F(PersistE2E, ADamagedSavedGameFileIsRepairedAndItsGamesRestored) {
     EXPECT_EQ("", problems("tgvf1sm.dat"));
     EXPECT_EQ(0, tool_check("tgvf1sm.dat"));
     s.type("0");  // "Mine" sorts after every "Saved Game"
+    ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
+    s.press(e2e::Key::Enter);
+    e2e::answer_and_go_on(s);
+    e2e::quit_everyone(s);
+}
+
+// Another copy of the game holds the saved-game file: after a moment the
+// game says so, the keys typed meanwhile are dropped (a "1" would have
+// chosen a slot), and once the file is free the list comes up, waiting.
+TEST_F(PersistE2E, AWaitForAnotherCopyIsShownAndTheKeysTypedMeanwhileAreDropped) {
+    { std::ofstream(path("tgvf1sm.dat")); }  // made empty, as a new store starts
+    const int held = open(path("tgvf1sm.dat").c_str(), O_RDWR | O_CLOEXEC);  // not the game's to inherit
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(0, flock(held, LOCK_EX));
+    e2e::Session s(options());
+    e2e::open_game(s, "r");
+    ASSERT_TRUE(s.wait_for_text("Another copy of the game in this folder")) << s.screen_text();
+    EXPECT_TRUE(s.screen_contains("is working on tgvf1sm.dat.")) << s.screen_text();
+    s.type("1");
+    s.press(e2e::Key::Enter);
+    s.settle(300);
+    close(held);
+    ASSERT_TRUE(s.wait_for_text("Saved Game #10")) << s.screen_text();
+    s.settle(500);
+    EXPECT_TRUE(s.screen_contains("Saved Game #10")) << "a key typed during the wait chose a slot\n" << s.screen_text();
+    EXPECT_FALSE(s.screen_contains("Another copy of the game")) << s.screen_text();
+    s.type("1");
     ASSERT_TRUE(s.wait_for_text("YOUR TURN")) << s.screen_text();
     s.press(e2e::Key::Enter);
     e2e::answer_and_go_on(s);

@@ -150,10 +150,10 @@ struct Kind {
 };
 
 
-// Sets up a one-player game of `k` for "Zed" (2 questions, no bonus) from the
-// main menu and comes back to it.  False with the screen in `where` when a
-// step did not come.
-inline bool setup_game(Session& s, const Kind& k, std::string* where) {
+// Sets up a one-player game of `k` for `name` (2 questions, no bonus) from
+// the main menu and comes back to it.  False with the screen in `where` when
+// a step did not come.
+inline bool setup_game(Session& s, const Kind& k, std::string* where, const std::string& name = "Zed") {
     auto step = [&](bool ok) {
         if (!ok && where) *where = s.screen_text();
         return ok;
@@ -167,7 +167,7 @@ inline bool setup_game(Session& s, const Kind& k, std::string* where) {
     if (!step(s.wait_for_text("Enter the number of players"))) return false;
     type_keys(s, "1\r");
     if (!step(s.wait_for_text("Handicap"))) return false;
-    type_keys(s, "Zed\r\r");  // name, then the handicap left blank
+    type_keys(s, name + "\r\r");  // name, then the handicap left blank
     if (!step(s.wait_for_text("Is this information correct?"))) return false;
     press_key(s, Key::Enter);
     if (!step(s.wait_for_text("[ Game Setup"))) return false;

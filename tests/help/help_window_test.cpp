@@ -3,6 +3,10 @@
 // scratch game folder, and everything comes back as it was when it closes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -162,6 +166,26 @@ TEST_F(HelpWindowTest, WindowTitleLinksAndBarInTheirColours) {
     EXPECT_EQ(getxch() & 0xFF, 'z');
 }
 
+// A page longer than the window (a file not made by the help compiler, its
+// page never ended by "*P" or "*E"): one window's worth is read and shown
+// from its first line, the rest follows on the next pages.
+TEST_F(HelpWindowTest, APageLongerThanTheWindowShowsFromItsStartAndGoesOnWithPgDn) {
+    std::vector<std::string> lines;
+    for (int n = 1; n <= 20000; ++n) lines.push_back("Line " + std::to_string(n));
+    write_bytes(folder.path("TGVF1.HLP"), hf::encode({{kSingle, "Long", {lines}}}));
+    whelpcat(kSingle);
+    fb.key(keys::F1);
+    expect_at(kRow, kCol, "Line 1 ", "first page");
+    expect_at(kRow + ui::kHelpPageRows - 1, kCol, "Line 16 ", "first page, last row");
+    expect_at(kBorderRow, kLabelCol, kLabelFirst, "first page label");
+    fb.key(keys::PgDn);
+    expect_at(kRow, kCol, "Line 17 ", "second page");
+    fb.key(keys::PgUp);
+    expect_at(kRow, kCol, "Line 1 ", "back on the first page");
+    fb.key(keys::Esc).type("z");
+    EXPECT_EQ(getxch() & 0xFF, 'z');
+}
+
 TEST_F(HelpWindowTest, LeftClickOnALinkFollowsIt) {
     whelpcat(kLinker);
     fb.key(keys::F1).click(kRow + 2, kCol + 28);  // on "Single"
@@ -192,9 +216,23 @@ TEST_F(HelpWindowTest, Messages) {
          },
          "Help category not found:  6"},
         {"category not in the index", 99, nullptr, "Help category not found:  99"},
+        // Odd files in place of the help file are not followed or waited on.
+        {"a FIFO", kSingle,
+         [](const testsupport::ScratchDir& d) {
+             std::remove(d.path("TGVF1.HLP").c_str());
+             ASSERT_EQ(0, mkfifo(d.path("TGVF1.HLP").c_str(), 0600));
+         },
+         "Help file not found:  TGVF1.HLP"},
+        {"a symbolic link", kSingle,
+         [](const testsupport::ScratchDir& d) {
+             std::rename(d.path("TGVF1.HLP").c_str(), d.path("elsewhere").c_str());
+             ASSERT_EQ(0, symlink(d.path("elsewhere").c_str(), d.path("TGVF1.HLP").c_str()));
+         },
+         "Help file not found:  TGVF1.HLP"},
     };
     for (const MessageCase& c : cases) {
         SCOPED_TRACE(c.name);
+        std::remove(folder.path("TGVF1.HLP").c_str());  // whatever the case before left there
         write_bytes(folder.path("TGVF1.HLP"), hf::encode(fixture_topics()));
         if (c.prepare) c.prepare(folder);
         whelpcat(c.category);

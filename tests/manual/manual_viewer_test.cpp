@@ -8,6 +8,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/fake_backend.h"
@@ -283,9 +284,27 @@ TEST(GetBuffer, CutsAtTheLastControlCharacterThenAtTheWidth) {
 }
 
 TEST_F(ManualViewerTest, AManualThatCannotBeReadShowsTheErrorBoxAndOpensNothing) {
-    // Missing, then a folder of that name (it opens but cannot be read).
-    for (bool folder : {false, true}) {
-        if (folder) std::filesystem::create_directory(dir.path(trivia::kManualFileName));
+    // Missing, a folder of that name, a FIFO (nothing may wait for a writer),
+    // a symbolic link to a readable manual (never followed).
+    const std::string name = dir.path(trivia::kManualFileName);
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"missing", [] {}},
+        {"folder", [&] { std::filesystem::create_directory(name); }},
+        {"fifo",
+         [&] {
+             std::filesystem::remove(name);
+             ASSERT_EQ(0, mkfifo(name.c_str(), 0600));
+         }},
+        {"link",
+         [&] {
+             std::filesystem::remove(name);
+             { std::ofstream(dir.path("elsewhere")) << "line 1\n"; }
+             ASSERT_EQ(0, symlink(dir.path("elsewhere").c_str(), name.c_str()));
+         }},
+    };
+    for (const auto& [what, make] : cases) {
+        make();
+        const std::string folder = what;
         fb.then([this, folder] {
             EXPECT_NE(std::string::npos, screen_row(11).find("Error opening tgmanual.doc")) << folder;
             EXPECT_NE(std::string::npos, screen_row(10).find("[ Error ]")) << folder;
@@ -295,6 +314,21 @@ TEST_F(ManualViewerTest, AManualThatCannotBeReadShowsTheErrorBoxAndOpensNothing)
         EXPECT_EQ(0u, fb.remaining());
         EXPECT_EQ(0, wactive());
     }
+}
+
+// A manual of 2 GiB or more is too large for the viewer's line index: it
+// says so at once, without reading it (the file is a hole), and opens nothing.
+TEST_F(ManualViewerTest, AManualOfTwoGigabytesOrMoreIsTooLargeAndSaysSo) {
+    write_manual(numbered(40));
+    ASSERT_EQ(0, truncate(trivia::kManualFileName, off_t{1} << 31));
+    fb.then([this] {
+        EXPECT_NE(std::string::npos, screen_row(11).find("tgmanual.doc is too large")) << screen_row(11);
+        EXPECT_EQ(std::string::npos, screen_row(11).find("Out of memory"));
+    });
+    fb.key(keys::Enter);
+    EXPECT_EQ(1, trivia::wfilevu(trivia::kManualFileName, "t", 0, 0, 23, 79, 0, 7, 7));
+    EXPECT_EQ(0u, fb.remaining());
+    EXPECT_EQ(0, wactive());
 }
 
 TEST_F(ManualViewerTest, EachVisitReadsTheManualAnew) {

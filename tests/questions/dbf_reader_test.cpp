@@ -4,6 +4,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,21 +130,22 @@ TEST_F(DbfReader, ARecordCutShortAfterOpeningIsNeverTakenForTheRecordAsked) {
 
 TEST_F(DbfReader, CannotOpenMissingFileOrFolder) {
     EXPECT_EQ(open_path(dir_.path("missing.ovl")), kCannotOpen);
-    EXPECT_EQ(open_path(dir_.dir()), kCannotOpen);  // a folder cannot be opened for writing
+    EXPECT_EQ(open_path(dir_.dir()), kCannotOpen);  // a folder is no volume
     EXPECT_EQ(block_.status, 0);
     EXPECT_EQ(d_close(&block_), EOF);  // nothing was open
 }
 
-// The volume is opened for writing too, so a file the user may not write is
-// refused.  Root may write any file, so as root the open is tried in a child
-// process that has given up root for the "nobody" user.
-TEST_F(DbfReader, CannotOpenWriteProtectedFile) {
+// The volume is only ever read, so a file the user may read but not write
+// (a folder shared read-only, a copy owned by another player of the
+// family) opens.  Root may write any file, so as root the open is tried in a
+// child process that has given up root for the "nobody" user.
+TEST_F(DbfReader, OpensAFileTheUserMayOnlyRead) {
     ASSERT_EQ(open_table(small_table()), kOk);
     d_close(&block_);
     ASSERT_EQ(chmod(path_.c_str(), 0444), 0);
     ASSERT_EQ(chmod(dir_.dir().c_str(), 0755), 0);
     if (geteuid() != 0) {
-        EXPECT_EQ(open_path(path_), kCannotOpen);
+        EXPECT_EQ(open_path(path_), kOk);
         return;
     }
     const pid_t child = fork();
@@ -158,7 +160,24 @@ TEST_F(DbfReader, CannotOpenWriteProtectedFile) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "running as root and cannot switch to user nobody";
-    EXPECT_EQ(WEXITSTATUS(status), kCannotOpen);
+    EXPECT_EQ(WEXITSTATUS(status), kOk);
+}
+
+// A symbolic link (to a sound volume or to nowhere), a FIFO with no writer
+// and a folder are refused at once: nothing waits for a writer that never
+// comes, and no link is followed.
+TEST_F(DbfReader, RefusesLinksFifosAndFoldersWithoutWaiting) {
+    ASSERT_EQ(open_table(small_table()), kOk);
+    d_close(&block_);
+    const std::string link = dir_.path("link.ovl"), dangling = dir_.path("dangling.ovl"),
+                      fifo = dir_.path("fifo.ovl");
+    ASSERT_EQ(symlink(path_.c_str(), link.c_str()), 0);
+    ASSERT_EQ(symlink("/nonexistent/x", dangling.c_str()), 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& odd : {link, dangling, fifo, dir_.dir()}) {
+        EXPECT_EQ(open_path(odd), kCannotOpen) << odd;
+        EXPECT_EQ(block_.status, 0) << odd;
+    }
 }
 
 TEST_F(DbfReader, ReadsFirstAndLastRecordsAndRefusesOutOfRange) {
@@ -319,7 +338,7 @@ TEST(VolumeTitle, ReadsTheFirstLineInTheGamesCodePage) {
         {"plain", "The Chemical Elements\n", "The Chemical Elements"},
         {"blanks and CRLF", "  Rivers  \r\nsecond line\n", "Rivers"},
         {"mapped", "\u201CCaf\u00E9s\u201D \u2013 \u2713", "\"Caf\x82s\" - ?"},
-        {"too long", std::string(60, 'x'), std::string(54, 'x')},
+        {"too long", std::string(60, 'x'), std::string(29, 'x')},
     };
     for (const Case& c : cases) {
         qtest::TempDir dir;

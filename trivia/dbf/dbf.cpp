@@ -1,7 +1,12 @@
 #include "trivia/dbf/dbf.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <new>
+
+#include "store/own_file.h"
 
 namespace trivia::dbf {
 namespace {
@@ -112,8 +117,16 @@ int16_t d_open(DbfBlock* block) {
     if (block->file != nullptr) d_close(block);
     release(block);
     block->file_name[kFileNameSize - 1] = '\0';
-    block->file = std::fopen(block->file_name, "r+b");
-    if (block->file == nullptr) return kCannotOpen;
+    // Read-only: the question file is never written, and so may be shared
+    // read-only by every player of a folder.  Never through a link, never
+    // a FIFO or a device (own_file.h).
+    const int fd = open_own_file(block->file_name, O_RDONLY);
+    if (fd < 0) return kCannotOpen;
+    block->file = fdopen(fd, "rb");
+    if (block->file == nullptr) {
+        close(fd);
+        return kCannotOpen;
+    }
     // Unbuffered: each record comes from the file as it is when asked for,
     // never from bytes kept since an earlier read.
     std::setvbuf(block->file, nullptr, _IONBF, 0);
