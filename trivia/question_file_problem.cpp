@@ -67,7 +67,6 @@ std::string what_is_wrong(const char* name) {
         return "has " + std::to_string(fields < 0 ? 0 : fields) + " fields to a question, not " +
                std::to_string(kQuestionFields);
     if (h.record_count == 0) return "holds no questions";
-    if (access(name, W_OK) != 0) return "cannot be opened: there is no permission to write it";
     return "is not a question file the game can read";
 }
 
