@@ -15,8 +15,10 @@ DESTDIR    ?=
 
 all: build
 
+# Only what building and playing need; test, bench, deb and fuzz install
+# their own tools too.
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh run
 
 build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
@@ -26,13 +28,15 @@ run: build
 	@$(BUILD)/bin/tovrin-trivia
 
 # Sanitized build (AddressSanitizer + UndefinedBehaviorSanitizer), all tests through CTest.
-test: deps
+test:
+	@bash scripts/install-deps.sh test
 	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTRIVIA_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Optimised build of the benchmarks; runs each and prints its figures.
-bench: deps
+bench:
+	@bash scripts/install-deps.sh bench
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTRIVIA_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@bash scripts/run-benchmarks.sh $(BENCH_BUILD)
@@ -47,10 +51,10 @@ install: build
 uninstall:
 	@bash scripts/install.sh uninstall $(PREFIX) $(DESTDIR)
 
-# A Debian package in dist/, from an optimised build in build-deb/.
-deb: deps
-	@cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-	@cmake --build build-deb -j $(JOBS)
+# The Debian source and binary packages, built by dpkg-buildpackage from
+# debian/ in a copy of the checkout in build-deb/, results in dist/.
+deb:
+	@bash scripts/install-deps.sh deb
 	@bash scripts/make-deb.sh build-deb dist
 
 # The fuzz targets of fuzz/ with libFuzzer (clang), each run for FUZZ_SECONDS

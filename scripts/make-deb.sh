@@ -1,57 +1,36 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the game from a built copy:
+# Builds the Debian source and binary packages from debian/:
 #
-#   scripts/make-deb.sh BUILD OUTDIR
+#   scripts/make-deb.sh WORK OUTDIR
 #
-# The files go under /usr as `make install PREFIX=/usr` puts them, manual
-# pages compressed, with a copyright file and a changelog.  The runtime
-# libraries the programs need become the package's dependencies through
-# dpkg-shlibdeps.  The package is made with dpkg-deb, owned by root.
+# The checkout's files (what git tracks or would track: no build folders) are
+# copied into WORK/tovrin-trivia-VERSION, where `dpkg-buildpackage -us -uc`
+# runs, so that its results, which it writes next to the source folder, stay
+# in WORK; they are then moved to OUTDIR: the .deb, its debug symbols, the
+# .dsc and source tarball, .buildinfo and .changes.
 set -euo pipefail
 
-build=$(cd "${1:?usage: make-deb.sh BUILD OUTDIR}" && pwd)
-outdir=${2:?usage: make-deb.sh BUILD OUTDIR}
+usage="usage: make-deb.sh WORK OUTDIR"
+work=${1:?$usage}
+outdir=${2:?$usage}
 here=$(cd "$(dirname "$0")/.." && pwd)
-package=tovrin-trivia
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-[ -n "$version" ] || { echo "make-deb.sh: no project version in $build" >&2; exit 1; }
-debversion=$version-1
-arch=$(dpkg --print-architecture)
+cd "$here"
+git rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
+  { echo "make-deb.sh: $here is not a git checkout" >&2; exit 1; }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-root=$work/root
-DESTDIR=$root cmake --install "$build" --prefix /usr --strip >/dev/null
+package=$(dpkg-parsechangelog -S Source)
+version=$(dpkg-parsechangelog -S Version)
+source_dir=$work/$package-$version
 
-# Documentation as Debian lays it out.
-doc=$root/usr/share/doc/$package
-mkdir -p "$doc"
-cp "$here/scripts/deb/copyright" "$doc/copyright"
-gzip -9n -c "$here/scripts/deb/changelog" >"$doc/changelog.Debian.gz"
-mkdir -p "$root/usr/share/lintian/overrides"
-grep -v '^#' "$here/scripts/deb/lintian-overrides" >"$root/usr/share/lintian/overrides/$package"
-find "$root/usr/share/man" -type f -name '*.[0-9]' -exec gzip -9n {} +
+rm -rf "$work"
+mkdir -p "$source_dir" "$outdir"
+git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+  tar --null -T - -cf - | tar -xf - -C "$source_dir"
 
-# Runtime dependencies, from the libraries the programs are linked with.
-mkdir -p "$work/debian"
-printf 'Source: %s\n\nPackage: %s\nArchitecture: any\n' "$package" "$package" >"$work/debian/control"
-mapfile -t binaries < <(find "$root/usr" -type f -perm -u+x -exec sh -c 'head -c 4 "$1" | grep -q ELF' _ {} \; -print)
-depends=$(cd "$work" && dpkg-shlibdeps -O "${binaries[@]}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
+(cd "$source_dir" && dpkg-buildpackage -us -uc)
 
-installed_size=$(du -sk "$root/usr" | cut -f1)
-mkdir -p "$root/DEBIAN"
-sed -e "s/@VERSION@/$debversion/" -e "s/@ARCH@/$arch/" -e "s/@DEPENDS@/$depends/" \
-    -e "s/@SIZE@/$installed_size/" "$here/scripts/deb/control.in" >"$root/DEBIAN/control"
-(cd "$root" && find usr -type f -printf '%P\n' | sort | while read -r f; do md5sum "usr/$f"; done) \
-  >"$root/DEBIAN/md5sums"
-
-# Permissions as a package has them: folders and programs 755, the rest 644.
-find "$root" -type d -exec chmod 755 {} +
-find "$root/usr" -type f -exec chmod 644 {} +
-chmod 755 "$root/usr/games/$package" "$root/usr/bin/"* "$root/usr/lib/games/$package/"*
-chmod 644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
-
-mkdir -p "$outdir"
-deb=$outdir/${package}_${debversion}_${arch}.deb
-dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
-echo "$deb"
+for file in "$work"/*_"$version"*; do
+  mv -f -- "$file" "$outdir/"
+done
+ls -1 "$outdir"/*_"$version"*

@@ -9,6 +9,7 @@
 #include "trivia/game_state.h"
 #include "trivia/help_categories.h"
 #include "trivia/manual_viewer.h"
+#include "trivia/question_file_problem.h"
 #include "trivia/questions.h"
 #include "trivia/settings.h"
 #include "trivia/setup.h"
@@ -140,7 +141,7 @@ void start_game() {
     ui_init(&backend);
     initialize();
     if (!open_question_file() || !question_volume_complete(*shell.dbf_1))
-        fatal_exit("Error opening Trivia Data File...");
+        fatal_exit(std::string("Error opening Trivia Data File...\n") + question_file_problem(kQuestionFileName) + "\n");
     q.volume_count = volume_question_count(*shell.dbf_1);
     shell.volume_title = read_volume_title(kVolumeTitleFileName);
     set_question_loader([] { load_question(shell.dbf_1.get()); });

@@ -2,12 +2,16 @@
 // the screen read through a terminal emulator.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "tests/e2e/game_folder.h"
@@ -174,36 +178,112 @@ TEST(Shutdown, QuitPutsBackTheScreenAndCursorWithStatusZero) {
 }
 
 // A question file that cannot be used is a failure: its message stays
-// visible and the exit status says so.
-TEST(Shutdown, MissingQuestionFileEndsWithItsMessageVisibleAndStatus1) {
-    e2e::GameFolder folder("");  // no question file
-    auto game = start_game(folder);
+// visible, the exit status says so, and the next line names the file, its
+// folder, what is wrong and what to do.
+namespace {
+
+struct UnusableVolume {
+    const char* name;
+    void (*damage)(const std::string& path);  // applied to the shipped copy
+    const char* reason;
+};
+
+void PrintTo(const UnusableVolume& c, std::ostream* os) { *os << c.name; }
+
+// The record count, header length and record length of a question file.
+struct VolumeShape {
+    uint32_t records;
+    long header_length, record_length;
+};
+
+VolumeShape volume_shape(const std::string& path) {
+    unsigned char header[12] = {};
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f != nullptr) {
+        if (std::fread(header, 1, sizeof header, f) != sizeof header) std::memset(header, 0, sizeof header);
+        std::fclose(f);
+    }
+    return {static_cast<uint32_t>(header[4] | header[5] << 8 | header[6] << 16 | header[7] << 24),
+            header[8] | (header[9] << 8), header[10] | (header[11] << 8)};
+}
+
+void set_record_count(const std::string& path, uint32_t records) {
+    FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    const unsigned char bytes[4] = {static_cast<unsigned char>(records), static_cast<unsigned char>(records >> 8),
+                                    static_cast<unsigned char>(records >> 16),
+                                    static_cast<unsigned char>(records >> 24)};
+    std::fseek(f, 4, SEEK_SET);
+    EXPECT_EQ(sizeof bytes, std::fwrite(bytes, 1, sizeof bytes, f));
+    std::fclose(f);
+}
+
+}  // namespace
+
+class UnusableQuestionFile : public ::testing::TestWithParam<UnusableVolume> {};
+
+TEST_P(UnusableQuestionFile, EndsWithItsMessageVisibleStatus1AndALineSayingWhatToDo) {
+    const UnusableVolume& c = GetParam();
+    e2e::GameFolder folder(QUESTION_FILE);
+    c.damage(folder.file("tgvf1.ovl"));
+    // Wide enough that the explaining line is never wrapped.
+    auto game = start_game(folder, 25, 300);
     ASSERT_TRUE(game->wait_exit());
     ASSERT_TRUE(WIFEXITED(game->wait_status()));
     EXPECT_EQ(WEXITSTATUS(game->wait_status()), 1);
     EXPECT_FALSE(game->alt_screen());
     EXPECT_NE(game->row_text(0).find("Error opening Trivia Data File..."), std::string::npos)
         << game->screen_text();
+    const std::string line = game->row_text(1);
+    EXPECT_NE(line.find("tgvf1.ovl in " + folder.path() + " " + c.reason), std::string::npos) << line;
+    EXPECT_NE(line.find("shipped copy"), std::string::npos) << line;
 }
 
-TEST(Shutdown, QuestionFileCutShortIsRefusedAtStart) {
-    e2e::GameFolder folder(QUESTION_FILE);
-    // A copy interrupted after its first three records: the header still
-    // counts 150.
-    const std::string path = folder.file("tgvf1.ovl");
-    FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    unsigned char header[12] = {};
-    ASSERT_EQ(std::fread(header, 1, sizeof header, f), sizeof header);
-    std::fclose(f);
-    const long header_length = header[8] | (header[9] << 8), record_length = header[10] | (header[11] << 8);
-    ASSERT_EQ(0, truncate(path.c_str(), header_length + 3 * record_length));
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnusableQuestionFile,
+    ::testing::Values(
+        UnusableVolume{"Missing", [](const std::string& path) { std::remove(path.c_str()); },
+                       "is missing; start the game with tovrin-trivia"},
+        // A copy interrupted after its first three records: the header still
+        // counts 150.
+        UnusableVolume{"CutShort",
+                       [](const std::string& path) {
+                           const VolumeShape v = volume_shape(path);
+                           ASSERT_EQ(0, truncate(path.c_str(), v.header_length + 3 * v.record_length));
+                       },
+                       "is cut short: it holds 3 of the 150 questions its header counts; delete it"},
+        UnusableVolume{"EmptyFile", [](const std::string& path) { ASSERT_EQ(0, truncate(path.c_str(), 0)); },
+                       "is cut short: it ends inside its header; delete it"},
+        UnusableVolume{"NoQuestions",
+                       [](const std::string& path) {
+                           const VolumeShape v = volume_shape(path);
+                           set_record_count(path, 0);
+                           ASSERT_EQ(0, truncate(path.c_str(), v.header_length));
+                       },
+                       "holds no questions; delete it"},
+        // A header that describes only 14 fields to a question.
+        UnusableVolume{"TooFewFields",
+                       [](const std::string& path) {
+                           FILE* f = std::fopen(path.c_str(), "r+b");
+                           ASSERT_NE(f, nullptr);
+                           constexpr int kFourteenFields = 32 + 14 * 32 + 1;  // header, descriptors, end mark
+                           const unsigned char length[2] = {kFourteenFields & 0xFF, kFourteenFields >> 8};
+                           std::fseek(f, 8, SEEK_SET);
+                           EXPECT_EQ(sizeof length, std::fwrite(length, 1, sizeof length, f));
+                           std::fclose(f);
+                       },
+                       "has 14 fields to a question, not 15; delete it"}),
+    [](const ::testing::TestParamInfo<UnusableVolume>& param_info) { return std::string(param_info.param.name); });
 
-    auto game = start_game(folder);
+// Only where the test does not run as root, for whom every file is readable.
+TEST(Shutdown, UnreadableQuestionFileIsNamedWithTheMissingPermission) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file; run as another user to check this";
+    e2e::GameFolder folder(QUESTION_FILE);
+    ASSERT_EQ(0, chmod(folder.file("tgvf1.ovl").c_str(), 0));
+    auto game = start_game(folder, 25, 300);
     ASSERT_TRUE(game->wait_exit());
-    ASSERT_TRUE(WIFEXITED(game->wait_status()));
     EXPECT_EQ(WEXITSTATUS(game->wait_status()), 1);
-    EXPECT_NE(game->row_text(0).find("Error opening Trivia Data File..."), std::string::npos)
+    EXPECT_NE(game->row_text(1).find("cannot be read: there is no permission to read it"), std::string::npos)
         << game->screen_text();
 }
 

@@ -11,6 +11,7 @@
 // reported on its own line as "FILE:LINE: field: what is wrong".
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -37,11 +38,22 @@ bool read_file(const std::string& path, std::string& text) {
     return !in.bad();
 }
 
+// The date written into the volume's header: today, or the day of
+// SOURCE_DATE_EPOCH (in UTC) when the build sets it, so that two builds of
+// the same sources give the same volume byte for byte.
 trivia::volume::Date today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    std::tm day{};
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    char* end = nullptr;
+    const long long seconds = epoch != nullptr ? std::strtoll(epoch, &end, 10) : 0;
+    if (epoch != nullptr && *epoch != '\0' && *end == '\0' && seconds >= 0) {
+        const auto fixed = static_cast<std::time_t>(seconds);
+        gmtime_r(&fixed, &day);
+    } else {
+        const std::time_t now = std::time(nullptr);
+        localtime_r(&now, &day);
+    }
+    return {day.tm_year + 1900, day.tm_mon + 1, day.tm_mday};
 }
 
 // Writes the bytes to a temporary file beside `path` and renames it over
