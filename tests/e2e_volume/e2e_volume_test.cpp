@@ -184,6 +184,14 @@ TEST(Volume, TwelveQuestionsPlayToTheEndWithTheirTitleInAFolderOfTheirOwn) {
     e2e::Session again(play_volume(scratch, csv));
     ASSERT_TRUE(again.wait_for_text("Play a Game of Trivia")) << again.screen_text();
     EXPECT_NE(again.row_text(0).find("Le Quiz du Caf\u00E9"), std::string::npos) << again.row_text(0);
+    // The help file and the manual are copies of their own (the game opens
+    // no file through a link), so F1 helps in a volume too.
+    for (const char* name : {"TGVF1.HLP", "tgmanual.doc"})
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(volume + "/" + name))) << name;
+    again.press(e2e::Key::F1);
+    ASSERT_TRUE(again.wait_for_text("[ Help ]")) << again.screen_text();
+    again.press(e2e::Key::Escape);
+    ASSERT_TRUE(again.wait_for([&] { return !again.screen_contains("[ Help ]"); })) << again.screen_text();
     again.type("q");
     ASSERT_TRUE(again.wait_exit());
     EXPECT_EQ(fs::directory_iterator(game + "/volumes") != fs::directory_iterator(), true);

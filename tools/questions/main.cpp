@@ -65,7 +65,11 @@ bool write_atomically(const std::string& path, const std::vector<uint8_t>& bytes
         error = temp + ": " + std::strerror(errno);
         return false;
     }
-    fchmod(fd, 0644);  // mkstemp creates 0600; the volume is readable data
+    // mkstemp creates 0600; the volume gets the mode of any new file (0666
+    // less the umask), so a folder a family shares stays theirs to share.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
     std::FILE* out = fdopen(fd, "wb");
     bool ok = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     if (out != nullptr) ok = std::fclose(out) == 0 && ok;
