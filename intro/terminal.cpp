@@ -1,5 +1,5 @@
-#include "intro/terminal.hpp"
-#include "intro/terminfo.hpp"
+#include "intro/terminal.h"
+#include "intro/terminfo.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -9,9 +9,9 @@
 #include <termios.h>
 #include <vector>
 
-#include "intro/frame_output.hpp"
-#include "intro/graphics.hpp"
-#include "intro/title.hpp"
+#include "intro/frame_output.h"
+#include "intro/graphics.h"
+#include "intro/title.h"
 #include "ui/terminal/color_mode.h"
 
 namespace intro {
