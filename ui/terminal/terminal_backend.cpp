@@ -186,7 +186,7 @@ struct TerminalBackend::Impl {
     void apply_size(bool ask_terminal);
     void draw_notice();
     bool take_event(InputEvent& event);
-    bool to_event(const term::TerminalEvent& from, InputEvent& event) const;
+    bool to_event(const InputEvent& from, InputEvent& event) const;
     bool read_input();
     int64_t pending_wait_us() const;
     void discard_keys();
@@ -313,7 +313,7 @@ void TerminalBackend::Impl::draw_notice() {
     send(painter->notice(wrap(text, std::max(COLS, 1))));
 }
 
-bool TerminalBackend::Impl::to_event(const term::TerminalEvent& from, InputEvent& event) const {
+bool TerminalBackend::Impl::to_event(const InputEvent& from, InputEvent& event) const {
     event = InputEvent{};
     event.key = from.key;
     if (!from.mouse) return true;
@@ -353,7 +353,7 @@ int64_t TerminalBackend::Impl::pending_wait_us() const {
 // Decodes what the terminal has sent until one event for the game turns up.
 bool TerminalBackend::Impl::take_event(InputEvent& event) {
     for (;;) {
-        term::TerminalEvent decoded;
+        InputEvent decoded;
         while (keys.next(decoded)) {
             if (to_event(decoded, event)) return true;
         }
