@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ui/backend.h"
+#include "ui/terminal/paste.h"  // the markers around pasted text
 
 namespace ui::term {
 
@@ -21,11 +22,6 @@ namespace ui::term {
 // characters with their scan codes, other characters with their
 // code-page-437 code and scan code 0.  -1 when the game has no such key.
 int pc_key_from_char(char32_t ch);
-
-// The markers a terminal puts around pasted text once bracketed paste is on
-// (ESC [ ? 2004 h).
-inline constexpr const char* kPasteStart = "\x1b[200~";
-inline constexpr const char* kPasteEnd = "\x1b[201~";
 
 // Turns the bytes read from the terminal into events.  Characters are
 // decoded in the locale's character set (set LC_CTYPE first).  A click's
