@@ -1,6 +1,6 @@
 // The data formats the title shares with its build-time generator: EGA
 // colour register values and the size of an image block.
-#include "intro/graphics.hpp"
+#include "intro/graphics.h"
 
 namespace intro {
 

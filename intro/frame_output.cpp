@@ -1,4 +1,4 @@
-#include "intro/frame_output.hpp"
+#include "intro/frame_output.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "intro/graphics.hpp"
+#include "intro/graphics.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,9 +5,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "intro/graphics.hpp"
-#include "intro/terminal.hpp"
-#include "intro/title.hpp"
+#include "intro/graphics.h"
+#include "intro/terminal.h"
+#include "intro/title.h"
 
 namespace {
 

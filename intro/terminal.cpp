@@ -1,14 +1,14 @@
-#include "intro/terminal.hpp"
-#include "intro/terminfo.hpp"
+#include "intro/terminal.h"
+#include "intro/terminfo.h"
+#include "ui/terminal/paste.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -24,10 +24,10 @@ constexpr int kResizeSettleMs = 40;
 
 // Sequences for the terminal while the title is up.  Bracketed paste is on,
 // so that pasted text is told from a key press: a paste is not "any key".
-constexpr std::string_view kEnterTitle = "\033[?1049h\033[?2004h\033[?25l\033[0m\033[H\033[2J";
+const std::string kEnterTitle = std::string("\033[?1049h") + ui::term::kPasteOn + "\033[?25l\033[0m\033[H\033[2J";
 constexpr std::string_view kClearScreen = "\033[0m\033[H\033[2J";
-constexpr std::string_view kLeaveTitle = "\033[0m\033[H\033[2J\033[?25h\033[?2004l\033[?1049l";
-constexpr std::string_view kPasteStart = "\033[200~", kPasteEnd = "\033[201~";
+const std::string kLeaveTitle = std::string("\033[0m\033[H\033[2J\033[?25h") + ui::term::kPasteOff + "\033[?1049l";
+constexpr std::string_view kPasteStart = ui::term::kPasteStart, kPasteEnd = ui::term::kPasteEnd;
 // A paste whose end marker does not come within this long of its last
 // bytes counts as ended.
 constexpr int kPasteQuietMs = 500;
@@ -40,45 +40,6 @@ int64_t now_ms() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-// State the signal handler needs to give the terminal back.
-volatile sig_atomic_t g_restore_active = 0;
-int g_restore_fd = -1;
-int g_restore_out_fd = -1;
-termios g_restore_termios{};
-
-void restore_on_signal(int sig) {
-    if (g_restore_active) {
-        ssize_t ignored = write(g_restore_out_fd, kLeaveTitle.data(), kLeaveTitle.size());
-        (void)ignored;
-        tcsetattr(g_restore_fd, TCSAFLUSH, &g_restore_termios);
-    }
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT};
-
-// A window-change signal wakes the wait for a key through this pipe.
-volatile sig_atomic_t g_resize_fd = -1;
-
-void note_resize(int) {
-    const int saved_errno = errno;
-    if (g_resize_fd >= 0) {
-        const char c = 0;
-        ssize_t ignored = write(g_resize_fd, &c, 1);
-        (void)ignored;
-    }
-    errno = saved_errno;
-}
-
-// Empties a non-blocking pipe; returns whether anything was in it.
-bool drain(int fd) {
-    bool any = false;
-    char buf[64];
-    while (read(fd, buf, sizeof buf) > 0) any = true;
-    return any;
 }
 
 }  // namespace
@@ -181,38 +142,8 @@ TerminalSession::~TerminalSession() { finish(); }
 
 bool TerminalSession::start(const TerminalFacts& facts, std::string* error) {
     out_fd_ = STDOUT_FILENO;
-    if (isatty(STDIN_FILENO)) {
-        in_fd_ = STDIN_FILENO;
-    } else {
-        in_fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-        own_in_fd_ = in_fd_ >= 0;
-    }
-    if (in_fd_ < 0 || tcgetattr(in_fd_, &saved_) != 0) {
-        *error = std::string("no keyboard: ") + std::strerror(errno);
-        return false;
-    }
-    termios raw = saved_;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (tcsetattr(in_fd_, TCSAFLUSH, &raw) != 0) {
-        *error = std::string("cannot set up the terminal: ") + std::strerror(errno);
-        return false;
-    }
-    g_restore_fd = in_fd_;
-    g_restore_out_fd = out_fd_;
-    g_restore_termios = saved_;
-    g_restore_active = 1;
-    for (int sig : kRestoreSignals) signal(sig, restore_on_signal);
-    active_ = true;
-    if (pipe2(resize_pipe_, O_NONBLOCK | O_CLOEXEC) == 0) {
-        g_resize_fd = resize_pipe_[1];
-        struct sigaction sa {};
-        sa.sa_handler = note_resize;
-        sigemptyset(&sa.sa_mask);
-        sigaction(SIGWINCH, &sa, nullptr);
-    }
+    if (!raw_.start(out_fd_, kLeaveTitle, error)) return false;
+    in_fd_ = raw_.keyboard();
 
     const std::string answers = facts.in_tmux ? std::string() : query_terminal();
     const PixelProtocols protocols = detect_pixel_protocols();
@@ -265,10 +196,10 @@ bool TerminalSession::measure() {
 }
 
 bool TerminalSession::resized() {
-    if (!drain(resize_pipe_[0])) return false;
+    if (!raw_.take_resize()) return false;
     // Redraw once the changes stop coming.
-    pollfd p{resize_pipe_[0], POLLIN, 0};
-    while (poll(&p, 1, kResizeSettleMs) > 0 && drain(resize_pipe_[0])) {
+    pollfd p{raw_.wakeup(), POLLIN, 0};
+    while (poll(&p, 1, kResizeSettleMs) > 0 && (p.revents & POLLIN) && raw_.take_resize()) {
     }
     if (!measure()) return false;
     if (plan_.pixels == PixelOutput::sixel) {
@@ -289,13 +220,13 @@ bool TerminalSession::show_again(const std::string& text) {
 }
 
 TerminalSession::Event TerminalSession::wait_key_or_resize() {
-    if (!active_) return Event::key;
+    if (in_fd_ < 0) return Event::key;
     if (!waited_) tcflush(in_fd_, TCIFLUSH);
     waited_ = true;
     if (key_pending_) return Event::key;
     for (;;) {
-        pollfd p[2] = {{in_fd_, POLLIN, 0}, {resize_pipe_[0], POLLIN, 0}};
-        const int ready = poll(p, resize_pipe_[0] >= 0 ? 2 : 1, -1);
+        pollfd p[2] = {{in_fd_, POLLIN, 0}, {raw_.wakeup(), POLLIN, 0}};
+        const int ready = poll(p, raw_.wakeup() >= 0 ? 2 : 1, -1);
         if (ready < 0 && errno != EINTR) return Event::key;
         if (ready > 0 && (p[1].revents & POLLIN) && resized()) return Event::resized;
         if (ready > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) break;
@@ -344,25 +275,12 @@ void TerminalSession::skip_paste(std::string seen) {
 }
 
 void TerminalSession::finish() {
-    if (active_) {
+    if (in_fd_ >= 0) {
         if (plan_.pixels == PixelOutput::kitty) write_all(out_fd_, kKittyDeleteImages);
         write_all(out_fd_, kLeaveTitle);
-        tcsetattr(in_fd_, TCSAFLUSH, &saved_);
-        g_restore_active = 0;
-        for (int sig : kRestoreSignals) signal(sig, SIG_DFL);
-        signal(SIGWINCH, SIG_DFL);
-        g_resize_fd = -1;
-        active_ = false;
+        in_fd_ = -1;
     }
-    for (int& fd : resize_pipe_) {
-        if (fd >= 0) close(fd);
-        fd = -1;
-    }
-    if (own_in_fd_) {
-        close(in_fd_);
-        own_in_fd_ = false;
-    }
-    in_fd_ = -1;
+    raw_.finish();
 }
 
 }  // namespace intro

@@ -1,4 +1,4 @@
-#include "intro/terminfo.hpp"
+#include "intro/terminfo.h"
 
 #include <curses.h>
 #include <term.h>

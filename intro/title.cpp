@@ -1,4 +1,4 @@
-#include "intro/title.hpp"
+#include "intro/title.h"
 
 #include <algorithm>
 #include <cstring>

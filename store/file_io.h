@@ -1,7 +1,14 @@
-// The store's file boundary: every system call the store makes on its files
-// goes through this table, so that a test can stand between the store and
-// the disk (for example to simulate a power cut).  The program itself always
-// uses the system's calls.
+// The store's file boundary: the calls that open, stat, read, write, sync,
+// truncate, rename and unlink the store's files while it works on them go
+// through this table, so that a test can stand between the store and the
+// disk (for example to simulate a power cut, or a disk that refuses
+// writes).  The program itself always uses the system's calls.
+//
+// A few calls go to the system directly, as no such test has anything to
+// simulate in them: the lock (flock), looking at a name without opening it
+// (lstat), and removing whole files that hold nothing the store still
+// needs (what a create that failed half-way leaves behind, and the files a
+// factory restore deletes).
 #pragma once
 
 #include <sys/stat.h>

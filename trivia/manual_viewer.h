@@ -85,8 +85,7 @@ public:
 
     // ---- for tests and the benchmark -------------------------------------------
     size_t line_count() const { return offsets_.size(); }
-    int top_line() const { return tscrn_; }     // 0-based; -1 before the first page
-    int bottom_line() const { return bscrn_; }
+    int bottom_line() const { return bscrn_; }  // 0-based; -1 before the first page
     uint64_t bytes_read_on_moves() const { return bytes_read_; }
 
 private:

@@ -17,16 +17,8 @@
 #include <string>
 
 #include "ui/backend.h"
+#include "ui/key_codes.h"  // the key codes: keys::Esc, keys::F1, ...
 #include "ui/screen.h"
-
-// ---- key codes (scan code * 256 + character) -------------------------------
-namespace keys {
-constexpr int Esc = 0x011B, Enter = 0x1C0D, Tab = 0x0F09, ShiftTab = 0x0F00,
-              Backspace = 0x0E08, CtrlC = 0x2E03;
-constexpr int F1 = 0x3B00, Up = 0x4800, Down = 0x5000, Left = 0x4B00,
-              Right = 0x4D00, Home = 0x4700, End = 0x4F00, PgUp = 0x4900,
-              PgDn = 0x5100, Ins = 0x5200, Del = 0x5300;
-}  // namespace keys
 
 // ---- set-up ------------------------------------------------------------------
 void ui_init(ui::Backend* backend);   // attaches the toolkit; screen blank

@@ -76,7 +76,7 @@ constexpr int kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00, kHo
 std::vector<int> decode(KeyDecoder& decoder, const std::string& bytes) {
     decoder.feed(bytes.data(), bytes.size());
     std::vector<int> keys;
-    TerminalEvent event;
+    ui::InputEvent event;
     while (decoder.next(event)) keys.push_back(event.key);
     return keys;
 }
@@ -151,7 +151,7 @@ TEST_F(KeyDecoderTest, LoneEscWaitsAndThenIsTheEscKey) {
     KeyDecoder decoder;
     EXPECT_TRUE(decode(decoder, "\x1b").empty());
     ASSERT_TRUE(decoder.pending());
-    TerminalEvent event;
+    ui::InputEvent event;
     ASSERT_TRUE(decoder.expire(event));
     EXPECT_EQ(event.key, kEsc);
     EXPECT_FALSE(decoder.pending());
@@ -209,7 +209,7 @@ TEST_F(KeyDecoderTest, APasteWhoseEndNeverComesEndsWhenItsTimeIsUp) {
     EXPECT_TRUE(decode(decoder, "more").empty());
     ASSERT_TRUE(decoder.pending());
     EXPECT_FALSE(decoder.lone_esc());
-    TerminalEvent event;
+    ui::InputEvent event;
     EXPECT_FALSE(decoder.expire(event));
     EXPECT_FALSE(decoder.pending());
     EXPECT_EQ(decode(decoder, "a"), std::vector<int>{kA});
@@ -218,7 +218,7 @@ TEST_F(KeyDecoderTest, APasteWhoseEndNeverComesEndsWhenItsTimeIsUp) {
 TEST_F(KeyDecoderTest, UnfinishedSequenceIsDroppedWhenItsTimeIsUp) {
     KeyDecoder decoder;
     EXPECT_TRUE(decode(decoder, "\x1b[1;").empty());
-    TerminalEvent event;
+    ui::InputEvent event;
     EXPECT_FALSE(decoder.expire(event));
     EXPECT_EQ(decode(decoder, "a"), std::vector<int>{kA});
 }
@@ -236,7 +236,7 @@ TEST_F(KeyDecoderTest, MouseClicksInBothEncodings) {
     for (const auto& c : clicks) {
         KeyDecoder decoder;
         decoder.feed(c.bytes, std::strlen(c.bytes));
-        TerminalEvent event;
+        ui::InputEvent event;
         ASSERT_TRUE(decoder.next(event)) << c.bytes + 1;
         EXPECT_TRUE(event.mouse);
         EXPECT_EQ(event.key, c.key) << c.bytes + 1;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "intro/graphics.hpp"
+#include "intro/graphics.h"
 
 namespace intro {
 namespace {

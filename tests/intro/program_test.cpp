@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -25,6 +27,10 @@ struct ProgramRun {
     std::string output;
     int status = -1;
     int presses = 0;  // keys sent before the program ended
+    // The terminal's modes while the title was up (taken just before the
+    // first key press or signal), and after the program ended.
+    termios modes_while_up{};
+    termios modes_after{};
 };
 
 // Environment for the child: the test's own, less TERM, TMUX and COLORTERM,
@@ -94,6 +100,8 @@ struct PtyOptions {
     unsigned short resize_cols = 0, resize_rows = 0;
     // What each key press sends, in turn; the last one again for any more.
     std::vector<std::string> keys = {"x"};
+    // A signal sent to the program instead of the first key press (0: none).
+    int end_with = 0;
 };
 
 std::string window_limit_answer(const winsize& ws) {
@@ -155,12 +163,19 @@ ProgramRun run_in_pty(const PtyOptions& opt) {
         const bool redrawn =
             resized_at == std::string::npos || r.output.find("\033[2J", resized_at) != std::string::npos;
         if (title_up && redrawn && ++quiet_rounds_since_key > 20) {
+            if (r.presses == 0) tcgetattr(master, &r.modes_while_up);
+            if (opt.end_with != 0) {
+                kill(pid, opt.end_with);
+                quiet_rounds_since_key = -1000;  // no key after it
+                continue;
+            }
             const std::string& key = opt.keys[std::min(static_cast<std::size_t>(r.presses), opt.keys.size() - 1)];
             (void)!write(master, key.data(), key.size());
             ++r.presses;
             quiet_rounds_since_key = 0;
         }
     }
+    tcgetattr(master, &r.modes_after);
     close(master);
     r.status = wait_child(pid);
     return r;
@@ -220,6 +235,32 @@ TEST(IntroProgram, APasteIsNotAKeyPress) {
     ASSERT_NE(off, std::string::npos);
     EXPECT_LT(on, off);
     EXPECT_EQ(after_last_clear(r.output), kLoading);
+}
+
+// A request to end while the title is up (a kill, the terminal closed,
+// Ctrl-C sent as a signal by another program) gives the terminal back as
+// found: the primary screen, the cursor, bracketed paste off and the
+// keyboard's modes, which were raw while the title was up.
+TEST(IntroProgram, ARequestToEndGivesTheTerminalBack) {
+    constexpr tcflag_t kLineModes = ICANON | ECHO | ISIG;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        PtyOptions opt;
+        opt.env = {"TERM=xterm-256color"};
+        opt.attributes_answer = "\033[?62;22c";
+        opt.end_with = sig;
+        ProgramRun r = run_in_pty(opt);
+        EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == sig) << r.status;
+        EXPECT_EQ(r.modes_while_up.c_lflag & kLineModes, 0u) << "raw while the title is up";
+        EXPECT_EQ(r.modes_after.c_lflag & kLineModes, kLineModes) << "as found afterwards";
+        const std::size_t up = r.output.find("\033[?1049h");
+        ASSERT_NE(up, std::string::npos);
+        for (const char* back : {"\033[?1049l", "\033[?2004l", "\033[?25h"}) {
+            const std::size_t at = r.output.rfind(back);
+            EXPECT_TRUE(at != std::string::npos && at > up) << "no " << back + 1 << " at the end";
+        }
+        EXPECT_EQ(r.output.find(kLoading), std::string::npos);
+    }
 }
 
 TEST(IntroProgram, SixelTerminalGetsSixels) {

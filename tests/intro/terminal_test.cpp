@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "intro/terminal.hpp"
+#include "intro/terminal.h"
 
 namespace intro {
 namespace {

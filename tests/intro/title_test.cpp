@@ -5,10 +5,10 @@
 #include <map>
 #include <vector>
 
-#include "intro/frame_output.hpp"
-#include "intro/graphics.hpp"
-#include "intro/pictures.hpp"
-#include "intro/title.hpp"
+#include "intro/frame_output.h"
+#include "intro/graphics.h"
+#include "intro/pictures.h"
+#include "intro/title.h"
 
 namespace intro {
 namespace {

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "intro/graphics.hpp"
-#include "intro/title.hpp"
+#include "intro/graphics.h"
+#include "intro/title.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <string>
 
+#include "ui/key_codes.h"
 #include "ui/terminal/cp437.h"
 
 namespace ui::term {
@@ -38,9 +39,9 @@ struct Fixed {
     int code;
 };
 constexpr Fixed kControlKeys[] = {
-    {0, 0x0300},  {8, 0x0E08},  {9, 0x0F09},  {10, 0x1C0D}, {13, 0x1C0D},
-    {27, 0x011B}, {28, 0x2B1C}, {29, 0x1B1D}, {30, 0x071E}, {31, 0x0C1F},
-    {127, 0x0E08},
+    {0, 0x0300},       {8, keys::Backspace}, {9, keys::Tab},  {10, keys::Enter},
+    {13, keys::Enter}, {27, keys::Esc},      {28, 0x2B1C},    {29, 0x1B1D},
+    {30, 0x071E},      {31, 0x0C1F},         {127, keys::Backspace},
 };
 
 int scan_code_of(char ch) {
@@ -75,16 +76,6 @@ int pc_key_from_char(char32_t ch) {
 
 namespace {
 
-namespace pc {
-constexpr int Esc = 0x011B, Enter = 0x1C0D, ShiftTab = 0x0F00, Up = 0x4800, Down = 0x5000,
-              Left = 0x4B00, Right = 0x4D00, Home = 0x4700, End = 0x4F00, PgUp = 0x4900,
-              PgDn = 0x5100, Ins = 0x5200, Del = 0x5300, Centre = 0x4C00, F1 = 0x3B00,
-              F2 = 0x3C00, F3 = 0x3D00, F4 = 0x3E00, F5 = 0x3F00, F6 = 0x4000, F7 = 0x4100,
-              F8 = 0x4200, F9 = 0x4300, F10 = 0x4400, F11 = 0x8500, F12 = 0x8600,
-              PadStar = 0x372A, PadPlus = 0x4E2B, PadMinus = 0x4A2D, PadSlash = 0x352F,
-              PadComma = 0x332C, PadEquals = 0x0D3D;
-}  // namespace pc
-
 // Every escape sequence the game takes as a key, by its form: what follows
 // the Esc with the parameters that carry modifiers left out.  "[n~" stands
 // for ESC [ n ~ and for rxvt's ESC [ n ^, ESC [ n @ and ESC [ n $ (the same
@@ -97,30 +88,30 @@ struct Sequence {
 };
 constexpr Sequence kSequences[] = {
     // Cursor keys: normal and application mode; rxvt's Shift and Ctrl forms.
-    {"[A", pc::Up},    {"OA", pc::Up},    {"[a", pc::Up},    {"Oa", pc::Up},
-    {"[B", pc::Down},  {"OB", pc::Down},  {"[b", pc::Down},  {"Ob", pc::Down},
-    {"[C", pc::Right}, {"OC", pc::Right}, {"[c", pc::Right}, {"Oc", pc::Right},
-    {"[D", pc::Left},  {"OD", pc::Left},  {"[d", pc::Left},  {"Od", pc::Left},
+    {"[A", keys::Up},    {"OA", keys::Up},    {"[a", keys::Up},    {"Oa", keys::Up},
+    {"[B", keys::Down},  {"OB", keys::Down},  {"[b", keys::Down},  {"Ob", keys::Down},
+    {"[C", keys::Right}, {"OC", keys::Right}, {"[c", keys::Right}, {"Oc", keys::Right},
+    {"[D", keys::Left},  {"OD", keys::Left},  {"[d", keys::Left},  {"Od", keys::Left},
     // Home and End: xterm, vt220 and tmux, rxvt.
-    {"[H", pc::Home},  {"OH", pc::Home},  {"[1~", pc::Home}, {"[7~", pc::Home},
-    {"[F", pc::End},   {"OF", pc::End},   {"[4~", pc::End},  {"[8~", pc::End},
+    {"[H", keys::Home},  {"OH", keys::Home},  {"[1~", keys::Home}, {"[7~", keys::Home},
+    {"[F", keys::End},   {"OF", keys::End},   {"[4~", keys::End},  {"[8~", keys::End},
     // Editing keys, keypad 5, Shift-Tab.
-    {"[2~", pc::Ins},  {"[3~", pc::Del},  {"[5~", pc::PgUp}, {"[6~", pc::PgDn},
-    {"[E", pc::Centre}, {"OE", pc::Centre}, {"[G", pc::Centre}, {"[Z", pc::ShiftTab},
+    {"[2~", keys::Ins},  {"[3~", keys::Del},  {"[5~", keys::PgUp}, {"[6~", keys::PgDn},
+    {"[E", keys::Centre}, {"OE", keys::Centre}, {"[G", keys::Centre}, {"[Z", keys::ShiftTab},
     // Function keys: vt100 and xterm, vt220, the Linux console.
-    {"OP", pc::F1},    {"OQ", pc::F2},    {"OR", pc::F3},    {"OS", pc::F4},
-    {"[P", pc::F1},    {"[Q", pc::F2},    {"[R", pc::F3},    {"[S", pc::F4},
-    {"[11~", pc::F1},  {"[12~", pc::F2},  {"[13~", pc::F3},  {"[14~", pc::F4},
-    {"[15~", pc::F5},  {"[17~", pc::F6},  {"[18~", pc::F7},  {"[19~", pc::F8},
-    {"[20~", pc::F9},  {"[21~", pc::F10}, {"[23~", pc::F11}, {"[24~", pc::F12},
-    {"[[A", pc::F1},   {"[[B", pc::F2},   {"[[C", pc::F3},   {"[[D", pc::F4},
-    {"[[E", pc::F5},
+    {"OP", keys::F1},    {"OQ", keys::F2},    {"OR", keys::F3},    {"OS", keys::F4},
+    {"[P", keys::F1},    {"[Q", keys::F2},    {"[R", keys::F3},    {"[S", keys::F4},
+    {"[11~", keys::F1},  {"[12~", keys::F2},  {"[13~", keys::F3},  {"[14~", keys::F4},
+    {"[15~", keys::F5},  {"[17~", keys::F6},  {"[18~", keys::F7},  {"[19~", keys::F8},
+    {"[20~", keys::F9},  {"[21~", keys::F10}, {"[23~", keys::F11}, {"[24~", keys::F12},
+    {"[[A", keys::F1},   {"[[B", keys::F2},   {"[[C", keys::F3},   {"[[D", keys::F4},
+    {"[[E", keys::F5},
     // The keypad in application mode.
-    {"OM", pc::Enter}, {"Oj", pc::PadStar}, {"Ok", pc::PadPlus}, {"Ol", pc::PadComma},
-    {"Om", pc::PadMinus}, {"Oo", pc::PadSlash}, {"OX", pc::PadEquals}, {"On", pc::Del},
-    {"Op", pc::Ins},   {"Oq", pc::End},   {"Or", pc::Down},  {"Os", pc::PgDn},
-    {"Ot", pc::Left},  {"Ou", pc::Centre}, {"Ov", pc::Right}, {"Ow", pc::Home},
-    {"Ox", pc::Up},    {"Oy", pc::PgUp},
+    {"OM", keys::Enter}, {"Oj", keys::PadStar}, {"Ok", keys::PadPlus}, {"Ol", keys::PadComma},
+    {"Om", keys::PadMinus}, {"Oo", keys::PadSlash}, {"OX", keys::PadEquals}, {"On", keys::Del},
+    {"Op", keys::Ins},   {"Oq", keys::End},   {"Or", keys::Down},  {"Os", keys::PgDn},
+    {"Ot", keys::Left},  {"Ou", keys::Centre}, {"Ov", keys::Right}, {"Ow", keys::Home},
+    {"Ox", keys::Up},    {"Oy", keys::PgUp},
 };
 
 int key_of_form(const std::string& form) {
@@ -147,18 +138,18 @@ int first_number(const std::string& params, int fallback) {
 
 // A mouse report: the left button pressed acts as Enter, the right as Esc;
 // releases, the middle button, the wheel and motion do nothing.
-void mouse_click(int buttons, bool press, int x, int y, TerminalEvent& event) {
+void mouse_click(int buttons, bool press, int x, int y, InputEvent& event) {
     if (!press || (buttons & (32 | 64)) != 0) return;
     const int button = buttons & 3;
     if (button != 0 && button != 2) return;
-    event.key = button == 0 ? pc::Enter : pc::Esc;
+    event.key = button == 0 ? keys::Enter : keys::Esc;
     event.mouse = true;
     event.row = y;
     event.col = x;
 }
 
 // "ESC [ < b ; x ; y M" (press) or "... m" (release), cells counted from 1.
-void sgr_mouse(const std::string& params, char final, TerminalEvent& event) {
+void sgr_mouse(const std::string& params, char final, InputEvent& event) {
     int values[3] = {0, 0, 0};
     size_t at = 1;
     for (int& value : values) {
@@ -170,7 +161,7 @@ void sgr_mouse(const std::string& params, char final, TerminalEvent& event) {
     mouse_click(values[0], final == 'M', values[1] - 1, values[2] - 1, event);
 }
 
-void decode_csi(const std::string& params, bool intermediates, char final, TerminalEvent& event) {
+void decode_csi(const std::string& params, bool intermediates, char final, InputEvent& event) {
     if (!params.empty() && params[0] == '<') {
         if (!intermediates && (final == 'M' || final == 'm')) sgr_mouse(params, final, event);
         return;
@@ -186,7 +177,7 @@ void decode_csi(const std::string& params, bool intermediates, char final, Termi
 
 // Length of the "ESC [" sequence at the start of `b` (its event in
 // `event`), or 0 while it is unfinished.
-size_t parse_csi(const std::string& b, TerminalEvent& event) {
+size_t parse_csi(const std::string& b, InputEvent& event) {
     if (b.size() < 3) return 0;
     if (b[2] == '[') {  // the Linux console's function keys
         if (b.size() < 4) return 0;
@@ -210,7 +201,7 @@ size_t parse_csi(const std::string& b, TerminalEvent& event) {
 }
 
 // Length of the "ESC O" sequence at the start of `b`, or 0 while unfinished.
-size_t parse_ss3(const std::string& b, TerminalEvent& event) {
+size_t parse_ss3(const std::string& b, InputEvent& event) {
     size_t i = 2;
     while (i < b.size() && is_parameter(b[i])) ++i;  // old xterms put modifiers here
     if (i == b.size()) return b.size() > kLongest ? b.size() : 0;
@@ -220,7 +211,7 @@ size_t parse_ss3(const std::string& b, TerminalEvent& event) {
 }
 
 // Length of the character at the start of `b`, or 0 while unfinished.
-size_t parse_character(const std::string& b, TerminalEvent& event) {
+size_t parse_character(const std::string& b, InputEvent& event) {
     std::mbstate_t state{};
     wchar_t wc = 0;
     const size_t n = std::mbrtowc(&wc, b.data(), b.size(), &state);
@@ -240,17 +231,17 @@ size_t parse_character(const std::string& b, TerminalEvent& event) {
 // Esc followed at once by a printable character is that key with Alt held
 // (terminals send Alt that way): the game has no Alt-keys, so both go.  An
 // Esc followed by anything else is the Esc key on its own.
-size_t parse_escape(const std::string& b, TerminalEvent& event) {
+size_t parse_escape(const std::string& b, InputEvent& event) {
     if (b.size() < 2) return 0;
     if (b[1] == '[') return parse_csi(b, event);
     if (b[1] == 'O') return parse_ss3(b, event);
     const auto next = static_cast<unsigned char>(b[1]);
     if (next >= 0x20 && next != 0x7F) {
-        TerminalEvent alt;
+        InputEvent alt;
         const size_t length = parse_character(b.substr(1), alt);
         return length == 0 ? 0 : 1 + length;
     }
-    event.key = pc::Esc;
+    event.key = keys::Esc;
     return 1;
 }
 
@@ -273,7 +264,7 @@ void KeyDecoder::skip_paste() {
     buffer_.erase(0, marker == std::string::npos ? buffer_.size() : marker);
 }
 
-bool KeyDecoder::next(TerminalEvent& event) {
+bool KeyDecoder::next(InputEvent& event) {
     while (!buffer_.empty()) {
         if (in_paste_) {
             skip_paste();
@@ -285,7 +276,7 @@ bool KeyDecoder::next(TerminalEvent& event) {
             in_paste_ = true;
             continue;
         }
-        TerminalEvent found;
+        InputEvent found;
         const size_t used = buffer_[0] == '\x1b' ? parse_escape(buffer_, found) : parse_character(buffer_, found);
         if (used == 0) return false;
         buffer_.erase(0, used);
@@ -297,13 +288,13 @@ bool KeyDecoder::next(TerminalEvent& event) {
     return false;
 }
 
-bool KeyDecoder::expire(TerminalEvent& event) {
+bool KeyDecoder::expire(InputEvent& event) {
     const bool lone_esc = buffer_ == "\x1b" && !in_paste_;
     buffer_.clear();
     in_paste_ = false;
     if (!lone_esc) return false;
-    event = TerminalEvent{};
-    event.key = pc::Esc;
+    event = InputEvent{};
+    event.key = keys::Esc;
     return true;
 }
 

@@ -13,6 +13,9 @@
 #include <cstddef>
 #include <string>
 
+#include "ui/backend.h"
+#include "ui/terminal/paste.h"  // the markers around pasted text
+
 namespace ui::term {
 
 // PC key code for a character typed at the terminal: ASCII and control
@@ -20,20 +23,10 @@ namespace ui::term {
 // code-page-437 code and scan code 0.  -1 when the game has no such key.
 int pc_key_from_char(char32_t ch);
 
-// One thing the player did at the terminal.
-struct TerminalEvent {
-    int key = -1;       // PC key code
-    bool mouse = false; // a click: left button = Enter, right = Esc
-    int row = -1, col = -1;  // the terminal cell clicked, counted from 0
-};
-
-// The markers a terminal puts around pasted text once bracketed paste is on
-// (ESC [ ? 2004 h).
-inline constexpr const char* kPasteStart = "\x1b[200~";
-inline constexpr const char* kPasteEnd = "\x1b[201~";
-
 // Turns the bytes read from the terminal into events.  Characters are
-// decoded in the locale's character set (set LC_CTYPE first).
+// decoded in the locale's character set (set LC_CTYPE first).  A click's
+// row and column are the terminal's cell, counted from 0: the backend
+// places them on the game screen.
 //
 // Nothing the player did not mean as a key acts: pasted text (between the
 // paste markers, however many reads it spans) is dropped, and so is an
@@ -46,7 +39,7 @@ public:
     // nothing at all, or the start of an escape sequence (or of a
     // multi-byte character) whose rest has not arrived yet, or a paste
     // whose end has not arrived yet (see pending()).
-    bool next(TerminalEvent& event);
+    bool next(InputEvent& event);
 
     // True when the bytes kept are the start of something unfinished, or a
     // paste is under way.
@@ -62,7 +55,7 @@ public:
     // The unfinished start has waited long enough: a lone Esc becomes the
     // Esc key (returned in `event`, true); anything else is dropped, and a
     // paste whose end never came counts as ended.
-    bool expire(TerminalEvent& event);
+    bool expire(InputEvent& event);
 
     // Drops every byte kept.  A paste under way stays under way: the rest
     // of it is still to come from the terminal.

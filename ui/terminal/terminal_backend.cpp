@@ -22,6 +22,7 @@
 #include "ui/terminal/cp437.h"
 #include "ui/terminal/key_map.h"
 #include "ui/terminal/painter.h"
+#include "ui/terminal/paste.h"
 #include "ui/terminal/restore.h"
 #include "ui/terminal/tone.h"
 
@@ -35,10 +36,6 @@ namespace {
 // A paste whose end marker does not come within kPasteDelayUs of its last
 // bytes counts as ended, so keys work again even if the marker was lost.
 constexpr int64_t kEscDelayUs = 25000, kSequenceDelayUs = 200000, kPasteDelayUs = 500000;
-// Bracketed paste: the terminal marks pasted text, which the key decoder
-// drops, so a paste never acts as keys.
-constexpr const char* kPasteOn = "\x1b[?2004h";
-constexpr const char* kPasteOff = "\x1b[?2004l";
 constexpr mmask_t kLeftButton = BUTTON1_PRESSED | BUTTON1_CLICKED;
 constexpr mmask_t kRightButton = BUTTON3_PRESSED | BUTTON3_CLICKED;
 
@@ -77,7 +74,7 @@ std::string capability(const char* name) {
 // off, cursor keys back to normal, cursor visible, and back to the primary
 // screen (which brings the cursor back where it was).
 std::string emergency_sequence(bool mouse) {
-    std::string seq = "\x18" + capability("rmacs") + capability("sgr0") + kPasteOff;
+    std::string seq = "\x18" + capability("rmacs") + capability("sgr0") + term::kPasteOff;
     if (mouse) {
         const std::string xm = capability("XM");
         seq += xm.empty() ? std::string("\x1b[?1000l") : std::string(tiparm(xm.c_str(), 0));
@@ -186,7 +183,7 @@ struct TerminalBackend::Impl {
     void apply_size(bool ask_terminal);
     void draw_notice();
     bool take_event(InputEvent& event);
-    bool to_event(const term::TerminalEvent& from, InputEvent& event) const;
+    bool to_event(const InputEvent& from, InputEvent& event) const;
     bool read_input();
     int64_t pending_wait_us() const;
     void discard_keys();
@@ -238,7 +235,7 @@ bool TerminalBackend::Impl::start(std::string& error) {
     mouse = mousemask(kLeftButton | kRightButton, nullptr) != 0;
     mouseinterval(0);
     refresh();  // sends what ncurses has to say before the first frame
-    send(kPasteOn);
+    send(term::kPasteOn);  // pasted text is marked, and the key decoder drops it
     const term::ColorMode mode =
         term::choose_color_mode(term::ColorEnvironment::from_environment(tigetnum("colors")));
     painter = std::make_unique<term::Painter>(terminal_controls(), mode, utf8);
@@ -256,7 +253,7 @@ void TerminalBackend::Impl::stop() {
     if (live == this) live = nullptr;
     term::disarm_emergency_restore();
     tones.close();
-    send(painter->finish() + kPasteOff + capability("cnorm"));
+    send(painter->finish() + term::kPasteOff + capability("cnorm"));
     endwin();
     delscreen(term_screen);
     term_screen = nullptr;
@@ -313,7 +310,7 @@ void TerminalBackend::Impl::draw_notice() {
     send(painter->notice(wrap(text, std::max(COLS, 1))));
 }
 
-bool TerminalBackend::Impl::to_event(const term::TerminalEvent& from, InputEvent& event) const {
+bool TerminalBackend::Impl::to_event(const InputEvent& from, InputEvent& event) const {
     event = InputEvent{};
     event.key = from.key;
     if (!from.mouse) return true;
@@ -353,7 +350,7 @@ int64_t TerminalBackend::Impl::pending_wait_us() const {
 // Decodes what the terminal has sent until one event for the game turns up.
 bool TerminalBackend::Impl::take_event(InputEvent& event) {
     for (;;) {
-        term::TerminalEvent decoded;
+        InputEvent decoded;
         while (keys.next(decoded)) {
             if (to_event(decoded, event)) return true;
         }

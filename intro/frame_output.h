@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "intro/graphics.hpp"
+#include "intro/graphics.h"
 #include "ui/terminal/color_mode.h"
 
 namespace intro {

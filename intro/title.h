@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "intro/frame_output.hpp"
-#include "intro/graphics.hpp"
-#include "intro/pictures.hpp"
+#include "intro/frame_output.h"
+#include "intro/graphics.h"
+#include "intro/pictures.h"
 
 namespace intro {
 

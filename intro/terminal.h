@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <termios.h>
 #include <vector>
 
-#include "intro/frame_output.hpp"
-#include "intro/graphics.hpp"
-#include "intro/title.hpp"
+#include "intro/frame_output.h"
+#include "intro/graphics.h"
+#include "intro/title.h"
 #include "ui/terminal/color_mode.h"
+#include "ui/terminal/raw_terminal.h"
 
 namespace intro {
 
@@ -59,7 +59,8 @@ PixelOutput choose_pixel_output(bool in_tmux, bool sixel_listed, bool kitty, boo
 
 // Owns the terminal while the title is shown: raw input, the alternate
 // screen, a hidden cursor; gives everything back in finish() or when a
-// terminating signal arrives.
+// terminating signal or a crash ends the program (raw mode and the signals
+// are the game's terminal layer, ui/terminal/raw_terminal.h).
 class TerminalSession {
 public:
     TerminalSession() = default;
@@ -95,14 +96,11 @@ private:
     // Drops a paste's text up to its end marker.
     void skip_paste(std::string seen);
 
-    int in_fd_ = -1;
+    ui::term::RawTerminal raw_;
+    int in_fd_ = -1;   // the keyboard, while the title is up
     int out_fd_ = -1;
-    bool own_in_fd_ = false;
-    bool active_ = false;
     bool waited_ = false;
     bool key_pending_ = false;  // a key came in with the terminal's answers
-    int resize_pipe_[2] = {-1, -1};  // written by the window-change signal
-    termios saved_{};
     OutputPlan plan_;
 };
 

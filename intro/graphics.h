@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "intro/stroke_font.hpp"
+#include "intro/stroke_font.h"
 
 namespace intro {
 
