@@ -8,8 +8,8 @@
 #include <new>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "store/block_file.h"
-#include "store/endian.h"
 #include "store/errors.h"
 #include "store/slots.h"
 
@@ -149,15 +149,15 @@ int read_node(BTREE* bt, uint32_t block, Node& nd) {
     if (block == 0) return fail(BTERR_INTERNAL);
     if (bgetb(bt->bf, block, bt->io.data()) != 0) return -1;
     const unsigned char* p = bt->io.data();
-    nd.prev = store_le::get32(p);
-    nd.next = store_le::get32(p + 4);
-    nd.n = store_le::get16(p + 8);
+    nd.prev = le::get32(p);
+    nd.next = le::get32(p + 4);
+    nd.n = le::get16(p + 8);
     if (nd.n > bt->order - 1) return fail(BERR_BLOCK);  // a damaged node
     std::size_t key_bytes = static_cast<std::size_t>(bt->order - 1) * ks(bt);
     std::memcpy(nd.keys.data(), p + 10, key_bytes);
     std::fill(nd.keys.begin() + static_cast<std::ptrdiff_t>(key_bytes), nd.keys.end(), 0);
     const unsigned char* c = p + child_offset(bt);
-    for (std::size_t i = 0; i < bt->order; ++i) nd.child[i] = store_le::get32(c + 4 * i);
+    for (std::size_t i = 0; i < bt->order; ++i) nd.child[i] = le::get32(c + 4 * i);
     nd.child[bt->order] = 0;
     return 0;
 }
@@ -166,18 +166,18 @@ int read_node(BTREE* bt, uint32_t block, Node& nd) {
 int write_node(BTREE* bt, uint32_t block, const Node& nd) {
     unsigned char* p = bt->io.data();
     std::memset(p, 0, bt->io.size());
-    store_le::put32(p, nd.prev);
-    store_le::put32(p + 4, nd.next);
-    store_le::put16(p + 8, nd.n);
+    le::put32(p, nd.prev);
+    le::put32(p + 4, nd.next);
+    le::put16(p + 8, nd.n);
     std::memcpy(p + 10, nd.keys.data(), nd.n * ks(bt));
     unsigned char* c = p + child_offset(bt);
-    for (std::size_t i = 0; i <= nd.n; ++i) store_le::put32(c + 4 * i, nd.child[i]);
+    for (std::size_t i = 0; i <= nd.n; ++i) le::put32(c + 4 * i, nd.child[i]);
     return bputb(bt->bf, block, p);
 }
 
 int put_link(BTREE* bt, uint32_t block, std::size_t offset, uint32_t value) {
     unsigned char raw[4];
-    store_le::put32(raw, value);
+    le::put32(raw, value);
     return bputbf(bt->bf, block, offset, raw, 4);
 }
 
@@ -220,14 +220,14 @@ void node_remove(BTREE* bt, Node& nd, uint16_t i) {
 
 int put_header(BTREE* bt) {
     unsigned char raw[26];
-    store_le::put16(raw, bt->order);
-    store_le::put16(raw + 2, bt->key_size);
-    store_le::put16(raw + 4, bt->header_flags);
-    store_le::put32(raw + 6, bt->root);
-    store_le::put32(raw + 10, bt->first);
-    store_le::put32(raw + 14, bt->last);
-    store_le::put32(raw + 18, bt->keys);
-    store_le::put32(raw + 22, bt->height);
+    le::put16(raw, bt->order);
+    le::put16(raw + 2, bt->key_size);
+    le::put16(raw + 4, bt->header_flags);
+    le::put32(raw + 6, bt->root);
+    le::put32(raw + 10, bt->first);
+    le::put32(raw + 14, bt->last);
+    le::put32(raw + 18, bt->keys);
+    le::put32(raw + 22, bt->height);
     return bputhf(bt->bf, 4, raw, sizeof raw);
 }
 
@@ -235,14 +235,14 @@ int read_header(BTREE* bt) {
     unsigned char raw[kIndexHeaderSize];
     b_drop_header(bt->bf);
     if (bgethf(bt->bf, 0, raw, sizeof raw) != 0) return -1;
-    bt->order = store_le::get16(raw + 4);
-    bt->key_size = store_le::get16(raw + 6);
-    bt->header_flags = store_le::get16(raw + 8);
-    bt->root = store_le::get32(raw + 10);
-    bt->first = store_le::get32(raw + 14);
-    bt->last = store_le::get32(raw + 18);
-    bt->keys = store_le::get32(raw + 22);
-    bt->height = store_le::get32(raw + 26);
+    bt->order = le::get16(raw + 4);
+    bt->key_size = le::get16(raw + 6);
+    bt->header_flags = le::get16(raw + 8);
+    bt->root = le::get32(raw + 10);
+    bt->first = le::get32(raw + 14);
+    bt->last = le::get32(raw + 18);
+    bt->keys = le::get32(raw + 22);
+    bt->height = le::get32(raw + 26);
     return 0;
 }
 
@@ -713,8 +713,8 @@ int btcreate(const char* name, uint16_t order, uint16_t key_size, int part_count
     BFILE* bf = bopen(name, "c", kIndexHeaderSize, 1, 0);
     if (!bf) return -1;
     unsigned char raw[kIndexHeaderSize] = {};
-    store_le::put16(raw + 4, order);
-    store_le::put16(raw + 6, key_size);
+    le::put16(raw + 4, order);
+    le::put16(raw + 6, key_size);
     int rc = bputh(bf, raw);
     int err = errno;
     if (bclose(bf) != 0 && rc == 0) return -1;

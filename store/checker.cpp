@@ -9,13 +9,13 @@
 #include <iterator>
 #include <sstream>
 
-#include "store/endian.h"
+#include "bytes/little_endian.h"
 #include "store/record_file.h"
 
 namespace {
 
-using store_le::get16;
-using store_le::get32;
+using le::get16;
+using le::get32;
 
 // The leaf keys an index check keeps for the comparison with the records.
 constexpr std::size_t kMaxLeafKeyBytes = std::size_t{64} << 20;

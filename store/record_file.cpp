@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "bytes/little_endian.h"
 #include "store/block_file.h"
-#include "store/endian.h"
 #include "store/errors.h"
 #include "store/slots.h"
 
@@ -75,11 +75,11 @@ std::size_t block_size(const LSFILE* ls) {
 }
 
 uint32_t cur_next(const LSFILE* ls) {
-    return store_le::get32(ls->block);
+    return le::get32(ls->block);
 }
 
 uint32_t cur_prev(const LSFILE* ls) {
-    return store_le::get32(ls->block + 4);
+    return le::get32(ls->block + 4);
 }
 
 void clear_cursor(LSFILE* ls) {
@@ -90,11 +90,11 @@ void clear_cursor(LSFILE* ls) {
 // Header bytes 4 to 19 from the handle to the block file.
 int put_header(LSFILE* ls) {
     unsigned char raw[16];
-    store_le::put16(raw, ls->record_size);
-    store_le::put16(raw + 2, ls->header_flags);
-    store_le::put32(raw + 4, ls->first);
-    store_le::put32(raw + 8, ls->last);
-    store_le::put32(raw + 12, ls->count);
+    le::put16(raw, ls->record_size);
+    le::put16(raw + 2, ls->header_flags);
+    le::put32(raw + 4, ls->first);
+    le::put32(raw + 8, ls->last);
+    le::put32(raw + 12, ls->count);
     return bputhf(ls->bf, 4, raw, sizeof raw);
 }
 
@@ -102,11 +102,11 @@ int read_header(LSFILE* ls) {
     unsigned char raw[kRecordHeaderSize];
     b_drop_header(ls->bf);
     if (bgethf(ls->bf, 0, raw, sizeof raw) != 0) return -1;
-    ls->record_size = store_le::get16(raw + 4);
-    ls->header_flags = store_le::get16(raw + 6);
-    ls->first = store_le::get32(raw + 8);
-    ls->last = store_le::get32(raw + 12);
-    ls->count = store_le::get32(raw + 16);
+    ls->record_size = le::get16(raw + 4);
+    ls->header_flags = le::get16(raw + 6);
+    ls->first = le::get32(raw + 8);
+    ls->last = le::get32(raw + 12);
+    ls->count = le::get32(raw + 16);
     return 0;
 }
 
@@ -176,7 +176,7 @@ int read_current(LSFILE* ls, uint32_t position) {
 
 int put_link(LSFILE* ls, uint32_t position, std::size_t offset, uint32_t value) {
     unsigned char raw[4];
-    store_le::put32(raw, value);
+    le::put32(raw, value);
     return bputbf(ls->bf, position, offset, raw, 4);
 }
 
@@ -215,7 +215,7 @@ int lscreate(const char* name, uint16_t record_size) {
     BFILE* bf = bopen(name, "c", kRecordHeaderSize, 1, 0);
     if (!bf) return -1;
     unsigned char raw[kRecordHeaderSize] = {};
-    store_le::put16(raw + 4, record_size);
+    le::put16(raw + 4, record_size);
     int rc = bputh(bf, raw);
     int err = errno;
     if (bclose(bf) != 0 && rc == 0) return -1;
@@ -294,8 +294,8 @@ int lsinsert(LSFILE* ls, const void* record) {
     if (!record) return fail(EINVAL);
     uint32_t prev = ls->cursor;
     uint32_t next = ls->cursor ? cur_next(ls) : ls->first;
-    store_le::put32(ls->block, next);
-    store_le::put32(ls->block + 4, prev);
+    le::put32(ls->block, next);
+    le::put32(ls->block + 4, prev);
     std::memcpy(ls->block + 8, record, ls->record_size);
     if (mark_updating(ls, true) != 0) return abandon_update(ls);
     uint32_t position = 0;

@@ -8,19 +8,19 @@
 #include <map>
 #include <sstream>
 
+#include "bytes/little_endian.h"
 #include "store/block_file.h"
 #include "store/btree.h"
 #include "store/checker.h"
-#include "store/endian.h"
 #include "store/errors.h"
 #include "store/file_io.h"
 #include "store/record_file.h"
 
 namespace {
 
-using store_le::get16;
-using store_le::get32;
-using store_le::put32;
+using le::get16;
+using le::get32;
+using le::put32;
 
 constexpr uint16_t kUpdating = 1;
 
@@ -172,8 +172,8 @@ int put_header(BFILE* bf, uint32_t free_head, uint16_t record_size, uint16_t fla
                uint32_t count) {
     unsigned char raw[kRecordHeaderSize] = {};
     put32(raw, free_head);
-    store_le::put16(raw + 4, record_size);
-    store_le::put16(raw + 6, flags);
+    le::put16(raw + 4, record_size);
+    le::put16(raw + 6, flags);
     put32(raw + 8, first);
     put32(raw + 12, last);
     put32(raw + 16, count);
@@ -222,7 +222,7 @@ int rewrite_store(const char* name, uint16_t record_size, int field_count, const
         rc = put_header(bf, 0, record_size, kUpdating, 0, 0, 0);
     } else {
         unsigned char flags[2];
-        store_le::put16(flags, static_cast<uint16_t>(s.image.flags | kUpdating));
+        le::put16(flags, static_cast<uint16_t>(s.image.flags | kUpdating));
         rc = bputhf(bf, 6, flags, sizeof flags);
         // A block cut short at the end of the file holds nothing that can be kept.
         if (rc == 0 && s.image.size > kRecordHeaderSize + uint64_t{s.blocks} * s.block) rc = b_truncate(bf, s.blocks + 1);

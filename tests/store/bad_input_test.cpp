@@ -120,12 +120,12 @@ TEST_F(BadInputTest, DamagedIndexHeadersAreRefusedAtLock) {
     BTKEYPART part{0, 4, cbcmpv[CB_LONG], 0};
     auto header = [](uint16_t m, uint16_t ks, uint32_t root, uint32_t height, std::size_t blocks) {
         std::vector<unsigned char> b(30 + blocks * (static_cast<std::size_t>(m > 2 ? m - 1 : 1) * ks + 4u * m + 10), 0);
-        store_le::put16(b.data() + 4, m);
-        store_le::put16(b.data() + 6, ks);
-        store_le::put32(b.data() + 10, root);
-        store_le::put32(b.data() + 14, root);
-        store_le::put32(b.data() + 18, root);
-        store_le::put32(b.data() + 26, height);
+        le::put16(b.data() + 4, m);
+        le::put16(b.data() + 6, ks);
+        le::put32(b.data() + 10, root);
+        le::put32(b.data() + 14, root);
+        le::put32(b.data() + 18, root);
+        le::put32(b.data() + 26, height);
         return b;
     };
     struct Case {
@@ -164,7 +164,7 @@ TEST_F(BadInputTest, NodeClaimingTooManyKeysOrATreeTallerThanItIs) {
     ASSERT_EQ(btlock(bt, 2), 0);
     for (int v = 1; v <= 5; ++v) {
         unsigned char k[4];
-        store_le::put32(k, static_cast<uint32_t>(v));
+        le::put32(k, static_cast<uint32_t>(v));
         ASSERT_EQ(btinsert(bt, k), 0);
     }
     ASSERT_EQ(btclose(bt), 0);
@@ -172,7 +172,7 @@ TEST_F(BadInputTest, NodeClaimingTooManyKeysOrATreeTallerThanItIs) {
     unsigned char k[4] = {3, 0, 0, 0};
 
     auto too_many = good;
-    store_le::put16(too_many.data() + 30 + 8, 200);  // the leaf claims 200 keys
+    le::put16(too_many.data() + 30 + 8, 200);  // the leaf claims 200 keys
     write_bytes("x.ndx", too_many);
     bt = btopen("x.ndx", "r+", 1, &part);
     ASSERT_EQ(btlock(bt, 2), 0);
@@ -181,7 +181,7 @@ TEST_F(BadInputTest, NodeClaimingTooManyKeysOrATreeTallerThanItIs) {
     ASSERT_EQ(btclose(bt), 0);
 
     auto taller = good;
-    store_le::put32(taller.data() + 26, 2);  // height 2 over a lone leaf
+    le::put32(taller.data() + 26, 2);  // height 2 over a lone leaf
     taller.resize(taller.size() + 94, 0);    // room enough for the height check
     write_bytes("x.ndx", taller);
     bt = btopen("x.ndx", "r+", 1, &part);

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "store/checker.h"
-#include "store/endian.h"
 #include "store/file_lock.h"
 #include "store/record_file.h"
 #include "store/repair.h"
@@ -97,7 +97,7 @@ void dump_key_order(const RecordImage& rec, const IndexImage& ix, const CBFIELD&
     std::printf("\nKey order of field %d (%s, %zu keys):\n", field, f.index_name, ix.leaf_key_count());
     for (std::size_t i = 0; i < ix.leaf_key_count(); ++i) {
         const unsigned char* key = ix.leaf_key(i);
-        uint32_t position = store_le::get32(key + f.length);
+        uint32_t position = le::get32(key + f.length);
         std::string value = format_field(f.type, key, f.length);
         bool exists = position >= 1 && position <= rec.blocks;
         std::printf("  %s -> record %u%s\n", value.c_str(), position, exists ? "" : " (no such block)");
@@ -139,7 +139,7 @@ uint16_t header_record_size(const std::string& path) {
     unsigned char header[kRecordHeaderSize];
     const bool whole = std::fread(header, 1, sizeof header, f) == sizeof header;
     std::fclose(f);
-    return whole ? store_le::get16(header + 4) : 0;
+    return whole ? le::get16(header + 4) : 0;
 }
 
 int run_repair(const std::string& path) {
