@@ -6,8 +6,8 @@
 #include "trivia/dialogs.h"
 #include "trivia/help_categories.h"
 #include "trivia/question_windows.h"
+#include "trivia/screen_parts.h"
 #include "trivia/settings.h"
-#include "trivia/shell.h"
 #include "ui/toolkit.h"
 
 namespace trivia {

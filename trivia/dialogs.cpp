@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "trivia/colors.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 
 namespace trivia {
 

@@ -14,7 +14,7 @@
 #include "trivia/questions.h"
 #include "trivia/saved_games.h"
 #include "trivia/scores.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 #include "trivia/shuffle.h"
 #include "trivia/turn.h"
 #include "ui/toolkit.h"

@@ -12,7 +12,7 @@
 #include "trivia/help_categories.h"
 #include "trivia/record_codec.h"
 #include "trivia/record_files.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 #include "ui/toolkit.h"
 
 namespace trivia {

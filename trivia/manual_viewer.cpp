@@ -15,7 +15,7 @@
 #include "store/own_file.h"
 #include "trivia/colors.h"
 #include "trivia/help_categories.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 #include "ui/toolkit.h"
 
 namespace trivia {

@@ -5,7 +5,7 @@
 #include "trivia/colors.h"
 #include "trivia/game_state.h"
 #include "trivia/help_categories.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 
 namespace trivia {
 namespace {

@@ -9,8 +9,9 @@
 #include "trivia/files/layouts.h"
 #include "trivia/game_state.h"
 #include "trivia/help_categories.h"
+#include "trivia/program_end.h"
 #include "trivia/record_files.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 #include "ui/toolkit.h"
 
 namespace trivia {
@@ -272,7 +273,7 @@ RestoreOutcome read_saved_game(int game_type, const ChooseSlot& choose, SavedGam
 
 void save_game() {
     const char* name = saved_game_file_name(g.game_type);
-    if (!name) normal_exit();  // no saved-game file for this kind of game
+    if (!name) throw players_done();  // no saved-game file for this kind of game
     RepairSummary repaired;
     const auto choose = [&](const std::vector<std::string>& slots) {
         tell_repair(name, repaired);
@@ -280,7 +281,7 @@ void save_game() {
     };
     for (;;) {
         switch (write_saved_game(choose, run_description_form, &repaired)) {
-        case SaveOutcome::kSaved: normal_exit();
+        case SaveOutcome::kSaved: throw players_done();
         case SaveOutcome::kCancelled: return;
         case SaveOutcome::kChanged: warn_slot_changed(name); continue;
         case SaveOutcome::kDamaged: warn_file_left(name, repaired, "The game was not saved."); return;

@@ -3,10 +3,11 @@
 // game screen and the two sound effects.  The shell state they use lives
 // here too, so dialogs and game screens can be built and tested without the
 // start-up and shutdown of the whole program.
+#include "trivia/screen_parts.h"
+
 #include <cstring>
 
 #include "trivia/colors.h"
-#include "trivia/shell.h"
 
 namespace trivia {
 

@@ -6,7 +6,7 @@
 #include "trivia/dialogs.h"
 #include "trivia/game_state.h"
 #include "trivia/help_categories.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 #include "ui/toolkit.h"
 
 namespace trivia {

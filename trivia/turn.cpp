@@ -5,9 +5,10 @@
 #include "trivia/colors.h"
 #include "trivia/game_state.h"
 #include "trivia/help_categories.h"
+#include "trivia/program_end.h"
 #include "trivia/question_windows.h"
 #include "trivia/saved_games.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 
 namespace trivia {
 namespace {
@@ -56,11 +57,11 @@ void show_your_turn() {
     if (ch == 'Q' || ch == 'q') {
         switch (run_quit_menu()) {
         case kQuitJustYou: quit_just_you(); break;
-        case kQuitEveryone: normal_exit();
+        case kQuitEveryone: throw players_done();
         default: break;  // " Cancel Quit", or Esc: the turn goes on
         }
     } else if (ch == 'S' || ch == 's') {
-        save_game();  // ends the program once a game is saved
+        save_game();  // a completed save ends the program
     }
     wactiv(announcement);
     wclose();

@@ -17,8 +17,9 @@
 #include "trivia/colors.h"
 #include "trivia/files/layouts.h"
 #include "trivia/files/record_ranges.h"
+#include "trivia/program_end.h"
 #include "trivia/record_codec.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 #include "ui/toolkit.h"
 
 namespace persisttest {
@@ -39,6 +40,16 @@ PersistTest::PersistTest() {
 PersistTest::~PersistTest() {
     ui_shutdown();
     shell.backend = nullptr;
+}
+
+void run_as_the_program(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const ProgramEnd& end) {
+        std::fputs(end.message.c_str(), stderr);
+        std::fflush(stderr);
+        std::exit(end.status);
+    }
 }
 
 std::string screen_row(int row, int first, int last) {
