@@ -86,9 +86,7 @@ constexpr int kMinScoreWidth = 10;
 // The heading and the menu of the three kinds of game; returns the one chosen.
 int16_t choose_default_game_type() {
     const WHandle heading =
-        wopen(2, 10, 4, 70, colors.border(3), colors.pair(30), colors.pair(32));
-    add_shadow();
-    wcenters(0, colors.pair(34), "Please select the default type of game you would like....");
+        open_heading(2, 10, 4, 70, {"Please select the default type of game you would like...."});
     static const std::vector<MenuChoice> kTypeItems = {
         {"  Number of Questions", 'Q', kNumQuestions, help::kDefaultTypeQuestions},
         {"  Number of Misses", 'M', kNumMisses, help::kDefaultTypeMisses},
@@ -180,11 +178,7 @@ void customize_game() {
     whide();  // the main menu
     whide();  // the welcome window
 
-    const WHandle heading =
-        wopen(2, 12, 5, 67, colors.border(3), colors.pair(30), colors.pair(32));
-    add_shadow();
-    wcenters(0, colors.pair(34), "Please select the action");
-    wcenters(1, colors.pair(34), "desired from the list below.");
+    const WHandle heading = open_heading(2, 12, 5, 67, {"Please select the action", "desired from the list below."});
 
     const std::vector<MenuChoice> items = {
         {" Restore Factory Defaults", 'D', 1, help::kRestoreDefaults, restore_factory_defaults},

@@ -61,9 +61,8 @@ int16_t number_of(const char* text) { return static_cast<int16_t>(cvtci(text)); 
 int show_warning(Warning w) {
     const WarningWindow& win = kWarnings[static_cast<int>(w)];
     const int previous_help = whelpcur();
-    const int attr = colors.pair(74);
-    wopen(win.top, win.left, win.bottom, win.right, colors.border(6), colors.pair(70),
-          colors.pair(72));
+    const int attr = colors.pair(WindowKind::kWarning, Role::kText);
+    open_kind_window(win.top, win.left, win.bottom, win.right, WindowKind::kWarning);
     add_shadow();
     whelpcat(kWarningHelp);
     for (int row = 0; row < 3 && win.lines[row]; ++row) {
@@ -105,7 +104,7 @@ int check_limit(const Limit& limit, const char* text) {
 
 bool confirm_correct() {
     const int previous_help = whelpcur();
-    wopen(19, 23, 23, 56, colors.border(4), colors.pair(40), colors.pair(42));
+    open_kind_window(19, 23, 23, 56, WindowKind::kConfirmation);
     add_shadow();
     whelpcat(kConfirmHelp);
     write_confirm_question();
@@ -122,8 +121,13 @@ void write_confirm_question() {
 }
 
 FormColours form_colours() {
-    return {colors.border(5), colors.pair(52), colors.pair(54),
-            colors.pair(50), colors.pair(56), colors.pair(58)};
+    constexpr WindowKind kForm = WindowKind::kInputForm;
+    return {colors.border(kForm),
+            colors.pair(kForm, Role::kBorder),
+            colors.pair(kForm, Role::kArea),
+            colors.pair(kForm, Role::kField),
+            colors.pair(kForm, Role::kFormStart),
+            colors.pair(kForm, Role::kText)};
 }
 
 WHandle open_form_window(int top, int left, int bottom, int right, const char* title) {

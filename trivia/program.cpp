@@ -74,20 +74,19 @@ void initialize() {
 
 void open_back_drop() {
     wfillch(kShadeChar);
-    shell.w[kBackDrop] = wopen(0, 0, 24, 79, colors.border(2), colors.pair(20), colors.pair(22));
+    shell.w[kBackDrop] = open_kind_window(0, 0, 24, 79, WindowKind::kBackDrop);
     const std::string title = shell.volume_title.empty() ? kTitle : kProgramTitle + shell.volume_title;
-    wtitle(title.c_str(), 2, colors.pair(20));
-    wmessage(kHelpNotice, 1, 4, colors.pair(20));
+    wtitle(title.c_str(), 2, colors.pair(WindowKind::kBackDrop, Role::kBorder));
+    wmessage(kHelpNotice, 1, 4, colors.pair(WindowKind::kBackDrop, Role::kBorder));
     wfillch(' ');
     show_help_notice_on_top(ui_rows_shown());
     ui_on_rows_shown(show_help_notice_on_top);
 }
 
 void open_welcome_window() {
-    shell.welcome = wopen(2, 12, 8, 67, colors.border(3), colors.pair(30), colors.pair(32));
-    add_shadow();
-    wcenters(0, colors.pair(34), "Welcome to the Tovrin Trivia Pro");
-    wcenters(1, colors.pair(34), shell.volume_title.empty() ? kVolumeHeading : shell.volume_title.c_str());
+    shell.welcome = open_heading(2, 12, 8, 67, {"Welcome to the Tovrin Trivia Pro",
+                                                shell.volume_title.empty() ? kVolumeHeading
+                                                                           : shell.volume_title.c_str()});
     hidecur();
 }
 
@@ -146,8 +145,9 @@ void run_session(ui::Backend& backend) {
     set_question_loader([] { load_question(shell.dbf_1.get()); });
     set_defaults();
     set_def_colors();
-    whelpdef("TGVF1.HLP", keys::F1, colors.pair(100), colors.pair(102), colors.pair(104),
-             colors.pair(106), add_shadow);
+    constexpr WindowKind kHelp = WindowKind::kHelp;
+    whelpdef("TGVF1.HLP", keys::F1, colors.pair(kHelp, Role::kArea), colors.pair(kHelp, Role::kText),
+             colors.pair(kHelp, Role::kCrossReference), colors.pair(kHelp, Role::kBar), add_shadow);
     whelpset_handler(ui::show_help_window);
     open_back_drop();
     main_menu();

@@ -178,11 +178,11 @@ std::string trim_right(const char* text) {
 // The save form: one field with the slot's description as its start value.
 bool run_description_form(std::string& description) {
     const int previous_help = whelpcur();
-    wopen(10, 10, 12, 70, colors.border(5), colors.pair(52), colors.pair(54));
+    open_kind_window(10, 10, 12, 70, WindowKind::kInputForm);
     add_shadow();
-    wtitle("[ Save Game ]", 2, colors.pair(52));
-    winpbeg(colors.pair(50), colors.pair(56));
-    wprints(0, 1, colors.pair(58), "Enter Save Description:");
+    wtitle("[ Save Game ]", 2, colors.pair(WindowKind::kInputForm, Role::kBorder));
+    winpbeg(colors.pair(WindowKind::kInputForm, Role::kField), colors.pair(WindowKind::kInputForm, Role::kFormStart));
+    wprints(0, 1, colors.pair(WindowKind::kInputForm, Role::kText), "Enter Save Description:");
     char buffer[kDescriptionWidth] = {};
     std::strncpy(buffer, description.c_str(), sizeof buffer - 1);
     winpdef(0, 24, buffer, kDescriptionTemplate, 0, 1, nullptr, kDescriptionHelp);

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "trivia/colors.h"
 #include "trivia/dbf/dbf.h"
 
 #include "ui/backend.h"
@@ -57,6 +59,17 @@ struct MenuChoice {
 // tag of the item that ended it, or -1 if Esc reached it.
 int run_selection_menu(int top, int left, int bottom, int right, int bar_width,
                        const std::vector<MenuChoice>& items, int first_tag = 1);
+
+// Opens a window of `kind` in the corners given: its border type, border
+// colours and area colours.  Returns its handle; it is the active window.
+WHandle open_kind_window(int top, int left, int bottom, int right, WindowKind kind);
+
+// An informational heading: a window of the informational kind in the
+// corners given, with the standard shadow and `lines` centred in its text
+// colours from row `first_row` on.  Returns its handle; it is the active
+// window.
+WHandle open_heading(int top, int left, int bottom, int right, std::initializer_list<const char*> lines,
+                     int first_row = 0);
 
 void open_main_status_win();
 // The help notice on the bottom border of the back drop; in a terminal of 24

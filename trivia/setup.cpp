@@ -69,9 +69,7 @@ int run_game_type_menu() {
 // The prompt and the menu of the three kinds of game; returns the one chosen.
 int16_t choose_game_type() {
     const WHandle prompt =
-        wopen(2, 10, 4, 70, colors.border(3), colors.pair(30), colors.pair(32));
-    add_shadow();
-    wcenters(0, colors.pair(34), "Please select the type of game you would like to play....");
+        open_heading(2, 10, 4, 70, {"Please select the type of game you would like to play...."});
     // One of the three must be chosen: should Esc ever reach the menu, it
     // is shown again.
     int tag = 0;

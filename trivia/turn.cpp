@@ -13,7 +13,7 @@
 namespace trivia {
 namespace {
 
-constexpr WindowSpec kAnnouncement = {5, 20, 11, 60, 14, 170, 172, true};
+constexpr WindowSpec kAnnouncement = {5, 20, 11, 60, WindowKind::kYourTurn, true};
 constexpr int kAnnouncementHelp = help::kYourTurn;
 
 enum QuitTag { kQuitJustYou = 1, kQuitEveryone = 2, kCancelQuit = 3 };
@@ -39,10 +39,10 @@ void quit_just_you() {
 }
 
 WHandle open_announcement() {
-    const int attr = colors.pair(174);
+    const int attr = colors.pair(WindowKind::kYourTurn, Role::kText);
     const WHandle handle = open_window(kAnnouncement);
     whelpcat(kAnnouncementHelp);
-    wmessage("[ Q = Quit S = Save Game ]", 1, 4, colors.pair(170));
+    wmessage("[ Q = Quit S = Save Game ]", 1, 4, colors.pair(WindowKind::kYourTurn, Role::kBorder));
     wcenters(0, attr, "YOUR TURN");
     center_trimmed(2, attr, g.player_name[g.player_up].name);
     wcenters(4, attr, "Press any key when ready...");

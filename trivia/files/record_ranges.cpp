@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "store/endian.h"
+#include "trivia/colors.h"
 #include "trivia/game_state.h"
 
 namespace trivia {
@@ -215,11 +216,11 @@ RangeProblems defaults_record_problems(const uint8_t* record) {
 
 RangeProblems colour_record_problems(const uint8_t* record) {
     Rules r(dcfldv.data(), record);
-    // Fields 0 to 143 are the colour slots in pairs, foreground first.
-    constexpr int kColourFields = 144;
+    // The colour slots come first, in pairs, foreground first; the border
+    // slots follow.
     for (int field = 0; field < kColorsFields; ++field) {
         const int v = r.value(field);
-        if (field >= kColourFields) {
+        if (field >= kColourSlotCount) {
             if (!border_type_in_range(v)) r.add(field, "border type", "is " + std::to_string(v) + ", not 0 to 4");
         } else if (field % 2 == 0) {
             if (!foreground_in_range(v)) r.add(field, "foreground", "is " + std::to_string(v) + ", not 0 to 15");
