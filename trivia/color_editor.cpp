@@ -487,15 +487,15 @@ int run_kind_list() {
 }  // namespace
 
 int16_t next_foreground(int16_t value) {
-    return static_cast<int16_t>(value < 0 || value >= 15 ? 0 : value + 1);
+    return static_cast<int16_t>(value < 0 || value >= kLastForeground ? 0 : value + 1);
 }
 
 int16_t next_background(int16_t value) {
-    return static_cast<int16_t>(value < 0 || value >= 112 ? 0 : value + 16);
+    return static_cast<int16_t>(value < 0 || value >= kLastBackground ? 0 : value + kBackgroundStep);
 }
 
 int16_t next_border_type(int16_t value) {
-    return static_cast<int16_t>(value < 0 || value >= 4 ? 0 : value + 1);
+    return static_cast<int16_t>(value < 0 || value >= kLastBorderType ? 0 : value + 1);
 }
 
 const char* colour_kind_entry(int kind) {

@@ -19,6 +19,19 @@ constexpr int kColourSlotCount = 144;  // tgcolor_1 .. tgcolor_265, with gaps
 constexpr int kBorderSlotCount = 22;   // tgborder_1 .. tgborder_22
 constexpr int kBlink = 0x80;
 
+// The values a slot may hold: a foreground colour 0 to 15, a background
+// colour 16 x (0 to 7), a border type 0 to 4.  The colour editor steps
+// through them and the colour file's range checks hold records to them.
+constexpr int kLastForeground = 15;
+constexpr int kBackgroundStep = 16;
+constexpr int kLastBackground = 7 * kBackgroundStep;
+constexpr int kLastBorderType = 4;
+constexpr bool foreground_in_range(int value) { return value >= 0 && value <= kLastForeground; }
+constexpr bool background_in_range(int value) {
+    return value >= 0 && value <= kLastBackground && value % kBackgroundStep == 0;
+}
+constexpr bool border_type_in_range(int value) { return value >= 0 && value <= kLastBorderType; }
+
 // The kinds of window of the game, in the order of the colour editor's list.
 enum class WindowKind : uint8_t {
     kMenus, kBackDrop, kInformational, kConfirmation, kInputForm, kWarning, kInstructions,
