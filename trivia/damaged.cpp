@@ -5,7 +5,7 @@
 
 #include "trivia/colors.h"
 #include "trivia/help_categories.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 #include "ui/toolkit.h"
 
 namespace trivia {
@@ -21,12 +21,11 @@ constexpr int kMaxLines = 3;
 void show_file_warning(const char* const lines[], int count) {
     if (count > kMaxLines) count = kMaxLines;
     const int previous_help = whelpcur();
-    const int attr = colors.pair(74);
-    wopen(kTop, kLeft, kTop + count + 3, kRight, colors.border(6), colors.pair(70),
-          colors.pair(72));
+    const int attr = colors.pair(WindowKind::kWarning, Role::kText);
+    open_kind_window(kTop, kLeft, kTop + count + 3, kRight, WindowKind::kWarning);
     add_shadow();
     whelpcat(kWarningHelp);
-    wtitle("[ Warning ]", 2, colors.pair(70));
+    wtitle("[ Warning ]", 2, colors.pair(WindowKind::kWarning, Role::kBorder));
     for (int row = 0; row < count; ++row) wcenters(row, attr, lines[row]);
     wcenters(count + 1, attr, "Press any key to continue...");
     hidecur();
@@ -57,12 +56,12 @@ void warn_unwritable_file(const char* file_name, int error, const char* conseque
 
 void OtherCopyNotice::waiting() {
     const std::string second = std::string("is working on ") + file_ + ".";
-    wopen(kTop, kLeft, kTop + 4, kRight, colors.border(6), colors.pair(70), colors.pair(72));
+    open_kind_window(kTop, kLeft, kTop + 4, kRight, WindowKind::kWarning);
     add_shadow();
-    wtitle("[ Please Wait ]", 2, colors.pair(70));
-    wcenters(0, colors.pair(74), "Another copy of the game in this folder");
-    wcenters(1, colors.pair(74), second.c_str());
-    wcenters(2, colors.pair(74), "The game goes on when it is done.");
+    wtitle("[ Please Wait ]", 2, colors.pair(WindowKind::kWarning, Role::kBorder));
+    wcenters(0, colors.pair(WindowKind::kWarning, Role::kText), "Another copy of the game in this folder");
+    wcenters(1, colors.pair(WindowKind::kWarning, Role::kText), second.c_str());
+    wcenters(2, colors.pair(WindowKind::kWarning, Role::kText), "The game goes on when it is done.");
     hidecur();
     ui_refresh();
 }

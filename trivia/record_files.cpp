@@ -13,7 +13,7 @@
 #include "trivia/damaged.h"
 #include "trivia/files/layouts.h"
 #include "trivia/files/record_ranges.h"
-#include "trivia/shell.h"
+#include "trivia/program_end.h"
 
 namespace trivia {
 
@@ -74,7 +74,7 @@ RecordTask::RecordTask(const RecordFileSpec& files) : spec_(files) {
     OtherCopyNotice notice(spec_.data_file);
     if (files_lock_.acquire(spec_.data_file, true, &notice) != 0) {
         const int error = errno;
-        fatal_exit(file_error(files_lock_.create_failed() ? spec_.create_error : spec_.open_error, error,
+        throw file_failure(file_error(files_lock_.create_failed() ? spec_.create_error : spec_.open_error, error,
                               spec_.data_file));
     }
     refuse_odd_index_files();
@@ -95,7 +95,7 @@ void RecordTask::refuse_odd_index_files() const {
         struct stat st {};
         if (!index || lstat(index, &st) != 0 || S_ISREG(st.st_mode)) continue;
         const char* format = files_lock_.created() ? spec_.create_error : spec_.open_error;
-        fatal_exit(file_error(format, S_ISLNK(st.st_mode) ? ELOOP : kNotRegularFile, index));
+        throw file_failure(file_error(format, S_ISLNK(st.st_mode) ? ELOOP : kNotRegularFile, index));
     }
 }
 
@@ -115,7 +115,7 @@ void RecordTask::repair() {
     if (cbrepair(spec_.data_file, spec_.record_size, spec_.field_count, spec_.fields, &report,
                  layout ? record_usable : nullptr, const_cast<StoreLayout*>(layout)) != 0) {
         const int error = errno;
-        if (!report.had_records) fatal_exit(error_message(spec_.create_error, error));
+        if (!report.had_records) throw file_failure(error_message(spec_.create_error, error));
         if (!is_damage_errno(error) && error != ENOENT) repair_.error = error;
         mark_damaged(error);
         return;
@@ -132,7 +132,7 @@ void RecordTask::open_and_lock() {
     handle_ = cbopen(spec_.data_file, "r+", spec_.field_count, spec_.fields);
     if (!handle_) {
         const int error = errno;
-        if (!is_damage_errno(error) && error != ENOENT) fatal_exit(file_error(spec_.open_error, error, spec_.data_file));
+        if (!is_damage_errno(error) && error != ENOENT) throw file_failure(file_error(spec_.open_error, error, spec_.data_file));
         mark_damaged(error);
         return;
     }

@@ -11,9 +11,9 @@
 // use counts as unsound here too, as it would be refused right after.  The
 // task says what the repair did; each
 // caller tells the player.  A file that can neither be opened nor created
-// ends the program with its own "*** Error %d ..." message, and so does a
-// symbolic link or a file that is not regular in place of any file of the
-// store (with a line naming it); one that cannot be repaired is reported
+// raises a ProgramEnd (trivia/program_end.h) with its own "*** Error %d ..."
+// message, and so does a symbolic link or a file that is not regular in
+// place of any file of the store (with a line naming it); one that cannot be repaired is reported
 // as damaged and left as it is, and so is one whose repair failed for a
 // passing reason (RepairSummary::error).  Another copy of the game holding
 // the store's lock for more than a moment is shown in a notice.
@@ -66,8 +66,8 @@ class RecordTask {
 public:
     enum class State { kReady, kDamaged };
 
-    // Opens (or creates) the file and takes the write lock.  Ends the program
-    // when the file can neither be opened nor created.
+    // Opens (or creates) the file and takes the write lock.  Raises a
+    // ProgramEnd when the file can neither be opened nor created.
     explicit RecordTask(const RecordFileSpec& files);
     ~RecordTask();  // unlocks (writing every change to disk) and closes
     RecordTask(const RecordTask&) = delete;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "tests/persist/persist_support.h"
-#include "tests/persist/shell_double.h"
+#include "trivia/program_end.h"
 #include "trivia/record_codec.h"
 #include "trivia/saved_games.h"
 #include "ui/toolkit.h"
@@ -41,7 +41,8 @@ protected:
     bool run_save() {
         try {
             save_game();
-        } catch (const persisttest::ProgramExit&) {
+        } catch (const ProgramEnd& end) {
+            EXPECT_EQ(0, end.status) << end.message;
             return true;
         }
         return false;
