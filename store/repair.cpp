@@ -14,6 +14,7 @@
 #include "store/endian.h"
 #include "store/errors.h"
 #include "store/file_io.h"
+#include "store/journal.h"
 #include "store/record_file.h"
 
 namespace {
@@ -247,6 +248,7 @@ int cbrepair(const char* name, uint16_t record_size, int field_count, const CBFI
              RecordCheck check, void* context) {
     if (!name || !report || !cb_fields_valid(record_size, field_count, fields)) return fail(EINVAL);
     *report = RepairReport{};
+    if (journal_recover(name) != 0) return -1;
     CheckReport found;
     RecordImage image;
     std::vector<IndexImage> indexes;

@@ -35,9 +35,7 @@ std::string recovered_text(long count, const char* singular, const char* plural)
 void delete_record_files(const RecordFileSpec& files) {
     StoreFileLock lock;
     lock.acquire(files.data_file, false);  // a missing file needs no lock
-    for (const char* index : files.index_files)
-        if (index) std::remove(index);
-    std::remove(files.data_file);
+    cbremove(files.data_file, 2, files.index_files);
 }
 
 bool is_damage_errno(int error) {
@@ -63,7 +61,9 @@ RecordTask::RecordTask(const RecordFileSpec& files) : spec_(files) {
         const int error = errno;
         fatal_exit(error_message(error == ENOENT ? spec_.create_error : spec_.open_error, error));
     }
-    if (!store_sound()) repair();
+    // A task cut short in its commit is undone before anything looks at the files.
+    if (cbrecover(spec_.data_file) != 0) mark_damaged(errno);
+    else if (!store_sound()) repair();
     if (!ready()) return;
     open_and_lock();
     if (!ready() && !repair_tried_) {

@@ -83,6 +83,10 @@ int counted_fsync(int fd) {
     ++syncs;
     return system_store_io().fsync(fd);
 }
+int counted_fdatasync(int fd) {
+    ++syncs;
+    return system_store_io().fdatasync(fd);
+}
 int counted_folder_sync(const char* path) {
     ++syncs;
     return system_store_io().sync_folder(path);
@@ -95,6 +99,7 @@ class FileLayer {
 public:
     explicit FileLayer(bool durable) : io_(system_store_io()) {
         io_.fsync = durable ? counted_fsync : no_fsync;
+        io_.fdatasync = durable ? counted_fdatasync : no_fsync;
         io_.sync_folder = durable ? counted_folder_sync : no_folder_sync;
         set_store_io(&io_);
     }
