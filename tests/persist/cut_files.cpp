@@ -85,23 +85,31 @@ void SlotFilesTest::prepare_files() {
     for (int k = 0; k < 9; ++k)
         update_hall_of_fame(kNumQuestions, ("Keeper " + std::to_string(k)).c_str(), kHighScores + k, &shown);
     ASSERT_EQ(HallOutcome::kEntered, update_hall_of_fame(kNumQuestions, "Runner", 1, &shown));
-    for (const auto& entry : std::filesystem::directory_iterator("."))
-        if (entry.is_regular_file()) pristine_[entry.path().filename().string()] = persisttest::read_file(entry.path().filename().string());
+    pristine_ = folder_files();
 }
 
-// Files made since (a journal, a note of a repair) go.
-void SlotFilesTest::restore_pristine() {
+std::map<std::string, Bytes> folder_files() {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.is_regular_file()) files[entry.path().filename().string()] = persisttest::read_file(entry.path().filename().string());
+    return files;
+}
+
+void put_folder_back(const std::map<std::string, Bytes>& files) {
     std::vector<std::string> made;
     for (const auto& entry : std::filesystem::directory_iterator("."))
-        if (entry.is_regular_file() && !pristine_.count(entry.path().filename().string()))
+        if (entry.is_regular_file() && !files.count(entry.path().filename().string()))
             made.push_back(entry.path().filename().string());
     for (const std::string& name : made) std::remove(name.c_str());
-    for (const auto& [name, bytes] : pristine_) {
+    for (const auto& [name, bytes] : files) {
         FILE* f = std::fopen(name.c_str(), "wb");
         ASSERT_NE(nullptr, f);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
 }
+
+// Files made since (a journal, a note of a repair) go.
+void SlotFilesTest::restore_pristine() { put_folder_back(pristine_); }
 
 }  // namespace cuttest
