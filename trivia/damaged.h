@@ -12,7 +12,8 @@ namespace trivia {
 void warn_damaged_file(const char* file_name, const char* consequence);
 
 // "The file <name> was damaged and has been repaired:" followed by
-// `outcome` (one line, what was kept).
+// `outcome` (one line, what was kept) and, when the repair left a note of
+// what it lost, "Lost: ..." naming it; the note is then removed.
 void warn_repaired_file(const char* file_name, const std::string& outcome);
 
 // A warning of up to three lines of the caller's own.

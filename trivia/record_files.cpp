@@ -9,6 +9,7 @@
 #include "store/repair.h"
 #include "trivia/files/layouts.h"
 #include "trivia/files/record_ranges.h"
+#include "trivia/repair_note.h"
 #include "trivia/shell.h"
 
 namespace trivia {
@@ -17,6 +18,15 @@ namespace {
 
 constexpr int kWriteLock = 2;
 constexpr int kUnlock = 0;
+
+// Before a repair that loses records changes anything: the note naming them.
+int note_before_repair(const RepairReport& report, void* data_file) {
+    if (report.lost.empty()) return 0;
+    const char* file = static_cast<const char*>(data_file);
+    std::vector<std::string> names;
+    for (const auto& record : report.lost) names.push_back(lost_record_name(file, record.data(), record.size()));
+    return note_lost_records(file, names);
+}
 
 }  // namespace
 
@@ -71,6 +81,17 @@ RecordTask::RecordTask(const RecordFileSpec& files) : spec_(files) {
         repair();
         if (ready()) open_and_lock();
     }
+    report_earlier_losses();
+}
+
+// A repair that lost records in a program that ended before it said so.
+void RecordTask::report_earlier_losses() {
+    std::vector<std::string> names = noted_lost_records(spec_.data_file);
+    if (names.empty() || !ready()) return;
+    repair_.repaired = true;
+    repair_.recovered = count();
+    repair_.lost = static_cast<long>(names.size());
+    repair_.lost_names = std::move(names);
 }
 
 bool RecordTask::store_sound() const {
@@ -87,7 +108,8 @@ void RecordTask::repair() {
     const StoreLayout* layout = find_store_layout(spec_.data_file);
     errno = 0;
     if (cbrepair(spec_.data_file, spec_.record_size, spec_.field_count, spec_.fields, &report,
-                 layout ? record_usable : nullptr, const_cast<StoreLayout*>(layout)) != 0) {
+                 layout ? record_usable : nullptr, const_cast<StoreLayout*>(layout), note_before_repair,
+                 const_cast<char*>(spec_.data_file)) != 0) {
         const int error = errno;
         if (!report.had_records) fatal_exit(error_message(spec_.create_error, error));
         mark_damaged(error);

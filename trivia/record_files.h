@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "store/file_lock.h"
 
@@ -42,6 +43,7 @@ struct RepairSummary {
     bool repaired = false;  // the store held records and was found damaged
     long recovered = 0;     // records kept
     long lost = 0;          // records found but not sound enough to keep
+    std::vector<std::string> lost_names;  // each as the player knows it (repair_note.h)
 };
 
 // "<n> <singular>s recovered." (or the singular for one).
@@ -88,6 +90,7 @@ private:
     bool store_sound() const;
     void repair();
     void mark_damaged(int error);
+    void report_earlier_losses();
 
     const RecordFileSpec& spec_;
     StoreFileLock files_lock_;
