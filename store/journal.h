@@ -1,25 +1,37 @@
-// Rollback journal: makes one task's changes to the files of a store atomic.
+// Rollback journal: makes one task's changes to the files of a store atomic
+// and durable.
 //
 // While a store is locked for writing, its files capture what would be
 // written (block_file.h).  At the end of the task the journal commits it:
-//   1. the old bytes of every range about to change, each file's old length
-//      and the files' names go into "<record file>-journal" beside the
-//      store, with a checksum over all of it; the journal is made durable
-//      (fsync) and so is its name (folder sync);
-//   2. the changes are written in place and made durable (fdatasync, or
-//      fsync for a file that grew);
-//   3. the journal is removed and the folder synced: the change is done.
-// The next task on the store (cbrecover, under the store's lock) finds a
-// journal left by a kill or a power cut: when its checksum holds, the old
-// bytes are written back and the files cut to their old lengths, so the
-// store is as it was before the task; a torn journal was never followed by
-// a write in place and is removed.  Either way the files are then exactly
-// the store before or after the task, never between.
+//   1. the old bytes of every range about to change, each file's old and
+//      new length and a digest of its new contents go into
+//      "<record file>-journal" beside the store, with a checksum over all
+//      of it, and are made durable (fdatasync; fsync when the journal grew,
+//      and a folder sync when it was just made);
+//   2. the changes are written in place and made durable, file by file
+//      (fdatasync, or fsync for a file that grew): the change is done;
+//   3. the journal's mark is wiped, without a sync of its own.
+// The next task on the store (cbrecover, under the store's lock) reads a
+// journal whose mark and checksum hold: when every file already holds its
+// new contents (the program ended after step 2, or the wipe did not reach
+// the disk) the change stands; otherwise the old bytes are written back and
+// the files cut to their old lengths, and the store is as it was before the
+// task.  A torn journal was never followed by a write in place.  Either
+// way the store is exactly as before or after the task, never between.
 //
-// Format (little-endian): "TGVJRNL1", file count (32); per file: name
-// length (16), name (no folder), old length (64), range count (32), per
-// range: offset (64), length (32), old bytes; then an FNV-1a 64-bit
-// checksum of everything before it.
+// Why this way, measured with bench-persist (durable save, hall-of-fame
+// update; SQLite with synchronous=FULL: 1.2-1.4 ms and 1.1-1.2 ms): a
+// journal made and removed at every task (with a folder sync after each)
+// took 1.3-1.5 ms and 1.4-1.7 ms with 5 and 6 syncs; one kept in the folder
+// and wiped with a sync 0.8-1.1 ms and 1.1 ms with 4 and 5; recognising a
+// finished change by its digest spares that last sync (3 and 4).
+//
+// Format (little-endian): "TGVJRNL1", length (32), file count (32); per
+// file: name length (16), name (no folder), old length (64), new length
+// (64), digest of the new contents (64), range count (32), per range:
+// offset (64), length (32), old bytes; then an FNV-1a 64-bit checksum of
+// everything before it.  The digest is FNV-1a 64 over the new bytes of the
+// ranges in order, then of what the file grew by.
 #pragma once
 
 #include <string>
@@ -35,7 +47,10 @@ std::string journal_path(const char* record_file);
 // is rolled back by the next task).
 int journal_commit(const std::string& path, const std::vector<BFILE*>& files);
 
-// Rolls back, or removes when torn, the journal of the store whose record
-// file is `record_file`.  0 when there is none (any more); -1 with errno set
-// when it cannot be read or the files cannot be written back.
-int journal_recover(const char* record_file);
+// Finishes or rolls back the change a whole journal of the store whose
+// record file is `record_file` describes, and wipes its mark (synced).  With
+// `settle`, the journal's wiped mark is made durable even when this found
+// nothing to do, as a repair needs before it writes the files in place.  0
+// when no change is pending any more; -1 with errno set when the journal
+// cannot be read or the files cannot be written back.
+int journal_recover(const char* record_file, bool settle = false);

@@ -264,7 +264,8 @@ int cbrepair(const char* name, uint16_t record_size, int field_count, const CBFI
              RecordCheck check, void* context, BeforeRepairWrites before_writes, void* writes_context) {
     if (!name || !report || !cb_fields_valid(record_size, field_count, fields)) return fail(EINVAL);
     *report = RepairReport{};
-    if (journal_recover(name) != 0) return -1;
+    // The repair writes in place: no journal of an earlier task may roll it back.
+    if (journal_recover(name, true) != 0) return -1;
     CheckReport found;
     RecordImage image;
     std::vector<IndexImage> indexes;

@@ -94,6 +94,10 @@ void PowerCutIo::disarm() {
     fd_inodes_.clear();
 }
 
+void PowerCutIo::cut_now() {
+    if (armed_ && !cut_) power_cut();
+}
+
 // A path the folder scan did not see (another folder): durable as it is now.
 int PowerCutIo::inode_of_path(const std::string& path) {
     const auto it = names_.find(path);

@@ -43,6 +43,8 @@ public:
     // first fsync, fdatasync or folder sync) fails once; negative: none.
     void arm(uint64_t seed, long cut_at, long failing_sync = -1);
     void disarm();
+    // The power goes off now (armed, not cut yet).
+    void cut_now();
     long operations() const { return operations_; }
     long syncs() const { return syncs_; }
     bool cut() const { return cut_; }

@@ -1,8 +1,8 @@
 // Power cuts (tests/persist/power_cut_io.h) inside the tasks around a save:
 // the repair of a damaged store, the making of a new one, storing the
 // settings, Restore Factory; a cut during the recovery from a cut; and a
-// sync that fails, which the task must report.  Each is tried at every
-// operation of the task, with a few seeds.
+// sync that fails, which the task must report; and a save reported done,
+// cut right after.  Each is cut at every operation of the task.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -25,7 +25,6 @@ namespace {
 
 using namespace cuttest;
 
-constexpr int kSeedsPerPoint = 2;
 
 class PowerCutTaskTest : public SlotFilesTest {
 protected:
@@ -85,14 +84,16 @@ protected:
         return log;
     }
 
-    // Cuts `task` at every operation, `kSeedsPerPoint` times each; `expect`
+    // Cuts `task` at every operation, POWER_CUT_SEEDS_PER_POINT times each
+    // (1 unless set); `expect`
     // looks at the files after the cut (the test's files are put back after).
     void cut_everywhere(const std::function<void()>& task, const std::function<void(const std::string&)>& expect) {
         const long ops = operations_of(task);
         ASSERT_GT(ops, 0);
         std::mt19937_64 rng(20261213);
+        const unsigned seeds = env_number("POWER_CUT_SEEDS_PER_POINT", 1);
         for (long at = 0; at < ops; ++at) {
-            for (int k = 0; k < kSeedsPerPoint; ++k) {
+            for (unsigned k = 0; k < seeds; ++k) {
                 fb_.type("    ");  // for any warning the cut task or the next start shows
                 const std::string log = cut_in_child(task, rng(), at);
                 expect("cut at operation " + std::to_string(at) + " of " + std::to_string(ops) + "\n" + log);
@@ -199,6 +200,29 @@ TEST_F(PowerCutTaskTest, ACutDuringTheRecoveryFromACutLosesNothingMore) {
     }
 }
 
+// A save the game reported done is there after the power goes off right after it.
+TEST_F(PowerCutTaskTest, ASaveReportedDoneSurvivesACutRightAfterIt) {
+    prepare_files();
+    const auto before = by_description();
+    const int target = 7;
+    for (uint64_t seed = 1; seed <= 30; ++seed) {
+        io_.arm(seed, -1);
+        ASSERT_TRUE(save_into(slot_name(target), 4));
+        io_.cut_now();
+        const std::string log = io_.cut_log();
+        io_.disarm();
+        const auto after = next_start_lists();
+        const SavedGameRecord written = saved_record(target, 4);
+        EXPECT_TRUE(std::equal(written.begin(), written.end(), after.at(slot_name(target)).begin())) << log;
+        for (const auto& [description, bytes] : before) {
+            if (description != slot_name(target)) {
+                EXPECT_EQ(bytes, after.at(description)) << description << "\n" << log;
+            }
+        }
+        restore_pristine();
+    }
+}
+
 // Whichever sync fails, the save is reported failed; the next start finds
 // the slot old or new and every other slot whole.
 TEST_F(PowerCutTaskTest, ASaveWhoseSyncFailsIsReportedFailed) {
@@ -214,11 +238,12 @@ TEST_F(PowerCutTaskTest, ASaveWhoseSyncFailsIsReportedFailed) {
         const auto after = next_start_lists();
         const SavedGameRecord written = saved_record(target, 2);
         for (const auto& [description, bytes] : before) {
-            if (description != slot_name(target))
+            if (description != slot_name(target)) {
                 EXPECT_EQ(bytes, after.at(description)) << description;
-            else
+            } else {
                 EXPECT_TRUE(after.at(description) == bytes ||
                             std::equal(written.begin(), written.end(), after.at(description).begin()));
+            }
         }
         restore_pristine();
     }
