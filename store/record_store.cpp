@@ -436,6 +436,17 @@ int cblock(CBFILE* cb, int level) {
     return 0;
 }
 
+int cbcommit(CBFILE* cb) {
+    if (!locked(cb, true)) return -1;
+    if (end_transaction(cb) != 0) {
+        const int err = errno;
+        begin_transaction(cb);
+        errno = err;
+        return -1;
+    }
+    return begin_transaction(cb);
+}
+
 int cbgetr(CBFILE* cb, void* record) {
     if (!locked(cb, false)) return -1;
     if (!record) return fail(EINVAL);

@@ -53,7 +53,11 @@ int cbrecover(const char* name);
 // Removes the index files, the record file and any journal, then syncs the
 // folder; a missing file is no error.
 int cbremove(const char* name, int index_count, const char* const* index_names);
+// A write lock is a transaction: the changes made under it reach the files
+// all together, atomically and durably, when it ends (journal.h), or at
+// cbcommit, which keeps the lock and the cursor.
 int cblock(CBFILE* cb, int level);  // 0 unlock, 1/3 read, 2/4 write
+int cbcommit(CBFILE* cb);
 int cbgetr(CBFILE* cb, void* record);
 int cbputr(CBFILE* cb, const void* record);
 int cbinsert(CBFILE* cb, const void* record);
