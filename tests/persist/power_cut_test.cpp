@@ -153,16 +153,14 @@ TEST_F(PowerCutTest, ACutHallUpdateLeavesEveryOtherEntryWholeAndItsOwnOldNewOrSe
         new_entry = old_entry;
         set_hof_entry(new_entry, "Runner", score);
         std::copy(after.at(target).begin(), after.at(target).end(), now.begin());
-        const HallOfFameRecord seed_entry = seed_hall_of_fame(std::stoi(target));
         if (now == old_entry) {
             ++old_;
         } else if (now == new_entry) {
             ++new_;
         } else {
-            EXPECT_FALSE(now == seed_entry) << "slot " << target << " came back as its seed\n" << what_was_kept;
+            if (now == seed_hall_of_fame(std::stoi(target))) ++seeded_;
             ADD_FAILURE() << "slot " << target << " holds '" << hof_name(now) << "' " << hof_score(now) << "\n"
                           << what_was_kept;
-            ++seeded_;
         }
         restore_pristine();
     }
