@@ -53,7 +53,7 @@ struct BFILE {
     bool derived = false;            // its contents can be rebuilt from other files
     bool capturing = false;          // writes are kept in `captured`, not written
     off_t disk_size = 0;             // the file's length when the capture began
-    std::vector<BChange> captured;   // in the order they were made
+    BRanges captured;
     std::string name;
 };
 
@@ -89,18 +89,47 @@ unsigned char* buffer_data(BFILE* bf, uint16_t i) {
     return bf->cache + bf->header_size + static_cast<std::size_t>(i - 1) * bf->block_size;
 }
 
+off_t range_end(const BRanges::value_type& r) {
+    return r.first + static_cast<off_t>(r.second.size());
+}
+
+// Keeps a write in the capture: merged with the ranges it overlaps, so each
+// byte is held once, with the latest value written to it.
+int capture_put(BFILE* bf, const unsigned char* data, std::size_t length, off_t off) {
+    BRanges& ranges = bf->captured;
+    const off_t end = off + static_cast<off_t>(length);
+    auto first = ranges.upper_bound(off);
+    if (first != ranges.begin() && range_end(*std::prev(first)) > off) --first;
+    auto last = first;
+    while (last != ranges.end() && last->first < end) ++last;
+    try {
+        if (first == last) {
+            ranges.emplace(off, std::vector<unsigned char>(data, data + length));
+            return 0;
+        }
+        if (std::next(first) == last && first->first <= off && range_end(*first) >= end) {
+            std::memcpy(first->second.data() + (off - first->first), data, length);
+            return 0;
+        }
+        const off_t from = std::min(off, first->first);
+        const off_t to = std::max(end, range_end(*std::prev(last)));
+        std::vector<unsigned char> merged(static_cast<std::size_t>(to - from));
+        for (auto it = first; it != last; ++it)
+            std::memcpy(merged.data() + (it->first - from), it->second.data(), it->second.size());
+        std::memcpy(merged.data() + (off - from), data, length);
+        ranges.erase(first, last);
+        ranges.emplace(from, std::move(merged));
+    } catch (const std::bad_alloc&) {
+        return fail(ENOMEM);
+    }
+    return 0;
+}
+
 // Writes all of data at off. A short write is retried with one byte to learn
 // the system's reason; when that byte goes through, the reason is unknown.
 int write_all(BFILE* bf, const unsigned char* data, std::size_t length, off_t off) {
     if (g_fail_countdown >= 0 && g_fail_countdown-- == 0) return fail(EIO);
-    if (bf->capturing) {
-        try {
-            bf->captured.push_back(BChange{off, std::vector<unsigned char>(data, data + length)});
-        } catch (const std::bad_alloc&) {
-            return fail(ENOMEM);
-        }
-        return 0;
-    }
+    if (bf->capturing) return capture_put(bf, data, length, off);
     bf->unsynced = true;
     ssize_t n = store_io().pwrite(bf->fd, data, length, off);
     if (n < 0) return -1;
@@ -111,9 +140,8 @@ int write_all(BFILE* bf, const unsigned char* data, std::size_t length, off_t of
 }
 
 off_t captured_size(const BFILE* bf) {
-    off_t size = bf->disk_size;
-    for (const BChange& c : bf->captured) size = std::max(size, c.offset + static_cast<off_t>(c.bytes.size()));
-    return size;
+    if (bf->captured.empty()) return bf->disk_size;
+    return std::max(bf->disk_size, range_end(*bf->captured.rbegin()));
 }
 
 // The file's bytes as the disk holds them, with what is captured laid over them.
@@ -124,12 +152,7 @@ int read_all(const BFILE* bf, unsigned char* data, std::size_t length, off_t off
     if (n < 0) return -1;
     if (!bf->capturing) return static_cast<std::size_t>(n) != length ? fail(BERR_BLOCK) : 0;
     std::memset(data + n, 0, length - static_cast<std::size_t>(n));
-    for (const BChange& c : bf->captured) {
-        const off_t c_end = c.offset + static_cast<off_t>(c.bytes.size());
-        const off_t from = std::max(off, c.offset), to = std::min(end, c_end);
-        if (from < to)
-            std::memcpy(data + (from - off), c.bytes.data() + (from - c.offset), static_cast<std::size_t>(to - from));
-    }
+    b_lay_over(bf->captured, off, data, length);
     return 0;
 }
 
@@ -630,8 +653,8 @@ int b_capture_write(BFILE* bf) {
     if (!bf->capturing) return 0;
     const off_t size = captured_size(bf);
     bf->capturing = false;
-    for (const BChange& c : bf->captured)
-        if (write_all(bf, c.bytes.data(), c.bytes.size(), c.offset) != 0) return -1;
+    for (const auto& [offset, bytes] : bf->captured)
+        if (write_all(bf, bytes.data(), bytes.size(), offset) != 0) return -1;
     bf->captured.clear();
     if (!bf->unsynced) return 0;
     if ((size == bf->disk_size ? store_io().fdatasync(bf->fd) : store_io().fsync(bf->fd)) != 0) return -1;
@@ -645,4 +668,15 @@ void b_capture_drop(BFILE* bf) {
     bf->captured.clear();
     if (bf->buffer_count) init_cache(bf);
     compute_end_block(bf);
+}
+
+void b_lay_over(const BRanges& ranges, off_t from, unsigned char* bytes, std::size_t length) {
+    const off_t to = from + static_cast<off_t>(length);
+    auto it = ranges.upper_bound(from);
+    if (it != ranges.begin()) --it;
+    for (; it != ranges.end() && it->first < to; ++it) {
+        const off_t a = std::max(from, it->first), b = std::min(to, range_end(*it));
+        if (a < b)
+            std::memcpy(bytes + (a - from), it->second.data() + (a - it->first), static_cast<std::size_t>(b - a));
+    }
 }

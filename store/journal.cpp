@@ -96,14 +96,13 @@ std::string base_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The ranges below `limit` that the changes touch, sorted and merged.
-std::vector<Range> touched(const std::vector<BChange>& changes, off_t limit) {
+// The ranges below `limit` that the changes touch, in order, those that meet merged.
+std::vector<Range> touched(const BRanges& changes, off_t limit) {
     std::vector<Range> ranges;
-    for (const BChange& c : changes) {
-        const off_t to = std::min(limit, c.offset + static_cast<off_t>(c.bytes.size()));
-        if (c.offset < to) ranges.push_back({c.offset, to});
+    for (const auto& [offset, bytes] : changes) {
+        const off_t to = std::min(limit, offset + static_cast<off_t>(bytes.size()));
+        if (offset < to) ranges.push_back({offset, to});
     }
-    std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.from < b.from; });
     std::vector<Range> merged;
     for (const Range& r : ranges) {
         if (!merged.empty() && r.from <= merged.back().to)
@@ -112,17 +111,6 @@ std::vector<Range> touched(const std::vector<BChange>& changes, off_t limit) {
             merged.push_back(r);
     }
     return merged;
-}
-
-// `bytes` holds the file from `from` on; the changes are laid over it in order.
-void lay_over(const std::vector<BChange>& changes, off_t from, Bytes& bytes) {
-    const off_t to = from + static_cast<off_t>(bytes.size());
-    for (const BChange& c : changes) {
-        const off_t c_to = c.offset + static_cast<off_t>(c.bytes.size());
-        const off_t a = std::max(from, c.offset), b = std::min(to, c_to);
-        if (a < b)
-            std::memcpy(bytes.data() + (a - from), c.bytes.data() + (a - c.offset), static_cast<std::size_t>(b - a));
-    }
 }
 
 // One file's entry: its old bytes, and the digest of what the file holds
@@ -145,12 +133,12 @@ int put_entry(BFILE* bf, const BCapture& view, Bytes& out) {
         Bytes bytes(length);
         if (b_old_bytes(bf, r.from, length, bytes.data()) != 0) return -1;
         out.insert(out.end(), bytes.begin(), bytes.end());
-        lay_over(*view.changes, r.from, bytes);
+        b_lay_over(*view.changes, r.from, bytes.data(), bytes.size());
         digest = fnv1a(bytes.data(), bytes.size(), digest);
     }
     if (view.size > view.disk_size) {
         Bytes grown(static_cast<std::size_t>(view.size - view.disk_size), 0);
-        lay_over(*view.changes, view.disk_size, grown);
+        b_lay_over(*view.changes, view.disk_size, grown.data(), grown.size());
         digest = fnv1a(grown.data(), grown.size(), digest);
     }
     set_le(out, digest_at, digest, 8);
