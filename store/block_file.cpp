@@ -646,20 +646,28 @@ int b_old_bytes(BFILE* bf, off_t offset, std::size_t length, unsigned char* out)
     return static_cast<std::size_t>(n) == length ? 0 : fail(BERR_BLOCK);
 }
 
-// In place, in the order they were made; then made durable, without the
-// file's metadata when its length stayed the same.
+// In place, range by range; then made durable, without the file's
+// metadata when its length stayed the same.  After a failure the file is
+// read from the disk again, as it is.
 int b_capture_write(BFILE* bf) {
     if (!usable(bf, kWrite)) return -1;
     if (!bf->capturing) return 0;
     const off_t size = captured_size(bf);
     bf->capturing = false;
-    for (const auto& [offset, bytes] : bf->captured)
-        if (write_all(bf, bytes.data(), bytes.size(), offset) != 0) return -1;
+    int rc = 0;
+    for (auto it = bf->captured.begin(); rc == 0 && it != bf->captured.end(); ++it)
+        rc = write_all(bf, it->second.data(), it->second.size(), it->first);
+    if (rc == 0 && bf->unsynced) {
+        rc = size == bf->disk_size ? store_io().fdatasync(bf->fd) : store_io().fsync(bf->fd);
+        if (rc == 0) bf->unsynced = false;
+    }
     bf->captured.clear();
-    if (!bf->unsynced) return 0;
-    if ((size == bf->disk_size ? store_io().fdatasync(bf->fd) : store_io().fsync(bf->fd)) != 0) return -1;
-    bf->unsynced = false;
-    return 0;
+    if (rc != 0) {
+        const int err = errno;
+        b_capture_drop(bf);
+        errno = err;
+    }
+    return rc;
 }
 
 void b_capture_drop(BFILE* bf) {

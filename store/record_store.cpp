@@ -11,9 +11,9 @@
 
 #include "store/block_file.h"
 #include "store/btree.h"
-#include "store/journal.h"
 #include "store/endian.h"
 #include "store/file_io.h"
+#include "store/journal.h"
 #include "store/record_file.h"
 #include "store/slots.h"
 
@@ -34,8 +34,10 @@ struct CBFILE {
     std::vector<unsigned char> key;  // a key being built: value, then position
     uint32_t extent = 0;             // end of the last field: the record size
     bool has_unique = false;
+    std::string name;     // of the record file
     std::string journal;  // the rollback journal of a write lock's changes
     bool in_transaction = false;
+    bool commit_failed = false;  // the files may be half written: the journal puts them back first
 };
 
 namespace {
@@ -226,6 +228,10 @@ std::vector<BFILE*> store_files(const CBFILE* cb) {
 // the lock ends, all of them or none (journal.h).
 int begin_transaction(CBFILE* cb) {
     if (cb->in_transaction) return 0;
+    if (cb->commit_failed) {
+        if (journal_recover(cb->name.c_str()) != 0) return -1;
+        cb->commit_failed = false;
+    }
     for (BFILE* bf : store_files(cb)) {
         if (b_capture_begin(bf) != 0) {
             for (BFILE* other : store_files(cb)) b_capture_drop(other);
@@ -239,7 +245,9 @@ int begin_transaction(CBFILE* cb) {
 int end_transaction(CBFILE* cb) {
     if (!cb->in_transaction) return 0;
     cb->in_transaction = false;
-    return journal_commit(cb->journal, store_files(cb));
+    if (journal_commit(cb->journal, store_files(cb)) == 0) return 0;
+    cb->commit_failed = true;
+    return -1;
 }
 
 }  // namespace
@@ -361,6 +369,7 @@ CBFILE* cbopen(const char* name, const char* mode, int field_count, const CBFIEL
         }
         cb->key.assign(longest + 4, 0);
         cb->extent = table_extent(field_count, fields);
+        cb->name = name;
         cb->journal = journal_path(name);
     } catch (const std::bad_alloc&) {
         lsclose(cb->ls);
@@ -436,11 +445,12 @@ int cblock(CBFILE* cb, int level) {
     return 0;
 }
 
+// A commit that fails ends the lock: the files are read again at the next.
 int cbcommit(CBFILE* cb) {
     if (!locked(cb, true)) return -1;
     if (end_transaction(cb) != 0) {
         const int err = errno;
-        begin_transaction(cb);
+        cblock(cb, 0);
         errno = err;
         return -1;
     }

@@ -55,7 +55,8 @@ int cbrecover(const char* name);
 int cbremove(const char* name, int index_count, const char* const* index_names);
 // A write lock is a transaction: the changes made under it reach the files
 // all together, atomically and durably, when it ends (journal.h), or at
-// cbcommit, which keeps the lock and the cursor.
+// cbcommit, which keeps the lock and the cursor (a failed commit ends the
+// lock).
 int cblock(CBFILE* cb, int level);  // 0 unlock, 1/3 read, 2/4 write
 int cbcommit(CBFILE* cb);
 int cbgetr(CBFILE* cb, void* record);

@@ -279,6 +279,36 @@ TEST_F(HallOfFameTest, ACommitCutShortIsUndoneByTheNextOpen) {
     EXPECT_EQ(winner, now);
 }
 
+// The same, kept open: a commit that fails half way through its writes in
+// place ends the lock, and the next lock puts the files back first.
+TEST_F(HallOfFameTest, AFailedCommitEndsTheLockAndTheNextLockUndoesIt) {
+    seed();
+    ASSERT_EQ(cbclose(cb), 0);
+    cb = nullptr;
+    const auto pristine = all_files();
+    const char* names[] = {"tgvf1ho.dat", "tgvf1ho1.ndx", "tgvf1ho.ndx"};
+    bool half_written = false;
+    for (long n = 0; !half_written; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n));
+        if (cb) cbclose(cb);
+        for (int i = 0; i < 3; ++i) write_bytes(names[i], pristine[i]);
+        open_locked();
+        ASSERT_EQ(cbkeyfirst(cb, 2), 0);
+        ASSERT_EQ(cbputr(cb, Entry{"1", "Winner", 500}.bytes().data()), 0);
+        b_fail_write_after(n);
+        const int rc = cbcommit(cb);
+        b_fail_write_after(-1);
+        ASSERT_EQ(-1, rc) << "no write in place failed half way";
+        half_written = all_files() != pristine;
+    }
+    std::vector<unsigned char> record(kHallOfFameRecordSize);
+    EXPECT_EQ(cbgetr(cb, record.data()), -1);
+    EXPECT_EQ(errno, CBERR_LOCK);
+    ASSERT_EQ(cblock(cb, 2), 0);
+    EXPECT_EQ(pristine, all_files());
+    expect_sound();
+}
+
 TEST_F(StoreDirTest, SlotsRunOut) {
     // Stores without keys use one block-file slot each: the store table runs out.
     const CBFIELD plain[] = {{0, 4, CB_LONG, 0, nullptr}};
