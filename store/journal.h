@@ -19,12 +19,14 @@
 // task.  A torn journal was never followed by a write in place.  Either
 // way the store is exactly as before or after the task, never between.
 //
-// Why this way, measured with bench-persist (durable save, hall-of-fame
-// update; SQLite with synchronous=FULL: 1.2-1.4 ms and 1.1-1.2 ms): a
-// journal made and removed at every task (with a folder sync after each)
-// took 1.3-1.5 ms and 1.4-1.7 ms with 5 and 6 syncs; one kept in the folder
-// and wiped with a sync 0.8-1.1 ms and 1.1 ms with 4 and 5; recognising a
-// finished change by its digest spares that last sync (3 and 4).
+// Why this way, measured with bench-persist (a durable save, a hall-of-fame
+// update, medians of runs interleaved with SQLite's doing the same with
+// synchronous=FULL, 4 syncs each, 1.0-1.4 ms and 0.9-1.2 ms): a journal made
+// and removed at every task, with a folder sync after each, cost 5 and 6
+// syncs and 1.3-1.5 ms and 1.4-1.7 ms, slower than SQLite; a journal kept in
+// the folder and wiped with a sync of its own 4 and 5 syncs, 0.8-1.1 ms and
+// 1.1 ms; recognising a finished change by its digest spares that sync: 3
+// and 4 syncs, 0.65-0.75 ms and 0.85-0.95 ms.
 //
 // Format (little-endian): "TGVJRNL1", length (32), file count (32); per
 // file: name length (16), name (no folder), old length (64), new length
