@@ -74,7 +74,8 @@ std::string lost_record_name(const char* data_file, const unsigned char* record,
     if (size == kHallOfFameRecordSize) {
         HallOfFameRecord rec{};
         std::copy(record, record + size, rec.begin());
-        return "hall of fame entry " + printable(hof_slot(rec)) + " (" + printable(hof_name(rec)) + ")";
+        const std::string name = printable(hof_name(rec));
+        return "hall of fame entry " + printable(hof_slot(rec)) + (name.empty() ? "" : " (" + name + ")");
     }
     return std::string("the ") + (layout ? layout->title : "record");
 }
@@ -117,7 +118,7 @@ std::string lost_line(const std::vector<std::string>& names, std::size_t width) 
         if (shown < names.size()) line += " and " + std::to_string(names.size() - shown) + " more";
         if (line.size() <= width) return line;
     }
-    return names.empty() ? std::string() : ("Lost: " + (names.empty() ? std::string() : names[0])).substr(0, width);
+    return names.empty() ? std::string() : ("Lost: " + names[0]).substr(0, width);
 }
 
 }  // namespace trivia
