@@ -115,7 +115,7 @@ TEST_F(PowerCutTaskTest, ACutRepairIsDoneAgainAndLosesNoSlot) {
     });
 }
 
-TEST_F(PowerCutTaskTest, ACutCreationLeavesTenFreshSlotsOrNothingToRepair) {
+TEST_F(PowerCutTaskTest, ACutCreationLeavesTenFreshSlotsAtTheNextStart) {
     prepare_files();
     for (const char* name : {"tgvf1sn.dat", "tgvf1sn.ndx"}) {
         std::remove(name);
