@@ -5,6 +5,7 @@
 
 #include "trivia/colors.h"
 #include "trivia/help_categories.h"
+#include "trivia/repair_note.h"
 #include "trivia/screen_parts.h"
 #include "ui/toolkit.h"
 
@@ -41,10 +42,14 @@ void warn_damaged_file(const char* file_name, const char* consequence) {
     show_file_warning(lines, 2);
 }
 
+// Names what the repair lost (its note, repair_note.h), which is then
+// forgotten: the player has been told.
 void warn_repaired_file(const char* file_name, const std::string& outcome) {
     const std::string first = std::string("The file ") + file_name + " was damaged and has been repaired:";
-    const char* lines[] = {first.c_str(), outcome.c_str()};
-    show_file_warning(lines, 2);
+    const std::string lost = lost_line(noted_lost_records(file_name), kRight - kLeft - 3);
+    const char* lines[] = {first.c_str(), outcome.c_str(), lost.c_str()};
+    show_file_warning(lines, lost.empty() ? 2 : 3);
+    forget_lost_records(file_name);
 }
 
 void warn_unwritable_file(const char* file_name, int error, const char* consequence) {

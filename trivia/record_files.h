@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "store/file_lock.h"
 
@@ -50,6 +51,7 @@ struct RepairSummary {
     // space, no permission, a file too large to check...): the file was
     // left as it is, to be repaired at a later task.  0 otherwise.
     int error = 0;
+    std::vector<std::string> lost_names;  // each as the player knows it (repair_note.h)
 };
 
 // "<n> <singular>s recovered." (or the singular for one).
@@ -97,6 +99,7 @@ private:
     bool store_sound() const;
     void repair();
     void mark_damaged(int error);
+    void report_earlier_losses();
 
     const RecordFileSpec& spec_;
     StoreFileLock files_lock_;
