@@ -5,6 +5,7 @@
 
 #include "fuzz/support.h"
 #include "trivia/hall_of_fame.h"
+#include "trivia/program_end.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::enter_scratch_folder();
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         std::vector<trivia::HallEntry> entries;
         trivia::update_hall_of_fame(kind, name.c_str(), score, &entries);
-    } catch (const fuzz::ProgramEnd&) {
+    } catch (const trivia::ProgramEnd&) {
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "fuzz/support.h"
 #include "trivia/files/layouts.h"
 #include "trivia/game_state.h"
+#include "trivia/program_end.h"
 #include "trivia/record_codec.h"
 #include "trivia/saved_games.h"
 
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (description.size() > 25) description.resize(25);
             return !typed.empty();
         });
-    } catch (const fuzz::ProgramEnd&) {
+    } catch (const trivia::ProgramEnd&) {
     }
     return 0;
 }

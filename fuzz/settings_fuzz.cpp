@@ -6,6 +6,7 @@
 #include "trivia/colors.h"
 #include "trivia/files/layouts.h"
 #include "trivia/game_state.h"
+#include "trivia/program_end.h"
 #include "trivia/settings.h"
 #include "ui/toolkit.h"
 
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 trivia::store_defaults();
             }
         }
-    } catch (const fuzz::ProgramEnd&) {
+    } catch (const trivia::ProgramEnd&) {
         // "*** Error %d opening ..." and the end of the program: documented.
     }
     ui_shutdown();

@@ -9,7 +9,6 @@
 
 #include "trivia/colors.h"
 #include "trivia/game_state.h"
-#include "trivia/shell.h"
 
 namespace fuzz {
 
@@ -118,12 +117,3 @@ void reset_game_state() {
 }
 
 }  // namespace fuzz
-
-// The game's two ways out, as outcomes the targets catch.
-namespace trivia {
-
-[[noreturn]] void normal_exit(const char*) { throw fuzz::ProgramEnd("normal_exit"); }
-
-[[noreturn]] void fatal_exit(const std::string& message) { throw fuzz::ProgramEnd(message); }
-
-}  // namespace trivia

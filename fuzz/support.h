@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,12 +17,6 @@
 #include "ui/backend.h"
 
 namespace fuzz {
-
-// Thrown where the game would end (normal_exit, fatal_exit): a documented
-// outcome for any input, never a finding.
-struct ProgramEnd : std::runtime_error {
-    explicit ProgramEnd(const std::string& why) : std::runtime_error(why) {}
-};
 
 // Makes this process's scratch folder the working directory (the game's
 // files are named relative to it) and empties it.  The folder is made on

@@ -2,6 +2,7 @@
 // free list and lock levels.
 #include "store/block_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -51,6 +52,9 @@ struct BFILE {
     bool unsynced = false;           // written since the last fsync
     bool created = false;            // made by this open: its name is not durable yet
     bool derived = false;            // its contents can be rebuilt from other files
+    bool capturing = false;          // writes are kept in `captured`, not written
+    off_t disk_size = 0;             // the file's length when the capture began
+    BRanges captured;
     std::string name;
 };
 
@@ -86,10 +90,47 @@ unsigned char* buffer_data(BFILE* bf, uint16_t i) {
     return bf->cache + bf->header_size + static_cast<std::size_t>(i - 1) * bf->block_size;
 }
 
+off_t range_end(const BRanges::value_type& r) {
+    return r.first + static_cast<off_t>(r.second.size());
+}
+
+// Keeps a write in the capture: merged with the ranges it overlaps, so each
+// byte is held once, with the latest value written to it.
+int capture_put(BFILE* bf, const unsigned char* data, std::size_t length, off_t off) {
+    BRanges& ranges = bf->captured;
+    const off_t end = off + static_cast<off_t>(length);
+    auto first = ranges.upper_bound(off);
+    if (first != ranges.begin() && range_end(*std::prev(first)) > off) --first;
+    auto last = first;
+    while (last != ranges.end() && last->first < end) ++last;
+    try {
+        if (first == last) {
+            ranges.emplace(off, std::vector<unsigned char>(data, data + length));
+            return 0;
+        }
+        if (std::next(first) == last && first->first <= off && range_end(*first) >= end) {
+            std::memcpy(first->second.data() + (off - first->first), data, length);
+            return 0;
+        }
+        const off_t from = std::min(off, first->first);
+        const off_t to = std::max(end, range_end(*std::prev(last)));
+        std::vector<unsigned char> merged(static_cast<std::size_t>(to - from));
+        for (auto it = first; it != last; ++it)
+            std::memcpy(merged.data() + (it->first - from), it->second.data(), it->second.size());
+        std::memcpy(merged.data() + (off - from), data, length);
+        ranges.erase(first, last);
+        ranges.emplace(from, std::move(merged));
+    } catch (const std::bad_alloc&) {
+        return fail(ENOMEM);
+    }
+    return 0;
+}
+
 // Writes all of data at off. A short write is retried with one byte to learn
 // the system's reason; when that byte goes through, the reason is unknown.
 int write_all(BFILE* bf, const unsigned char* data, std::size_t length, off_t off) {
     if (g_fail_countdown >= 0 && g_fail_countdown-- == 0) return fail(EIO);
+    if (bf->capturing) return capture_put(bf, data, length, off);
     bf->unsynced = true;
     ssize_t n = store_io().pwrite(bf->fd, data, length, off);
     if (n < 0) return -1;
@@ -99,10 +140,20 @@ int write_all(BFILE* bf, const unsigned char* data, std::size_t length, off_t of
     return fail(BERR_INTERNAL);
 }
 
-int read_all(int fd, unsigned char* data, std::size_t length, off_t off) {
-    ssize_t n = store_io().pread(fd, data, length, off);
+off_t captured_size(const BFILE* bf) {
+    if (bf->captured.empty()) return bf->disk_size;
+    return std::max(bf->disk_size, range_end(*bf->captured.rbegin()));
+}
+
+// The file's bytes as the disk holds them, with what is captured laid over them.
+int read_all(const BFILE* bf, unsigned char* data, std::size_t length, off_t off) {
+    const off_t end = off + static_cast<off_t>(length);
+    if (bf->capturing && end > captured_size(bf)) return fail(BERR_BLOCK);
+    ssize_t n = store_io().pread(bf->fd, data, length, off);
     if (n < 0) return -1;
-    if (static_cast<std::size_t>(n) != length) return fail(BERR_BLOCK);
+    if (!bf->capturing) return static_cast<std::size_t>(n) != length ? fail(BERR_BLOCK) : 0;
+    std::memset(data + n, 0, length - static_cast<std::size_t>(n));
+    b_lay_over(bf->captured, off, data, length);
     return 0;
 }
 
@@ -111,9 +162,10 @@ int read_all(int fd, unsigned char* data, std::size_t length, off_t off) {
 int compute_end_block(BFILE* bf) {
     struct stat st;
     if (store_io().fstat(bf->fd, &st) != 0) return -1;
+    const off_t size = bf->capturing ? captured_size(bf) : st.st_size;
     uint64_t end = 0;
-    if (st.st_size >= bf->header_size) {
-        end = static_cast<uint64_t>(st.st_size - bf->header_size) / bf->block_size + 1;
+    if (size >= bf->header_size) {
+        end = static_cast<uint64_t>(size - bf->header_size) / bf->block_size + 1;
         if (end > UINT32_MAX) end = UINT32_MAX;
     }
     for (uint16_t i = 1; i <= bf->buffer_count; ++i) {
@@ -208,7 +260,7 @@ int find_buffer(BFILE* bf, uint32_t block, bool load, uint16_t* out) {
     e.flags = 0;
     e.block = block;
     if (load) {
-        if (read_all(bf->fd, buffer_data(bf, i), bf->block_size, block_offset(bf, block)) != 0) return -1;
+        if (read_all(bf, buffer_data(bf, i), bf->block_size, block_offset(bf, block)) != 0) return -1;
     }
     e.flags = kHolds;
     *out = i;
@@ -229,7 +281,7 @@ int block_access(BFILE* bf, uint32_t block, std::size_t offset, unsigned char* i
         off_t at = block_offset(bf, block) + static_cast<off_t>(offset);
         if (writing) {
             if (write_all(bf, out, length, at) != 0) return -1;
-        } else if (read_all(bf->fd, in, length, at) != 0) {
+        } else if (read_all(bf, in, length, at) != 0) {
             return -1;
         }
     } else {
@@ -250,7 +302,7 @@ int block_access(BFILE* bf, uint32_t block, std::size_t offset, unsigned char* i
 
 int load_header(BFILE* bf) {
     if (bf->table[0].flags & kHolds) return 0;
-    if (read_all(bf->fd, bf->cache, bf->header_size, 0) != 0) return -1;
+    if (read_all(bf, bf->cache, bf->header_size, 0) != 0) return -1;
     bf->table[0].flags = kHolds;
     return 0;
 }
@@ -266,7 +318,7 @@ int header_access(BFILE* bf, std::size_t offset, unsigned char* in, const unsign
     if (bf->buffer_count == 0) {
         if (writing) {
             if (write_all(bf, out, length, static_cast<off_t>(offset)) != 0) return -1;
-        } else if (read_all(bf->fd, in, length, static_cast<off_t>(offset)) != 0) {
+        } else if (read_all(bf, in, length, static_cast<off_t>(offset)) != 0) {
             return -1;
         }
     } else {
@@ -311,7 +363,7 @@ void release(BFILE* bf) {
 
 // Makes what was written to the file durable, and a new file's name too.
 int sync_file(BFILE* bf) {
-    if (bf->unsynced) {
+    if (bf->unsynced && !bf->capturing) {
         if (store_io().fsync(bf->fd) != 0) return -1;
         bf->unsynced = false;
     }
@@ -503,6 +555,7 @@ void b_set_derived(BFILE* bf) {
 int b_truncate(BFILE* bf, uint32_t end_block) {
     if (!usable(bf, kWrite)) return -1;
     if (end_block == 0 || end_block > bf->end_block) return fail(BERR_BLOCK);
+    if (bf->capturing) return fail(BERR_INTERNAL);  // only a repair cuts files, never inside a transaction
     if (bsync(bf) != 0) return -1;
     if (bf->buffer_count) init_cache(bf);
     if (store_io().ftruncate(bf->fd, block_offset(bf, end_block)) != 0) return -1;
@@ -561,4 +614,78 @@ void b_drop_header(BFILE* bf) {
 
 void b_fail_write_after(long n) {
     g_fail_countdown = n;
+}
+
+int b_capture_begin(BFILE* bf) {
+    if (!usable(bf, kWrite)) return -1;
+    if (bf->capturing) return 0;
+    // What is already in the cache goes first: the capture holds only what comes after.
+    if (bdurable(bf) != 0) return -1;
+    struct stat st;
+    if (store_io().fstat(bf->fd, &st) != 0) return -1;
+    bf->disk_size = st.st_size;
+    bf->captured.clear();
+    bf->capturing = true;
+    return 0;
+}
+
+int b_capture_view(BFILE* bf, BCapture* view) {
+    if (!usable(bf, 0) || !view) return fail(EINVAL);
+    if (!bf->capturing) return fail(BERR_INTERNAL);
+    if (bsync(bf) != 0) return -1;  // the cache into the capture
+    view->name = bf->name.c_str();
+    view->disk_size = bf->disk_size;
+    view->size = captured_size(bf);
+    view->changes = &bf->captured;
+    return 0;
+}
+
+int b_old_bytes(BFILE* bf, off_t offset, std::size_t length, unsigned char* out) {
+    if (!usable(bf, 0)) return -1;
+    const ssize_t n = store_io().pread(bf->fd, out, length, offset);
+    if (n < 0) return -1;
+    return static_cast<std::size_t>(n) == length ? 0 : fail(BERR_BLOCK);
+}
+
+// In place, range by range; then made durable, without the file's
+// metadata when its length stayed the same.  After a failure the file is
+// read from the disk again, as it is.
+int b_capture_write(BFILE* bf) {
+    if (!usable(bf, kWrite)) return -1;
+    if (!bf->capturing) return 0;
+    const off_t size = captured_size(bf);
+    bf->capturing = false;
+    int rc = 0;
+    for (auto it = bf->captured.begin(); rc == 0 && it != bf->captured.end(); ++it)
+        rc = write_all(bf, it->second.data(), it->second.size(), it->first);
+    if (rc == 0 && bf->unsynced) {
+        rc = size == bf->disk_size ? store_io().fdatasync(bf->fd) : store_io().fsync(bf->fd);
+        if (rc == 0) bf->unsynced = false;
+    }
+    bf->captured.clear();
+    if (rc != 0) {
+        const int err = errno;
+        b_capture_drop(bf);
+        errno = err;
+    }
+    return rc;
+}
+
+void b_capture_drop(BFILE* bf) {
+    if (!usable(bf, 0)) return;
+    bf->capturing = false;
+    bf->captured.clear();
+    if (bf->buffer_count) init_cache(bf);
+    compute_end_block(bf);
+}
+
+void b_lay_over(const BRanges& ranges, off_t from, unsigned char* bytes, std::size_t length) {
+    const off_t to = from + static_cast<off_t>(length);
+    auto it = ranges.upper_bound(from);
+    if (it != ranges.begin()) --it;
+    for (; it != ranges.end() && it->first < to; ++it) {
+        const off_t a = std::max(from, it->first), b = std::min(to, range_end(*it));
+        if (a < b)
+            std::memcpy(bytes + (a - from), it->second.data() + (a - it->first), static_cast<std::size_t>(b - a));
+    }
 }

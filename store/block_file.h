@@ -10,6 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <sys/types.h>
+#include <map>
+#include <vector>
 
 struct BFILE;
 
@@ -54,6 +57,28 @@ bool b_writable(const BFILE* bf);
 void b_drop_header(BFILE* bf);
 // Cuts the file after block end_block - 1 (1 = only the header is kept).
 int b_truncate(BFILE* bf, uint32_t end_block);  // forget an unchanged cached header: the next read goes to disk
+
+// Capture, for a transaction: from b_capture_begin on, nothing is written
+// to the file; what would be is kept in memory (disjoint ranges by offset,
+// each holding the latest bytes written there), and reads see it.
+// b_capture_view shows it (after writing the cache back into it),
+// b_old_bytes reads what the disk still holds, b_capture_write writes it all
+// in place and makes it durable (fdatasync when the file's length stayed the
+// same, else fsync) and ends the capture; b_capture_drop forgets it.
+using BRanges = std::map<off_t, std::vector<unsigned char>>;
+struct BCapture {
+    const char* name;
+    off_t disk_size;  // length on the disk
+    off_t size;       // length with the changes
+    const BRanges* changes;
+};
+int b_capture_begin(BFILE* bf);
+int b_capture_view(BFILE* bf, BCapture* view);
+int b_old_bytes(BFILE* bf, off_t offset, std::size_t length, unsigned char* out);
+int b_capture_write(BFILE* bf);
+void b_capture_drop(BFILE* bf);
+// Copies what `ranges` hold of the file's bytes from..from + length over `bytes`.
+void b_lay_over(const BRanges& ranges, off_t from, unsigned char* bytes, std::size_t length);
 
 // Testing aid: the n-th write to any block file from now on (0 = the next
 // one) fails with EIO, once; a negative n switches this off. Lets tests

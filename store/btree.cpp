@@ -872,3 +872,7 @@ int btgetk(BTREE* bt, void* key) {
     std::memcpy(key, key_at(bt, bt->cur, bt->cur_index), ks(bt));
     return 0;
 }
+
+BFILE* bt_bfile(const BTREE* bt) {
+    return bt->bf;
+}

@@ -49,5 +49,6 @@ int btgetk(BTREE* bt, void* key);
 // node block size of an index of order m.
 uint16_t bt_keysize(const BTREE* bt);
 std::size_t bt_node_size(uint16_t order, uint16_t key_size);
+struct BFILE* bt_bfile(const BTREE* bt);
 // Compares two keys by the parts as btopen got them (negative, 0, positive).
 int bt_compare_keys(int part_count, const BTKEYPART* parts, const void* a, const void* b);

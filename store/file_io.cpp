@@ -16,6 +16,7 @@ ssize_t sys_pread(int fd, void* buf, std::size_t n, off_t off) { return ::pread(
 ssize_t sys_pwrite(int fd, const void* buf, std::size_t n, off_t off) { return ::pwrite(fd, buf, n, off); }
 int sys_fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
 int sys_fsync(int fd) { return ::fsync(fd); }
+int sys_fdatasync(int fd) { return ::fdatasync(fd); }
 int sys_ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 int sys_rename(const char* from, const char* to) { return std::rename(from, to); }
 int sys_unlink(const char* path) { return ::unlink(path); }
@@ -35,8 +36,8 @@ int sys_sync_folder(const char* path) {
     return rc;
 }
 
-const StoreIo kSystem{sys_open,  sys_close,     sys_pread,  sys_pwrite, sys_fstat,
-                      sys_fsync, sys_ftruncate, sys_rename, sys_unlink, sys_sync_folder};
+const StoreIo kSystem{sys_open,      sys_close,  sys_pread,  sys_pwrite,     sys_fstat, sys_fsync,
+                      sys_fdatasync, sys_ftruncate, sys_rename, sys_unlink, sys_sync_folder};
 
 const StoreIo* g_io = &kSystem;
 

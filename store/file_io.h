@@ -23,6 +23,7 @@ struct StoreIo {
     ssize_t (*pwrite)(int fd, const void* buf, std::size_t length, off_t offset);
     int (*fstat)(int fd, struct stat* st);
     int (*fsync)(int fd);
+    int (*fdatasync)(int fd);  // the data, and the length only when it changed
     int (*ftruncate)(int fd, off_t length);
     int (*rename)(const char* from, const char* to);
     int (*unlink)(const char* path);

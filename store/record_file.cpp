@@ -387,6 +387,10 @@ uint32_t ls_count(const LSFILE* ls) {
     return ls->count;
 }
 
+BFILE* ls_bfile(const LSFILE* ls) {
+    return ls->bf;
+}
+
 uint16_t ls_recsize(const LSFILE* ls) {
     return ls->record_size;
 }

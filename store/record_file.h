@@ -40,4 +40,5 @@ uint16_t ls_recsize(const LSFILE* ls);
 // ls_settle (before another file of the store changes), letting go of the
 // hold, or the unlock makes the changes durable and clears it.
 int ls_hold_flag(LSFILE* ls, bool hold);
+struct BFILE* ls_bfile(const LSFILE* ls);
 int ls_settle(LSFILE* ls);

@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "bytes/little_endian.h"
+#include "store/block_file.h"
 #include "store/btree.h"
+#include "store/file_io.h"
+#include "store/journal.h"
 #include "store/record_file.h"
 #include "store/slots.h"
 
@@ -30,6 +34,10 @@ struct CBFILE {
     std::vector<unsigned char> key;  // a key being built: value, then position
     uint32_t extent = 0;             // end of the last field: the record size
     bool has_unique = false;
+    std::string name;     // of the record file
+    std::string journal;  // the rollback journal of a write lock's changes
+    bool in_transaction = false;
+    bool commit_failed = false;  // the files may be half written: the journal puts them back first
 };
 
 namespace {
@@ -209,6 +217,39 @@ int open_indexes(CBFILE* cb, const char* mode, const CBFIELD* fields) {
     return 0;
 }
 
+std::vector<BFILE*> store_files(const CBFILE* cb) {
+    std::vector<BFILE*> files{ls_bfile(cb->ls)};
+    for (BTREE* bt : cb->index)
+        if (bt) files.push_back(bt_bfile(bt));
+    return files;
+}
+
+// A write lock starts a transaction: its changes reach the files only when
+// the lock ends, all of them or none (journal.h).
+int begin_transaction(CBFILE* cb) {
+    if (cb->in_transaction) return 0;
+    if (cb->commit_failed) {
+        if (journal_recover(cb->name.c_str()) != 0) return -1;
+        cb->commit_failed = false;
+    }
+    for (BFILE* bf : store_files(cb)) {
+        if (b_capture_begin(bf) != 0) {
+            for (BFILE* other : store_files(cb)) b_capture_drop(other);
+            return -1;
+        }
+    }
+    cb->in_transaction = true;
+    return 0;
+}
+
+int end_transaction(CBFILE* cb) {
+    if (!cb->in_transaction) return 0;
+    cb->in_transaction = false;
+    if (journal_commit(cb->journal, store_files(cb)) == 0) return 0;
+    cb->commit_failed = true;
+    return -1;
+}
+
 }  // namespace
 
 bool cb_fields_valid(uint32_t record_size, int field_count, const CBFIELD* fields) {
@@ -240,14 +281,38 @@ int cbcreate(const char* name, uint16_t record_size, int field_count, const CBFI
         uint32_t key_size = f.length + 4u;
         if (key_size > UINT16_MAX || btcreate(f.index_name, kIndexOrder, static_cast<uint16_t>(key_size), 2, parts) != 0) {
             int err = key_size > UINT16_MAX ? EINVAL : errno;
-            for (auto it = created.rbegin(); it != created.rend(); ++it) std::remove(*it);
-            std::remove(name);
+            for (auto it = created.rbegin(); it != created.rend(); ++it) store_io().unlink(*it);
+            store_io().unlink(name);
             errno = err;
             return -1;
         }
         created.push_back(f.index_name);
     }
     return 0;
+}
+
+int cbrecover(const char* name) {
+    if (!name) return fail(EINVAL);
+    return journal_recover(name);
+}
+
+int cbremove(const char* name, int index_count, const char* const* index_names) {
+    if (!name || index_count < 0 || (index_count > 0 && !index_names)) return fail(EINVAL);
+    // A journal left behind is rolled back first, so that none outlives the files it is for.
+    int rc = journal_recover(name), err = errno;
+    auto remove_one = [&](const std::string& path) {
+        if (store_io().unlink(path.c_str()) != 0 && errno != ENOENT && rc == 0) {
+            rc = -1;
+            err = errno;
+        }
+    };
+    for (int i = 0; i < index_count; ++i)
+        if (index_names[i]) remove_one(index_names[i]);
+    remove_one(name);
+    remove_one(journal_path(name));
+    if (store_io().sync_folder(name) != 0 && rc == 0) return -1;
+    errno = err;
+    return rc;
 }
 
 CBFILE* cbopen(const char* name, const char* mode, int field_count, const CBFIELD* fields) {
@@ -270,6 +335,15 @@ CBFILE* cbopen(const char* name, const char* mode, int field_count, const CBFIEL
     if (access == 0) {
         errno = EINVAL;
         return nullptr;
+    }
+    // A task cut short leaves its journal: the store goes back to what it was.
+    if (access & kWrite) {
+        if (journal_recover(name) != 0) {
+            int err = errno;
+            release(cb);
+            errno = err;
+            return nullptr;
+        }
     }
     cb->ls = lsopen(name, mode);
     if (!cb->ls) {
@@ -295,6 +369,8 @@ CBFILE* cbopen(const char* name, const char* mode, int field_count, const CBFIEL
         }
         cb->key.assign(longest + 4, 0);
         cb->extent = table_extent(field_count, fields);
+        cb->name = name;
+        cb->journal = journal_path(name);
     } catch (const std::bad_alloc&) {
         lsclose(cb->ls);
         release(cb);
@@ -344,6 +420,10 @@ int cblock(CBFILE* cb, int level) {
             rc = -1;
             err = errno;
         }
+        if (end_transaction(cb) != 0 && rc == 0) {
+            rc = -1;
+            err = errno;
+        }
         cb->flags &= ~(kLocked | kWriteLocked);
         errno = rc ? err : errno;
         return rc;
@@ -359,9 +439,22 @@ int cblock(CBFILE* cb, int level) {
     }
     for (int i = 0; i < count; ++i)
         if (cb->index[i] && btlock(cb->index[i], level) != 0) return -1;
+    if (write && begin_transaction(cb) != 0) return -1;
     cb->flags &= ~(kLocked | kWriteLocked);
     cb->flags |= write ? (kLocked | kWriteLocked) : kLocked;
     return 0;
+}
+
+// A commit that fails ends the lock: the files are read again at the next.
+int cbcommit(CBFILE* cb) {
+    if (!locked(cb, true)) return -1;
+    if (end_transaction(cb) != 0) {
+        const int err = errno;
+        cblock(cb, 0);
+        errno = err;
+        return -1;
+    }
+    return begin_transaction(cb);
 }
 
 int cbgetr(CBFILE* cb, void* record) {

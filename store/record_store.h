@@ -45,7 +45,20 @@ constexpr uint16_t kIndexOrder = 11;
 int cbcreate(const char* name, uint16_t record_size, int field_count, const CBFIELD* fields);
 CBFILE* cbopen(const char* name, const char* mode, int field_count, const CBFIELD* fields);
 int cbclose(CBFILE* cb);
+// Puts the store back as it was before a task that a kill or a power cut
+// ended in the middle of its commit (its journal, journal.h); cbopen for
+// writing does it too.  A caller that examines the files before opening
+// them calls it first, holding the store's lock.
+int cbrecover(const char* name);
+// Removes the index files, the record file and any journal, then syncs the
+// folder; a missing file is no error.
+int cbremove(const char* name, int index_count, const char* const* index_names);
+// A write lock is a transaction: the changes made under it reach the files
+// all together, atomically and durably, when it ends (journal.h), or at
+// cbcommit, which keeps the lock and the cursor (a failed commit ends the
+// lock).
 int cblock(CBFILE* cb, int level);  // 0 unlock, 1/3 read, 2/4 write
+int cbcommit(CBFILE* cb);
 int cbgetr(CBFILE* cb, void* record);
 int cbputr(CBFILE* cb, const void* record);
 int cbinsert(CBFILE* cb, const void* record);

@@ -14,6 +14,7 @@
 #include "store/checker.h"
 #include "store/errors.h"
 #include "store/file_io.h"
+#include "store/journal.h"
 #include "store/record_file.h"
 
 namespace {
@@ -104,13 +105,20 @@ bool confirmed(const IndexEvidence& ix, uint32_t position, const unsigned char* 
            std::memcmp(it->second.data(), record + ix.field->offset, ix.field->length) == 0;
 }
 
+// Every block that may hold a record: the listed ones in list order, then
+// the orphans holding bytes.
+std::vector<uint32_t> candidates_of(const Survey& s) {
+    std::vector<uint32_t> candidates = s.listed;
+    for (uint32_t p = 1; p <= s.blocks; ++p)
+        if (!s.is_listed[p] && !s.is_free[p] && s.holds_bytes(p)) candidates.push_back(p);
+    return candidates;
+}
+
 // Decides which records are kept, in list order, orphans last.
 std::vector<uint32_t> choose_records(const Survey& s, bool records_sound, const std::vector<IndexEvidence>& sound,
                                      int field_count, const CBFIELD* fields, RecordCheck check, void* context,
                                      uint16_t record_size, uint32_t* found) {
-    std::vector<uint32_t> candidates = s.listed;
-    for (uint32_t p = 1; p <= s.blocks; ++p)
-        if (!s.is_listed[p] && !s.is_free[p] && s.holds_bytes(p)) candidates.push_back(p);
+    const std::vector<uint32_t> candidates = candidates_of(s);
     *found = static_cast<uint32_t>(candidates.size());
 
     std::vector<uint32_t> kept;
@@ -137,6 +145,15 @@ std::vector<uint32_t> choose_records(const Survey& s, bool records_sound, const 
         if (keep) kept.push_back(p);
     }
     return kept;
+}
+
+// The candidates not kept.
+void lost_records(const Survey& s, const std::vector<uint32_t>& kept, uint16_t record_size, RepairReport& report) {
+    std::vector<char> is_kept(s.blocks + 1u, 0);
+    for (uint32_t p : kept) is_kept[p] = 1;
+    const std::vector<uint32_t> candidates = candidates_of(s);
+    for (uint32_t p : candidates)
+        if (!is_kept[p]) report.lost.emplace_back(s.data(p), s.data(p) + record_size);
 }
 
 // Builds the index of field `f` anew beside the old one and renames it over it.
@@ -241,9 +258,11 @@ int rewrite_store(const char* name, uint16_t record_size, int field_count, const
 }  // namespace
 
 int cbrepair(const char* name, uint16_t record_size, int field_count, const CBFIELD* fields, RepairReport* report,
-             RecordCheck check, void* context) {
+             RecordCheck check, void* context, BeforeRepairWrites before_writes, void* writes_context) {
     if (!name || !report || !cb_fields_valid(record_size, field_count, fields)) return fail(EINVAL);
     *report = RepairReport{};
+    // The repair writes in place: no journal of an earlier task may roll it back.
+    if (journal_recover(name, true) != 0) return -1;
     CheckReport found;
     RecordImage image;
     std::vector<IndexImage> indexes;
@@ -297,5 +316,7 @@ int cbrepair(const char* name, uint16_t record_size, int field_count, const CBFI
     report->dropped = candidates - report->kept;
     note(*report, records_sound ? "record list sound" : "record list in doubt", ", ", sound.size(),
          " sound index file(s) as witnesses: ", report->kept, " record(s) kept, ", report->dropped, " dropped");
+    lost_records(survey, kept, record_size, *report);
+    if (before_writes && before_writes(*report, writes_context) != 0) return -1;
     return rewrite_store(name, record_size, field_count, fields, survey, kept);
 }

@@ -34,7 +34,12 @@ struct RepairReport {
     uint32_t kept = 0;         // records in the repaired store
     uint32_t dropped = 0;      // records found but not kept
     std::vector<std::string> notes;  // what was found and done, for people
+    std::vector<std::vector<unsigned char>> lost;  // the bytes of each record found but not kept
 };
+
+// Called once the repair knows what it keeps and before it changes
+// anything; a result other than 0 stops the repair (-1, errno as left).
+using BeforeRepairWrites = int (*)(const RepairReport& report, void* context);
 
 // True when `record` (the record size in bytes) may be kept.
 using RecordCheck = bool (*)(const unsigned char* record, std::size_t size, void* context);
@@ -46,4 +51,5 @@ using RecordCheck = bool (*)(const unsigned char* record, std::size_t size, void
 // record file's header gives another record size (CBERR_DAMAGED): such a
 // store is left as it is.  Files are read through a window of fixed size.
 int cbrepair(const char* name, uint16_t record_size, int field_count, const CBFIELD* fields,
-             RepairReport* report, RecordCheck check = nullptr, void* context = nullptr);
+             RepairReport* report, RecordCheck check = nullptr, void* context = nullptr,
+             BeforeRepairWrites before_writes = nullptr, void* writes_context = nullptr);

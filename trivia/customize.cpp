@@ -1,5 +1,6 @@
 #include "trivia/customize.h"
 
+#include <array>
 #include <cctype>
 #include <vector>
 
@@ -8,8 +9,8 @@
 #include "trivia/dialogs.h"
 #include "trivia/game_state.h"
 #include "trivia/help_categories.h"
+#include "trivia/screen_parts.h"
 #include "trivia/settings.h"
-#include "trivia/shell.h"
 #include "ui/toolkit.h"
 
 namespace trivia {
@@ -18,10 +19,12 @@ namespace {
 
 // ---- the parameter forms ---------------------------------------------------------
 
-constexpr Limit kQuestionsLimit{1, 100, false, Warning::kQuestions, VolumeShare::kQuestions};
-constexpr Limit kBonusLimit{0, 50, false, Warning::kBonus, VolumeShare::kBonus};
-constexpr Limit kFreqLimit{2, 100, false, Warning::kFreq, VolumeShare::kQuestions};
-constexpr Limit kMissesLimit{1, 100, false, Warning::kMisses, VolumeShare::kQuestions};
+// The ranges of the setup forms, for the one player of the defaults.
+constexpr const KindRanges& kCounted = kKindRanges[kNumMisses - 1];
+constexpr Limit kQuestionsLimit{kCounted.questions, Warning::kQuestions, Players::kOne};
+constexpr Limit kBonusLimit{kCounted.bonus, Warning::kBonus, Players::kOne};
+constexpr Limit kFreqLimit{kCounted.frequency, Warning::kFreq, Players::kOne};
+constexpr Limit kMissesLimit{kCounted.misses, Warning::kMisses, Players::kOne};
 
 // The number-of-questions form shows the first three blocks, the
 // number-of-misses form all four.
@@ -36,22 +39,13 @@ const ParamField kCountFields[] = {
      def_ck_max_misses, help::kDefaultMisses},
 };
 
-const ParamField kCasinoFields[] = {
-    {0, "How many questions per play?", kCasinoQuestionsLimit, g.number_of_quest,
-     kDigitFields[2], def_ck_quest_cs, help::kQuestions},
-    {3, "How many bonus questions per play?", kCasinoBonusLimit, g.number_of_bonus_quest,
-     kDigitFields[1], def_ck_bonus_cs, help::kBonus},
-    {6, "How many correct answers to earn a bonus question?", kCasinoFreqLimit,
-     g.freq_bonus_quest, kDigitFields[2], def_ck_freq_cs, help::kFreq},
-    {9, "How many points should each player start with?", kStartingScoreLimit, g.starting_score,
-     kDigitFields[4], def_ck_starting_score, help::kDefaultStartingPoints},
-};
+const std::array<ParamField, 4> kCasinoFields = casino_fields(def_ck_starting_score, help::kDefaultStartingPoints);
 
 // Indexed by game type - 1.
 const ParamForm kDefaultForms[] = {
     {2, 10, 11, 69, "[ Game Default - Number of Questions ]", kCountFields, 3},
     {2, 10, 14, 69, "[ Game Default - Number of Misses ]", kCountFields, 4},
-    {2, 10, 14, 69, "[ Game Default - Casino Style ]", kCasinoFields, 4},
+    {2, 10, 14, 69, "[ Game Default - Casino Style ]", kCasinoFields.data(), 4},
 };
 
 void run_default_form(GameType type) {
@@ -86,9 +80,7 @@ constexpr int kMinScoreWidth = 10;
 // The heading and the menu of the three kinds of game; returns the one chosen.
 int16_t choose_default_game_type() {
     const WHandle heading =
-        wopen(2, 10, 4, 70, colors.border(3), colors.pair(30), colors.pair(32));
-    add_shadow();
-    wcenters(0, colors.pair(34), "Please select the default type of game you would like....");
+        open_heading(2, 10, 4, 70, {"Please select the default type of game you would like...."});
     static const std::vector<MenuChoice> kTypeItems = {
         {"  Number of Questions", 'Q', kNumQuestions, help::kDefaultTypeQuestions},
         {"  Number of Misses", 'M', kNumMisses, help::kDefaultTypeMisses},
@@ -180,11 +172,7 @@ void customize_game() {
     whide();  // the main menu
     whide();  // the welcome window
 
-    const WHandle heading =
-        wopen(2, 12, 5, 67, colors.border(3), colors.pair(30), colors.pair(32));
-    add_shadow();
-    wcenters(0, colors.pair(34), "Please select the action");
-    wcenters(1, colors.pair(34), "desired from the list below.");
+    const WHandle heading = open_heading(2, 12, 5, 67, {"Please select the action", "desired from the list below."});
 
     const std::vector<MenuChoice> items = {
         {" Restore Factory Defaults", 'D', 1, help::kRestoreDefaults, restore_factory_defaults},

@@ -5,7 +5,8 @@
 
 #include "trivia/colors.h"
 #include "trivia/help_categories.h"
-#include "trivia/shell.h"
+#include "trivia/repair_note.h"
+#include "trivia/screen_parts.h"
 #include "ui/toolkit.h"
 
 namespace trivia {
@@ -21,12 +22,11 @@ constexpr int kMaxLines = 3;
 void show_file_warning(const char* const lines[], int count) {
     if (count > kMaxLines) count = kMaxLines;
     const int previous_help = whelpcur();
-    const int attr = colors.pair(74);
-    wopen(kTop, kLeft, kTop + count + 3, kRight, colors.border(6), colors.pair(70),
-          colors.pair(72));
+    const int attr = colors.pair(WindowKind::kWarning, Role::kText);
+    open_kind_window(kTop, kLeft, kTop + count + 3, kRight, WindowKind::kWarning);
     add_shadow();
     whelpcat(kWarningHelp);
-    wtitle("[ Warning ]", 2, colors.pair(70));
+    wtitle("[ Warning ]", 2, colors.pair(WindowKind::kWarning, Role::kBorder));
     for (int row = 0; row < count; ++row) wcenters(row, attr, lines[row]);
     wcenters(count + 1, attr, "Press any key to continue...");
     hidecur();
@@ -42,10 +42,14 @@ void warn_damaged_file(const char* file_name, const char* consequence) {
     show_file_warning(lines, 2);
 }
 
+// Names what the repair lost (its note, repair_note.h), which is then
+// forgotten: the player has been told.
 void warn_repaired_file(const char* file_name, const std::string& outcome) {
     const std::string first = std::string("The file ") + file_name + " was damaged and has been repaired:";
-    const char* lines[] = {first.c_str(), outcome.c_str()};
-    show_file_warning(lines, 2);
+    const std::string lost = lost_line(noted_lost_records(file_name), kRight - kLeft - 3);
+    const char* lines[] = {first.c_str(), outcome.c_str(), lost.c_str()};
+    show_file_warning(lines, lost.empty() ? 2 : 3);
+    forget_lost_records(file_name);
 }
 
 void warn_unwritable_file(const char* file_name, int error, const char* consequence) {
@@ -57,12 +61,12 @@ void warn_unwritable_file(const char* file_name, int error, const char* conseque
 
 void OtherCopyNotice::waiting() {
     const std::string second = std::string("is working on ") + file_ + ".";
-    wopen(kTop, kLeft, kTop + 4, kRight, colors.border(6), colors.pair(70), colors.pair(72));
+    open_kind_window(kTop, kLeft, kTop + 4, kRight, WindowKind::kWarning);
     add_shadow();
-    wtitle("[ Please Wait ]", 2, colors.pair(70));
-    wcenters(0, colors.pair(74), "Another copy of the game in this folder");
-    wcenters(1, colors.pair(74), second.c_str());
-    wcenters(2, colors.pair(74), "The game goes on when it is done.");
+    wtitle("[ Please Wait ]", 2, colors.pair(WindowKind::kWarning, Role::kBorder));
+    wcenters(0, colors.pair(WindowKind::kWarning, Role::kText), "Another copy of the game in this folder");
+    wcenters(1, colors.pair(WindowKind::kWarning, Role::kText), second.c_str());
+    wcenters(2, colors.pair(WindowKind::kWarning, Role::kText), "The game goes on when it is done.");
     hidecur();
     ui_refresh();
 }

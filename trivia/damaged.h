@@ -28,7 +28,8 @@ private:
 void warn_damaged_file(const char* file_name, const char* consequence);
 
 // "The file <name> was damaged and has been repaired:" followed by
-// `outcome` (one line, what was kept).
+// `outcome` (one line, what was kept) and, when the repair left a note of
+// what it lost, "Lost: ..." naming it; the note is then removed.
 void warn_repaired_file(const char* file_name, const std::string& outcome);
 
 // "The file <name> could not be repaired:", the system's reason for

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "trivia/colors.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 
 namespace trivia {
 
@@ -45,7 +45,7 @@ constexpr int kMinColumn = 1, kMinValueColumn = 11, kMaxColumn = 15, kMaxValueCo
 void define_param_field(const ParamField& f, int mode, int label_attr) {
     wprints(f.row, kMinColumn, label_attr, f.question);
     char number[12];
-    std::snprintf(number, sizeof number, "%d", f.limit.min);
+    std::snprintf(number, sizeof number, "%d", f.limit.range.min);
     wprints(f.row + 1, kMinColumn, label_attr, "Minimum = ");
     wprints(f.row + 1, kMinValueColumn, label_attr, number);
     cvtic(number, limit_max(f.limit), template_width(f.templ));
@@ -61,9 +61,8 @@ int16_t number_of(const char* text) { return static_cast<int16_t>(cvtci(text)); 
 int show_warning(Warning w) {
     const WarningWindow& win = kWarnings[static_cast<int>(w)];
     const int previous_help = whelpcur();
-    const int attr = colors.pair(74);
-    wopen(win.top, win.left, win.bottom, win.right, colors.border(6), colors.pair(70),
-          colors.pair(72));
+    const int attr = colors.pair(WindowKind::kWarning, Role::kText);
+    open_kind_window(win.top, win.left, win.bottom, win.right, WindowKind::kWarning);
     add_shadow();
     whelpcat(kWarningHelp);
     for (int row = 0; row < 3 && win.lines[row]; ++row) {
@@ -86,26 +85,27 @@ int limit_max(const Limit& limit) {
     // ends when the volume's questions are used up.
     constexpr int kShippedQuestionShare = 100;
     const int count = std::clamp<int>(q.volume_count, 1, kQuestionCount);
-    int max = limit.max;
-    if (limit.share == VolumeShare::kQuestions)
+    const ParamRange& range = limit.range;
+    int max = range.max;
+    if (range.share == VolumeShare::kQuestions)
         max = max * std::min(count, kShippedQuestionShare) / kShippedQuestionShare;
-    else if (limit.share == VolumeShare::kBonus)
+    else if (range.share == VolumeShare::kBonus)
         max = max * count / kQuestionCount;
     // Setup sets the number of players before any per-player limit is
     // asked for; never divide by less than one player.
-    if (limit.per_player) max /= g.num_of_players > 0 ? g.num_of_players : 1;
-    return std::max<int>(max, limit.min);
+    if (range.per_player && limit.players == Players::kThisGame) max /= g.num_of_players > 0 ? g.num_of_players : 1;
+    return std::max<int>(max, range.min);
 }
 
 int check_limit(const Limit& limit, const char* text) {
     const int value = cvtci(text);
-    if (value >= limit.min && value <= limit_max(limit)) return 0;
+    if (value >= limit.range.min && value <= limit_max(limit)) return 0;
     return show_warning(limit.warning);
 }
 
 bool confirm_correct() {
     const int previous_help = whelpcur();
-    wopen(19, 23, 23, 56, colors.border(4), colors.pair(40), colors.pair(42));
+    open_kind_window(19, 23, 23, 56, WindowKind::kConfirmation);
     add_shadow();
     whelpcat(kConfirmHelp);
     write_confirm_question();
@@ -122,8 +122,13 @@ void write_confirm_question() {
 }
 
 FormColours form_colours() {
-    return {colors.border(5), colors.pair(52), colors.pair(54),
-            colors.pair(50), colors.pair(56), colors.pair(58)};
+    constexpr WindowKind kForm = WindowKind::kInputForm;
+    return {colors.border(kForm),
+            colors.pair(kForm, Role::kBorder),
+            colors.pair(kForm, Role::kArea),
+            colors.pair(kForm, Role::kField),
+            colors.pair(kForm, Role::kFormStart),
+            colors.pair(kForm, Role::kText)};
 }
 
 WHandle open_form_window(int top, int left, int bottom, int right, const char* title) {
@@ -191,5 +196,18 @@ void run_player_form(int count, char (*handicap_text)[4], const PlayerFormHelp& 
 int def_ck_quest_cs(const char* text) { return check_limit(kCasinoQuestionsLimit, text); }
 int def_ck_bonus_cs(const char* text) { return check_limit(kCasinoBonusLimit, text); }
 int def_ck_freq_cs(const char* text) { return check_limit(kCasinoFreqLimit, text); }
+
+std::array<ParamField, 4> casino_fields(int (*check_starting_points)(const char* text), int starting_points_help) {
+    return {{
+        {0, "How many questions per play?", kCasinoQuestionsLimit, g.number_of_quest, kDigitFields[2],
+         def_ck_quest_cs, help::kQuestions},
+        {3, "How many bonus questions per play?", kCasinoBonusLimit, g.number_of_bonus_quest,
+         kDigitFields[1], def_ck_bonus_cs, help::kBonus},
+        {6, "How many correct answers to earn a bonus question?", kCasinoFreqLimit,
+         g.freq_bonus_quest, kDigitFields[2], def_ck_freq_cs, help::kFreq},
+        {9, "How many points should each player start with?", kStartingScoreLimit, g.starting_score,
+         kDigitFields[4], check_starting_points, starting_points_help},
+    }};
+}
 
 }  // namespace trivia

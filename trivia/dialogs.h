@@ -7,9 +7,11 @@
 // form is described once as data (ParamForm) and run by run_param_form.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
+#include "trivia/files/record_ranges.h"
 #include "trivia/game_state.h"
 #include "trivia/help_categories.h"
 #include "ui/toolkit.h"
@@ -31,25 +33,18 @@ int show_warning(Warning w);
 
 // ---- range checks ------------------------------------------------------------
 
-// How the largest value of a field follows the size of the volume played.
-// The limits' numbers are those of the shipped volume of 150 questions: at
-// most 100 questions, with room left for 50 bonus questions.
-enum class VolumeShare : uint8_t {
-    kFixed,      // the same for every volume
-    kQuestions,  // the volume's questions, at most `max`: max * min(questions, 100) / 100
-    kBonus,      // a third of the volume's questions: max * questions / 150
-};
+// Whose players divide a per-player range: those of the game being set
+// up, or the one player of the defaults editor.
+enum class Players : uint8_t { kThisGame, kOne };
 
-// Accepted values of a number field.  `max` is the largest value with the
-// shipped volume; `share` says how it follows a smaller volume, and when
-// `per_player` is set it is then divided (integer division) by the number
-// of players.  It never falls below `min`, so every form can be filled.
+// Accepted values of a number field: the parameter's range (its largest
+// value follows the volume played and, per player, the number of players;
+// it never falls below the range's minimum, so every form can be filled)
+// and the warning shown for anything else.
 struct Limit {
-    int16_t min;
-    int16_t max;
-    bool per_player;
+    ParamRange range;
     Warning warning;
-    VolumeShare share = VolumeShare::kFixed;
+    Players players = Players::kThisGame;
 };
 
 // The largest value `limit` accepts with the current number of players and
@@ -143,18 +138,22 @@ void run_player_form(int count, char (*handicap_text)[4], const PlayerFormHelp& 
 // ---- casino limits -------------------------------------------------------------
 
 // Limits that do not depend on the number of players, shared by the setup
-// forms and the defaults editor.  Ten players of 10 questions and 5 bonus
-// questions each fill the shipped volume of 150.
-constexpr Limit kCasinoQuestionsLimit{1, 10, false, Warning::kQuestions, VolumeShare::kQuestions};
-constexpr Limit kCasinoBonusLimit{0, 5, false, Warning::kBonus, VolumeShare::kBonus};
-constexpr Limit kCasinoFreqLimit{2, 11, false, Warning::kFreq};
-constexpr Limit kStartingScoreLimit{100, 1000, false, Warning::kStartingScore};
-constexpr Limit kHandicapLimit{0, 99, false, Warning::kHandicap};
+// forms and the defaults editor.
+constexpr Limit kCasinoQuestionsLimit{kKindRanges[kCasino - 1].questions, Warning::kQuestions};
+constexpr Limit kCasinoBonusLimit{kKindRanges[kCasino - 1].bonus, Warning::kBonus};
+constexpr Limit kCasinoFreqLimit{kKindRanges[kCasino - 1].frequency, Warning::kFreq};
+constexpr Limit kStartingScoreLimit{kKindRanges[kCasino - 1].starting_points, Warning::kStartingScore};
+constexpr Limit kHandicapLimit{kHandicapRange, Warning::kHandicap};
 
 // The casino game's validators, on the limits above.  Each returns 0, or
 // shows its warning and returns 1.
 int def_ck_quest_cs(const char* text);
 int def_ck_bonus_cs(const char* text);
 int def_ck_freq_cs(const char* text);
+
+// The casino form of setup and of the defaults editor: the same questions,
+// bonus and frequency rows, and the starting points row with the form's own
+// validator and help.
+std::array<ParamField, 4> casino_fields(int (*check_starting_points)(const char* text), int starting_points_help);
 
 }  // namespace trivia

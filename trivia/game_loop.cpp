@@ -14,7 +14,7 @@
 #include "trivia/questions.h"
 #include "trivia/saved_games.h"
 #include "trivia/scores.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 #include "trivia/shuffle.h"
 #include "trivia/turn.h"
 #include "ui/toolkit.h"
@@ -78,8 +78,8 @@ void wrong_num_misses(PlayerRecord& p) {
 }
 
 void show_out_of_game(const PlayerRecord& p) {
-    static constexpr WindowSpec kOut = {5, 20, 11, 60, 3, 30, 32, true};
-    const int attr = colors.pair(34);
+    static constexpr WindowSpec kOut = {5, 20, 11, 60, WindowKind::kInformational, true};
+    const int attr = colors.pair(WindowKind::kInformational, Role::kText);
     open_window(kOut);
     whelpcat(help::kOutOfGame);
     wcenters(0, attr, "SORRY YOU'RE OUT OF THE GAME");
@@ -119,21 +119,22 @@ void write_in_slot(int slot, int row, int col, int attr, const char* text) {
 void show_counters(const char* points) {
     for (int slot : {kLeftCounter, kRightCounter}) {
         wactiv(shell.w[slot]);
-        wcclear(colors.pair(142));
-        wprints(0, 0, colors.pair(144), points);
+        wcclear(colors.pair(WindowKind::kPoints, Role::kArea));
+        wprints(0, 0, colors.pair(WindowKind::kPoints, Role::kText), points);
     }
 }
 
 void fill_timer_bars() {
     for (int slot : {kLeftTimer, kRightTimer})
-        for (int row = 0; row < kBarRows; ++row) write_in_slot(slot, row, 0, colors.pair(134), kBlock);
+        for (int row = 0; row < kBarRows; ++row)
+            write_in_slot(slot, row, 0, colors.pair(WindowKind::kTimers, Role::kText), kBlock);
 }
 
 void show_status(const GameKind& kind, const PlayerRecord& p) {
-    const int attr = colors.pair(124);
+    const int attr = colors.pair(WindowKind::kPlayerStatus, Role::kText);
     char number[16];
     wactiv(shell.w[kStatusWin]);
-    wcclear(colors.pair(122));
+    wcclear(colors.pair(WindowKind::kPlayerStatus, Role::kArea));
     center_trimmed(0, attr, p.name);
     std::snprintf(number, sizeof number, "%ld", static_cast<long>(p.score));
     wcenters(1, attr, number);
@@ -155,7 +156,7 @@ void show_status(const GameKind& kind, const PlayerRecord& p) {
 
 void open_game_screen(const GameKind& kind) {
     open_main_status_win();
-    wtitle(kind.title, 2, colors.pair(120));
+    wtitle(kind.title, 2, colors.pair(WindowKind::kPlayerStatus, Role::kBorder));
     open_timer_win();
     open_score_counter_win();
 }
@@ -223,7 +224,7 @@ void take_timer_step(AnswerTimer& timer, int64_t now_us) {
     const bool left = timer.steps <= kBarRows;
     if (timer_on) {
         write_in_slot(left ? kLeftTimer : kRightTimer, left ? timer.steps - 1 : timer.steps - kBarRows - 1,
-                      0, colors.pair(134), " ");
+                      0, colors.pair(WindowKind::kTimers, Role::kText), " ");
         if (g.gsound_yn == 1) ui_tone(left ? kLeftBarTone : kRightBarTone, kTickMs);
     }
     hidecur();
@@ -252,7 +253,7 @@ void show_question_windows(const GameKind& kind) {
 }
 
 void mark_choice(int choice) {
-    const int attr = colors.pair(164) | kBlink;
+    const int attr = colors.pair(WindowKind::kChoices, Role::kText) | kBlink;
     const char number[] = {static_cast<char>('0' + choice), '.', '\0'};
     wactiv(shell.w[kAnswerWin]);
     wprints(choice - 1, 0, attr, number);
@@ -365,14 +366,14 @@ int32_t bet_amount(int selection, int32_t score) {
 }
 
 void get_player_bet() {
-    static constexpr WindowSpec kBet = {9, 30, 16, 50, 19, 220, 222, true};
+    static constexpr WindowSpec kBet = {9, 30, 16, 50, WindowKind::kPlayerBet, true};
     static constexpr const char* kChoices[] = {"1. 1/4 of score", "2. 1/2 of score",
                                                "3. 3/4 of score", "4. ALL of score"};
-    const int attr = colors.pair(224);
+    const int attr = colors.pair(WindowKind::kPlayerBet, Role::kText);
     open_window(kBet);
     wcenters(0, attr, "Place your bet!");
     // The rule runs across the whole inside of the window.
-    whline(1, 0, kBet.right - kBet.left - 1, colors.border(19), colors.pair(220));
+    whline(1, 0, kBet.right - kBet.left - 1, colors.border(kBet.kind), colors.pair(kBet.kind, Role::kBorder));
     for (int k = 0; k < 4; ++k) wprints(k + 2, 1, attr, kChoices[k]);
     kbclear();
     int ch = 0;

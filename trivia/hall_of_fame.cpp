@@ -12,7 +12,7 @@
 #include "trivia/help_categories.h"
 #include "trivia/record_codec.h"
 #include "trivia/record_files.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 #include "ui/toolkit.h"
 
 namespace trivia {
@@ -150,13 +150,14 @@ constexpr int kLowestRow = 11, kNameCol = 1, kScoreCol = 31, kLineLength = 49;
 
 void show_hall(const HallFile& hall, const std::vector<HallEntry>& highest_first) {
     const int previous_help = whelpcur();
-    const int border_attr = colors.pair(240), text_attr = colors.pair(244);
-    wopen(kTop, kLeft, kBottom, kRight, colors.border(21), border_attr, colors.pair(242));
+    constexpr WindowKind kKind = WindowKind::kHallOfFame;
+    const int border_attr = colors.pair(kKind, Role::kBorder), text_attr = colors.pair(kKind, Role::kText);
+    open_kind_window(kTop, kLeft, kBottom, kRight, kKind);
     add_shadow();
     whelpcat(hall.help);
     wtitle("[ Hall of Fame ]", 2, border_attr);
     wmessage("[ Press any key to continue... ]", 1, 2, border_attr);
-    whline(1, 0, kLineLength, colors.border(21), border_attr);
+    whline(1, 0, kLineLength, colors.border(kKind), border_attr);
     wprints(0, kNameCol, text_attr, "Player                       Score");
     // The lowest entry on row 11, the highest on row 2.
     const int count = static_cast<int>(highest_first.size());

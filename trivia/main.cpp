@@ -1,6 +1,6 @@
 // trivia: the quiz game.  Takes no arguments; plays in the terminal it is
 // started from, with its files in the current directory.
-#include "trivia/shell.h"
+#include "trivia/program.h"
 #include "ui/terminal/terminal_backend.h"
 
 int main() {

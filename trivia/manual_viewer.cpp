@@ -15,7 +15,7 @@
 #include "store/own_file.h"
 #include "trivia/colors.h"
 #include "trivia/help_categories.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 #include "ui/toolkit.h"
 
 namespace trivia {
@@ -95,10 +95,7 @@ ScanOutcome scan_lines(int fd, std::vector<char>& block, uint64_t& size, LineSta
 
 // The wait window shown while the file is indexed.
 void open_wait_window() {
-    wopen(9, 26, 14, 55, colors.border(3), colors.pair(30), colors.pair(32));
-    add_shadow();
-    wcenters(1, colors.pair(34), "Reading Manual file");
-    wcenters(2, colors.pair(34), "Please stand by...");
+    open_heading(9, 26, 14, 55, {"Reading Manual file", "Please stand by..."}, 1);
     ui_refresh();
 }
 
@@ -259,7 +256,7 @@ int wfilevu(const char* file_name, const char* title, int top, int left, int bot
     hidecur();
     if (!wopen(top, left, bottom, right, border, battr, wattr)) return 1;
     if (title) wtitle(title, 2, battr);
-    wmessage(kViewerMessage, 1, 2, colors.pair(84));
+    wmessage(kViewerMessage, 1, 2, colors.pair(WindowKind::kInstructions, Role::kText));
     // Spanning the screen's top row, it carries the help notice where the
     // terminal leaves the last row off.
     if (top == 0) {
@@ -295,8 +292,9 @@ int wfilevu(const char* file_name, const char* title, int top, int left, int bot
 void show_instructions() {
     const int previous_help = whelpcur();
     whelpcat(help::kInstructions);
-    wfilevu(kManualFileName, kViewerTitle, 0, 0, 23, 79, colors.border(7), colors.pair(80),
-            colors.pair(82));
+    constexpr WindowKind kKind = WindowKind::kInstructions;
+    wfilevu(kManualFileName, kViewerTitle, 0, 0, 23, 79, colors.border(kKind), colors.pair(kKind, Role::kBorder),
+            colors.pair(kKind, Role::kArea));
     whelpcat(previous_help);
 }
 

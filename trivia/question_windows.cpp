@@ -5,7 +5,7 @@
 #include "trivia/colors.h"
 #include "trivia/game_state.h"
 #include "trivia/help_categories.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 
 namespace trivia {
 namespace {
@@ -17,23 +17,23 @@ struct QuestionWindow {
     WindowSpec box;
 };
 
-constexpr QuestionWindow kTopic = {kTopicWin, {4, 28, 6, 52, 18, 210, 212, true}};
-constexpr QuestionWindow kQuestion = {kQuestionWin, {8, 10, 12, 70, 11, 150, 152, true}};
-constexpr QuestionWindow kAnswers = {kAnswerWin, {14, 22, 19, 58, 12, 160, 162, true}};
-constexpr QuestionWindow kSelect = {kSelectWin, {21, 20, 23, 60, 22, 260, 262, false}};
-constexpr QuestionWindow kHint = {0, {16, 5, 21, 74, 15, 180, 182, true}};
-constexpr QuestionWindow kCorrect = {0, {16, 5, 23, 74, 16, 190, 192, true}};
-constexpr QuestionWindow kWrong = {0, {18, 5, 23, 74, 17, 200, 202, true}};
+constexpr QuestionWindow kTopic = {kTopicWin, {4, 28, 6, 52, WindowKind::kTopic, true}};
+constexpr QuestionWindow kQuestion = {kQuestionWin, {8, 10, 12, 70, WindowKind::kQuestion, true}};
+constexpr QuestionWindow kAnswers = {kAnswerWin, {14, 22, 19, 58, WindowKind::kChoices, true}};
+constexpr QuestionWindow kSelect = {kSelectWin, {21, 20, 23, 60, WindowKind::kSelectChoice, false}};
+constexpr QuestionWindow kHint = {0, {16, 5, 21, 74, WindowKind::kHint, true}};
+constexpr QuestionWindow kCorrect = {0, {16, 5, 23, 74, WindowKind::kCorrect, true}};
+constexpr QuestionWindow kWrong = {0, {18, 5, 23, 74, WindowKind::kWrong, true}};
 
 constexpr const char* kPressAnyKey = "Press any key to continue...";
 constexpr const char* kPressAnyKeyLabel = "[ Press any key to continue... ]";
 
 // Opens a question window, keeps its handle in its slot and clears it in its
-// text attribute.
+// area colours.
 void open_question_window(const QuestionWindow& qw) {
     const WHandle handle = open_window(qw.box);
     if (qw.slot) shell.w[qw.slot] = handle;
-    wcclear(colors.pair(qw.box.text_attr));
+    wcclear(colors.pair(qw.box.kind, Role::kArea));
 }
 
 // Opens a result window: its help category and the key prompt on its
@@ -41,7 +41,7 @@ void open_question_window(const QuestionWindow& qw) {
 void open_result_window(const QuestionWindow& qw, int help) {
     open_question_window(qw);
     whelpcat(help);
-    wmessage(kPressAnyKeyLabel, 1, 2, colors.pair(qw.box.border_attr));
+    wmessage(kPressAnyKeyLabel, 1, 2, colors.pair(qw.box.kind, Role::kBorder));
 }
 
 // The answer text shown at screen position p (1-4): the number written in
@@ -57,7 +57,7 @@ const char* answer_text_at(int position) {
 
 // The correct-answer window around an already formatted points text.
 void show_correct_window(const char* points) {
-    const int attr = colors.pair(194);
+    const int attr = colors.pair(WindowKind::kCorrect, Role::kText);
     open_result_window(kCorrect, help::kCorrect);
     center_trimmed(0, attr | kBlink, q.correct);
     wcenters(1, attr, "Points Earned");
@@ -73,9 +73,7 @@ void show_correct_window(const char* points) {
 }  // namespace
 
 WHandle open_window(const WindowSpec& box) {
-    const WHandle handle = wopen(box.top, box.left, box.bottom, box.right,
-                                 colors.border(box.border), colors.pair(box.border_attr),
-                                 colors.pair(box.text_attr));
+    const WHandle handle = open_kind_window(box.top, box.left, box.bottom, box.right, box.kind);
     if (box.shadow) add_shadow();
     return handle;
 }
@@ -102,24 +100,24 @@ void close_slot(int slot) {
 
 void show_topic() {
     open_question_window(kTopic);
-    wtitle("[ Topic ]", 2, colors.pair(210));
-    center_trimmed(0, colors.pair(214), q.topic);
+    wtitle("[ Topic ]", 2, colors.pair(WindowKind::kTopic, Role::kBorder));
+    center_trimmed(0, colors.pair(WindowKind::kTopic, Role::kText), q.topic);
     hidecur();
 }
 
 void show_question() {
     open_question_window(kQuestion);
-    wtitle("[ Question ]", 2, colors.pair(150));
-    wmessage("[ H = Hint ]", 1, 4, colors.pair(150));
+    wtitle("[ Question ]", 2, colors.pair(WindowKind::kQuestion, Role::kBorder));
+    wmessage("[ H = Hint ]", 1, 4, colors.pair(WindowKind::kQuestion, Role::kBorder));
     const char* const lines[] = {q.question_line1, q.question_line2, q.question_line3};
-    for (int row = 0; row < 3; ++row) center_trimmed(row, colors.pair(154), lines[row]);
+    for (int row = 0; row < 3; ++row) center_trimmed(row, colors.pair(WindowKind::kQuestion, Role::kText), lines[row]);
     hidecur();
 }
 
 void show_answer_choices() {
-    const int attr = colors.pair(164);
+    const int attr = colors.pair(WindowKind::kChoices, Role::kText);
     open_question_window(kAnswers);
-    wtitle("[ Answers ]", 2, colors.pair(160));
+    wtitle("[ Answers ]", 2, colors.pair(WindowKind::kChoices, Role::kBorder));
     const char* const numbers[] = {"1.", "2.", "3.", "4."};
     for (int row = 0; row < 4; ++row) wprints(row, 0, attr, numbers[row]);
     for (int position = 1; position <= 4; ++position)
@@ -129,11 +127,11 @@ void show_answer_choices() {
 
 void show_select_win() {
     open_question_window(kSelect);
-    wcenters(0, colors.pair(264), "Please Enter Selection (1-4) ?");
+    wcenters(0, colors.pair(WindowKind::kSelectChoice, Role::kText), "Please Enter Selection (1-4) ?");
 }
 
 void show_hint() {
-    const int attr = colors.pair(184);
+    const int attr = colors.pair(WindowKind::kHint, Role::kText);
     g.hint_flag = 1;
     open_question_window(kHint);
     wcenters(0, attr | kBlink, "HINT!");
@@ -158,7 +156,7 @@ void display_correct_full() {
 }
 
 void display_wrong() {
-    const int attr = colors.pair(204);
+    const int attr = colors.pair(WindowKind::kWrong, Role::kText);
     open_result_window(kWrong, help::kWrong);
     center_trimmed(1, attr | kBlink, q.wrong);
     if (g.show_anyway == 1) center_trimmed(2, attr, q.answer);

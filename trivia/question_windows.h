@@ -3,26 +3,24 @@
 // the hint and the two result windows pop up, wait for a key and close.
 //
 // Every window of the play screens is opened the same way, from a WindowSpec:
-// corners, border slot, border and text colour slots, shadow.  The helpers
+// corners, kind of window (its border and colours), shadow.  The helpers
 // below are shared by the game loops and the turn announcement.
 #pragma once
 
+#include "trivia/colors.h"
 #include "ui/toolkit.h"
 
 namespace trivia {
 
-// Geometry and colour slots of one window.  Colour fields name the first slot
-// of a pair (the attribute is colors.pair(n)); `border` names a border slot.
+// Geometry and kind of one window.
 struct WindowSpec {
     int top, left, bottom, right;
-    int border;       // tgborder_n
-    int border_attr;  // tgcolor_n | tgcolor_n+1
-    int text_attr;    // tgcolor_n | tgcolor_n+1
+    WindowKind kind;
     bool shadow;
 };
 
-// Opens the window of `box` with the scheme's colours (and its shadow);
-// returns the handle.
+// Opens the window of `box` with its kind's border type and its border and
+// area colours (and its shadow); returns the handle.
 WHandle open_window(const WindowSpec& box);
 
 // Centres `text` on `row` of the active window after trimming its blanks.

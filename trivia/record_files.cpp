@@ -13,7 +13,8 @@
 #include "trivia/damaged.h"
 #include "trivia/files/layouts.h"
 #include "trivia/files/record_ranges.h"
-#include "trivia/shell.h"
+#include "trivia/program_end.h"
+#include "trivia/repair_note.h"
 
 namespace trivia {
 
@@ -21,6 +22,15 @@ namespace {
 
 constexpr int kWriteLock = 2;
 constexpr int kUnlock = 0;
+
+// Before a repair that loses records changes anything: the note naming them.
+int note_before_repair(const RepairReport& report, void* data_file) {
+    if (report.lost.empty()) return 0;
+    const char* file = static_cast<const char*>(data_file);
+    std::vector<std::string> names;
+    for (const auto& record : report.lost) names.push_back(lost_record_name(file, record.data(), record.size()));
+    return note_lost_records(file, names);
+}
 
 }  // namespace
 
@@ -47,9 +57,7 @@ void delete_record_files(const RecordFileSpec& files) {
     StoreFileLock lock;
     OtherCopyNotice notice(files.data_file);
     lock.acquire(files.data_file, false, &notice);  // a missing file needs no lock
-    for (const char* index : files.index_files)
-        if (index) std::remove(index);
-    std::remove(files.data_file);
+    cbremove(files.data_file, 2, files.index_files);
 }
 
 bool is_damage_errno(int error) {
@@ -74,11 +82,13 @@ RecordTask::RecordTask(const RecordFileSpec& files) : spec_(files) {
     OtherCopyNotice notice(spec_.data_file);
     if (files_lock_.acquire(spec_.data_file, true, &notice) != 0) {
         const int error = errno;
-        fatal_exit(file_error(files_lock_.create_failed() ? spec_.create_error : spec_.open_error, error,
+        throw file_failure(file_error(files_lock_.create_failed() ? spec_.create_error : spec_.open_error, error,
                               spec_.data_file));
     }
     refuse_odd_index_files();
-    if (!store_sound()) repair();
+    // A task cut short in its commit is undone before anything looks at the files.
+    if (cbrecover(spec_.data_file) != 0) mark_damaged(errno);
+    else if (!store_sound()) repair();
     if (!ready()) return;
     open_and_lock();
     if (!ready() && !repair_tried_) {
@@ -86,6 +96,17 @@ RecordTask::RecordTask(const RecordFileSpec& files) : spec_(files) {
         repair();
         if (ready()) open_and_lock();
     }
+    report_earlier_losses();
+}
+
+// A repair that lost records in a program that ended before it said so.
+void RecordTask::report_earlier_losses() {
+    std::vector<std::string> names = noted_lost_records(spec_.data_file);
+    if (names.empty() || !ready()) return;
+    repair_.repaired = true;
+    repair_.recovered = count();
+    repair_.lost = static_cast<long>(names.size());
+    repair_.lost_names = std::move(names);
 }
 
 // An index file that is a symbolic link or not a regular file is refused
@@ -95,7 +116,7 @@ void RecordTask::refuse_odd_index_files() const {
         struct stat st {};
         if (!index || lstat(index, &st) != 0 || S_ISREG(st.st_mode)) continue;
         const char* format = files_lock_.created() ? spec_.create_error : spec_.open_error;
-        fatal_exit(file_error(format, S_ISLNK(st.st_mode) ? ELOOP : kNotRegularFile, index));
+        throw file_failure(file_error(format, S_ISLNK(st.st_mode) ? ELOOP : kNotRegularFile, index));
     }
 }
 
@@ -113,9 +134,10 @@ void RecordTask::repair() {
     const StoreLayout* layout = find_store_layout(spec_.data_file);
     errno = 0;
     if (cbrepair(spec_.data_file, spec_.record_size, spec_.field_count, spec_.fields, &report,
-                 layout ? record_usable : nullptr, const_cast<StoreLayout*>(layout)) != 0) {
+                 layout ? record_usable : nullptr, const_cast<StoreLayout*>(layout), note_before_repair,
+                 const_cast<char*>(spec_.data_file)) != 0) {
         const int error = errno;
-        if (!report.had_records) fatal_exit(error_message(spec_.create_error, error));
+        if (!report.had_records) throw file_failure(error_message(spec_.create_error, error));
         if (!is_damage_errno(error) && error != ENOENT) repair_.error = error;
         mark_damaged(error);
         return;
@@ -132,7 +154,7 @@ void RecordTask::open_and_lock() {
     handle_ = cbopen(spec_.data_file, "r+", spec_.field_count, spec_.fields);
     if (!handle_) {
         const int error = errno;
-        if (!is_damage_errno(error) && error != ENOENT) fatal_exit(file_error(spec_.open_error, error, spec_.data_file));
+        if (!is_damage_errno(error) && error != ENOENT) throw file_failure(file_error(spec_.open_error, error, spec_.data_file));
         mark_damaged(error);
         return;
     }

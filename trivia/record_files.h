@@ -11,9 +11,9 @@
 // use counts as unsound here too, as it would be refused right after.  The
 // task says what the repair did; each
 // caller tells the player.  A file that can neither be opened nor created
-// ends the program with its own "*** Error %d ..." message, and so does a
-// symbolic link or a file that is not regular in place of any file of the
-// store (with a line naming it); one that cannot be repaired is reported
+// raises a ProgramEnd (trivia/program_end.h) with its own "*** Error %d ..."
+// message, and so does a symbolic link or a file that is not regular in
+// place of any file of the store (with a line naming it); one that cannot be repaired is reported
 // as damaged and left as it is, and so is one whose repair failed for a
 // passing reason (RepairSummary::error).  Another copy of the game holding
 // the store's lock for more than a moment is shown in a notice.
@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "store/file_lock.h"
 
@@ -50,6 +51,7 @@ struct RepairSummary {
     // space, no permission, a file too large to check...): the file was
     // left as it is, to be repaired at a later task.  0 otherwise.
     int error = 0;
+    std::vector<std::string> lost_names;  // each as the player knows it (repair_note.h)
 };
 
 // "<n> <singular>s recovered." (or the singular for one).
@@ -66,8 +68,8 @@ class RecordTask {
 public:
     enum class State { kReady, kDamaged };
 
-    // Opens (or creates) the file and takes the write lock.  Ends the program
-    // when the file can neither be opened nor created.
+    // Opens (or creates) the file and takes the write lock.  Raises a
+    // ProgramEnd when the file can neither be opened nor created.
     explicit RecordTask(const RecordFileSpec& files);
     ~RecordTask();  // unlocks (writing every change to disk) and closes
     RecordTask(const RecordTask&) = delete;
@@ -97,6 +99,7 @@ private:
     bool store_sound() const;
     void repair();
     void mark_damaged(int error);
+    void report_earlier_losses();
 
     const RecordFileSpec& spec_;
     StoreFileLock files_lock_;

@@ -9,8 +9,9 @@
 #include "trivia/files/layouts.h"
 #include "trivia/game_state.h"
 #include "trivia/help_categories.h"
+#include "trivia/program_end.h"
 #include "trivia/record_files.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 #include "ui/toolkit.h"
 
 namespace trivia {
@@ -177,11 +178,11 @@ std::string trim_right(const char* text) {
 // The save form: one field with the slot's description as its start value.
 bool run_description_form(std::string& description) {
     const int previous_help = whelpcur();
-    wopen(10, 10, 12, 70, colors.border(5), colors.pair(52), colors.pair(54));
+    open_kind_window(10, 10, 12, 70, WindowKind::kInputForm);
     add_shadow();
-    wtitle("[ Save Game ]", 2, colors.pair(52));
-    winpbeg(colors.pair(50), colors.pair(56));
-    wprints(0, 1, colors.pair(58), "Enter Save Description:");
+    wtitle("[ Save Game ]", 2, colors.pair(WindowKind::kInputForm, Role::kBorder));
+    winpbeg(colors.pair(WindowKind::kInputForm, Role::kField), colors.pair(WindowKind::kInputForm, Role::kFormStart));
+    wprints(0, 1, colors.pair(WindowKind::kInputForm, Role::kText), "Enter Save Description:");
     char buffer[kDescriptionWidth] = {};
     std::strncpy(buffer, description.c_str(), sizeof buffer - 1);
     winpdef(0, 24, buffer, kDescriptionTemplate, 0, 1, nullptr, kDescriptionHelp);
@@ -272,7 +273,7 @@ RestoreOutcome read_saved_game(int game_type, const ChooseSlot& choose, SavedGam
 
 void save_game() {
     const char* name = saved_game_file_name(g.game_type);
-    if (!name) normal_exit();  // no saved-game file for this kind of game
+    if (!name) throw players_done();  // no saved-game file for this kind of game
     RepairSummary repaired;
     const auto choose = [&](const std::vector<std::string>& slots) {
         tell_repair(name, repaired);
@@ -280,7 +281,7 @@ void save_game() {
     };
     for (;;) {
         switch (write_saved_game(choose, run_description_form, &repaired)) {
-        case SaveOutcome::kSaved: normal_exit();
+        case SaveOutcome::kSaved: throw players_done();
         case SaveOutcome::kCancelled: return;
         case SaveOutcome::kChanged: warn_slot_changed(name); continue;
         case SaveOutcome::kDamaged: warn_file_left(name, repaired, "The game was not saved."); return;

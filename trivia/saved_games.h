@@ -19,8 +19,9 @@ namespace trivia {
 struct RepairSummary;
 
 // Lets the players pick a slot and a description and writes the whole game
-// state there; a completed save ends the program.  Returns when nothing was
-// saved, and the turn goes on.
+// state there; a completed save ends the program (raises players_done(),
+// trivia/program_end.h).  Returns when nothing was saved, and the turn goes
+// on.
 void save_game();
 
 // Lets the players pick a saved game and loads it into the game state.

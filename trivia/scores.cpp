@@ -41,15 +41,15 @@ int32_t top_score() { return ranked_count() > 0 ? g.my_pointers[0]->score : 0; }
 
 void show_final_scores() {
     const int count = ranked_count();
-    const WindowSpec box = {kFinalTop, kFinalLeft, count + 4, kFinalRight, 20, 230, 232, true};
-    const int attr = colors.pair(234);
+    const WindowSpec box = {kFinalTop, kFinalLeft, count + 4, kFinalRight, WindowKind::kFinalScores, true};
+    const int attr = colors.pair(WindowKind::kFinalScores, Role::kText);
     open_window(box);
     whelpcat(help::kFinalScores);
     wprints(0, kNameColumn, attr, "Player                       Score");
-    wtitle("[ Final Scores ]", 2, colors.pair(230));
-    wmessage("[ Press any key to continue... ]", 1, 2, colors.pair(230));
+    wtitle("[ Final Scores ]", 2, colors.pair(WindowKind::kFinalScores, Role::kBorder));
+    wmessage("[ Press any key to continue... ]", 1, 2, colors.pair(WindowKind::kFinalScores, Role::kBorder));
     // The rule runs across the whole inside of the window.
-    whline(1, 0, kFinalRight - kFinalLeft - 1, colors.border(20), colors.pair(230));
+    whline(1, 0, kFinalRight - kFinalLeft - 1, colors.border(box.kind), colors.pair(box.kind, Role::kBorder));
     for (int k = 0; k < count; ++k) {
         const int row_attr = k == 0 ? attr | kBlink : attr;
         char score[16];

@@ -1,23 +1,27 @@
 #include "trivia/setup.h"
 
 #include <algorithm>
+#include <array>
 
 #include "trivia/colors.h"
 #include "trivia/dialogs.h"
 #include "trivia/game_state.h"
 #include "trivia/help_categories.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 #include "ui/toolkit.h"
 
 namespace trivia {
 
 namespace {
 
-constexpr Limit kPlayersLimit{1, kMaxPlayers, false, Warning::kPlayers};
-constexpr Limit kQuestionsLimit{1, 100, true, Warning::kQuestions, VolumeShare::kQuestions};
-constexpr Limit kBonusLimit{0, 50, true, Warning::kBonus, VolumeShare::kBonus};
-constexpr Limit kFreqLimit{2, 100, true, Warning::kFreq, VolumeShare::kQuestions};
-constexpr Limit kMissesLimit{1, 100, true, Warning::kMisses, VolumeShare::kQuestions};
+// The number-of-misses game asks all four parameters below, the
+// number-of-questions game the first three, in the same ranges.
+constexpr const KindRanges& kCounted = kKindRanges[kNumMisses - 1];
+constexpr Limit kPlayersLimit{kPlayersRange, Warning::kPlayers};
+constexpr Limit kQuestionsLimit{kCounted.questions, Warning::kQuestions};
+constexpr Limit kBonusLimit{kCounted.bonus, Warning::kBonus};
+constexpr Limit kFreqLimit{kCounted.frequency, Warning::kFreq};
+constexpr Limit kMissesLimit{kCounted.misses, Warning::kMisses};
 
 // The number-of-questions form shows the first three blocks, the
 // number-of-misses form all four.
@@ -32,22 +36,13 @@ const ParamField kCountFields[] = {
      check_max_misses, help::kSetupMisses},
 };
 
-const ParamField kCasinoFields[] = {
-    {0, "How many questions per play?", kCasinoQuestionsLimit, g.number_of_quest, kDigitFields[2],
-     def_ck_quest_cs, help::kQuestions},
-    {3, "How many bonus questions per play?", kCasinoBonusLimit, g.number_of_bonus_quest,
-     kDigitFields[1], def_ck_bonus_cs, help::kBonus},
-    {6, "How many correct answers to earn a bonus question?", kCasinoFreqLimit,
-     g.freq_bonus_quest, kDigitFields[2], def_ck_freq_cs, help::kFreq},
-    {9, "How many points should each player start with?", kStartingScoreLimit, g.starting_score,
-     kDigitFields[4], check_starting_score, help::kSetupStartingPoints},
-};
+const std::array<ParamField, 4> kCasinoFields = casino_fields(check_starting_score, help::kSetupStartingPoints);
 
 // Indexed by game type - 1.
 const ParamForm kSetupForms[] = {
     {2, 10, 11, 69, "[ Game Setup - Number of Questions ]", kCountFields, 3},
     {2, 10, 14, 69, "[ Game Setup - Number of Misses ]", kCountFields, 4},
-    {2, 10, 14, 69, "[ Game Setup - Casino Style ]", kCasinoFields, 4},
+    {2, 10, 14, 69, "[ Game Setup - Casino Style ]", kCasinoFields.data(), 4},
 };
 
 void run_setup_form(GameType type) {
@@ -69,9 +64,7 @@ int run_game_type_menu() {
 // The prompt and the menu of the three kinds of game; returns the one chosen.
 int16_t choose_game_type() {
     const WHandle prompt =
-        wopen(2, 10, 4, 70, colors.border(3), colors.pair(30), colors.pair(32));
-    add_shadow();
-    wcenters(0, colors.pair(34), "Please select the type of game you would like to play....");
+        open_heading(2, 10, 4, 70, {"Please select the type of game you would like to play...."});
     // One of the three must be chosen: should Esc ever reach the menu, it
     // is shown again.
     int tag = 0;

@@ -5,14 +5,15 @@
 #include "trivia/colors.h"
 #include "trivia/game_state.h"
 #include "trivia/help_categories.h"
+#include "trivia/program_end.h"
 #include "trivia/question_windows.h"
 #include "trivia/saved_games.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 
 namespace trivia {
 namespace {
 
-constexpr WindowSpec kAnnouncement = {5, 20, 11, 60, 14, 170, 172, true};
+constexpr WindowSpec kAnnouncement = {5, 20, 11, 60, WindowKind::kYourTurn, true};
 constexpr int kAnnouncementHelp = help::kYourTurn;
 
 enum QuitTag { kQuitJustYou = 1, kQuitEveryone = 2, kCancelQuit = 3 };
@@ -38,10 +39,10 @@ void quit_just_you() {
 }
 
 WHandle open_announcement() {
-    const int attr = colors.pair(174);
+    const int attr = colors.pair(WindowKind::kYourTurn, Role::kText);
     const WHandle handle = open_window(kAnnouncement);
     whelpcat(kAnnouncementHelp);
-    wmessage("[ Q = Quit S = Save Game ]", 1, 4, colors.pair(170));
+    wmessage("[ Q = Quit S = Save Game ]", 1, 4, colors.pair(WindowKind::kYourTurn, Role::kBorder));
     wcenters(0, attr, "YOUR TURN");
     center_trimmed(2, attr, g.player_name[g.player_up].name);
     wcenters(4, attr, "Press any key when ready...");
@@ -56,11 +57,11 @@ void show_your_turn() {
     if (ch == 'Q' || ch == 'q') {
         switch (run_quit_menu()) {
         case kQuitJustYou: quit_just_you(); break;
-        case kQuitEveryone: normal_exit();
+        case kQuitEveryone: throw players_done();
         default: break;  // " Cancel Quit", or Esc: the turn goes on
         }
     } else if (ch == 'S' || ch == 's') {
-        save_game();  // ends the program once a game is saved
+        save_game();  // a completed save ends the program
     }
     wactiv(announcement);
     wclose();

@@ -5,7 +5,8 @@
 // the whole store that every task makes when it opens a store.
 //
 //   bench-persist                       wall time per task (Google Benchmark);
-//                                       "syncs" counts fsyncs per task
+//                                       "syncs" counts the fsyncs and
+//                                       fdatasyncs (files and folder) per task
 //   bench-persist --task=save|hall|sqlite-save|sqlite-hall --repeat=N --dir=D
 //                                       runs the task N times in D (made ready
 //                                       first when it holds no files), for
@@ -13,6 +14,7 @@
 //                                       see bench/syscalls.sh
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -76,26 +78,40 @@ std::string scratch_dir() {
     return templ;
 }
 
-// ---- the store's file layer: syncs counted, or left out ----------------------------
+// ---- syncs: counted for the store and SQLite alike, or left out -----------------
 
+// Every fsync and fdatasync of the program, SQLite's included: these take
+// the place of the C library's (the executable's own definitions come first
+// for the shared libraries too).
 long syncs = 0;
-int counted_fsync(int fd) {
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
     ++syncs;
-    return system_store_io().fsync(fd);
+    return static_cast<int>(syscall(SYS_fsync, fd));
 }
-int counted_folder_sync(const char* path) {
+
+extern "C" int fdatasync(int fd) {
     ++syncs;
-    return system_store_io().sync_folder(path);
+    return static_cast<int>(syscall(SYS_fdatasync, fd));
 }
+
+namespace {
+
 int no_fsync(int) { return 0; }
 int no_folder_sync(const char*) { return 0; }
 
-// Puts the store's file layer in place for one benchmark.
+// Puts the store's file layer in place for one benchmark: the system's
+// calls, or the same without syncs.
 class FileLayer {
 public:
     explicit FileLayer(bool durable) : io_(system_store_io()) {
-        io_.fsync = durable ? counted_fsync : no_fsync;
-        io_.sync_folder = durable ? counted_folder_sync : no_folder_sync;
+        if (!durable) {
+            io_.fsync = no_fsync;
+            io_.fdatasync = no_fsync;
+            io_.sync_folder = no_folder_sync;
+        }
         set_store_io(&io_);
     }
     ~FileLayer() { set_store_io(nullptr); }

@@ -21,7 +21,7 @@
 #include "trivia/colors.h"
 #include "trivia/game_loop.h"
 #include "trivia/game_state.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 #include "ui/toolkit.h"
 
 #ifdef TRIVIA_BIN

@@ -387,6 +387,7 @@ static int no_folder_sync(const char*) { return 0; }
 int main(int argc, char** argv) {
     StoreIo unsynced = system_store_io();
     unsynced.fsync = no_fsync;
+    unsynced.fdatasync = no_fsync;
     unsynced.sync_folder = no_folder_sync;
     set_store_io(&unsynced);
     if (const char* driver = option(argc, argv, "--driver")) {

@@ -13,7 +13,7 @@
 
 #include "tests/persist/persist_support.h"
 #include "trivia/colors.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 #include "ui/toolkit.h"
 
 class CustomizeTest : public persisttest::PersistTest {

@@ -19,22 +19,15 @@
 #include "tests/e2e/game_steps.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/text_files.h"
 
 namespace {
 
+using testsupport::read_file;
+using testsupport::shell_quote;
+
 namespace fs = std::filesystem;
 using testsupport::ScratchDir;
-
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (char ch : text) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return out + "'";
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Runs a shell command; its exit status, with stdout and stderr kept.
 struct CommandResult {
@@ -44,7 +37,7 @@ struct CommandResult {
 
 CommandResult run(const std::string& command, const ScratchDir& scratch) {
     const std::string out = scratch.path("stdout"), err = scratch.path("stderr");
-    const int raw = std::system((command + " >" + quoted(out) + " 2>" + quoted(err) + " </dev/null").c_str());
+    const int raw = std::system((command + " >" + shell_quote(out) + " 2>" + shell_quote(err) + " </dev/null").c_str());
     CommandResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.out = read_file(out);
@@ -76,8 +69,8 @@ TEST_P(LauncherOptions, AnswerAsCommandLineProgramsDo) {
     const OptionCase& c = GetParam();
     ScratchDir scratch("launcher-options");
     // A data home of its own: nothing may be made there by these options.
-    const std::string env = "XDG_DATA_HOME=" + quoted(scratch.path("data")) + " ";
-    const CommandResult r = run(env + quoted(LAUNCHER) + " " + c.args, scratch);
+    const std::string env = "XDG_DATA_HOME=" + shell_quote(scratch.path("data")) + " ";
+    const CommandResult r = run(env + shell_quote(LAUNCHER) + " " + c.args, scratch);
     EXPECT_EQ(c.status, r.status) << r.err;
     if (*c.on_stdout) EXPECT_NE(std::string::npos, r.out.find(c.on_stdout)) << r.out;
     else EXPECT_EQ("", r.out);
@@ -160,8 +153,8 @@ struct LauncherLayout {
             fs::last_write_time(game + "/" + name, shipped_time);
         }
         std::ofstream(game + "/install-manifest") << "file games/tovrin-trivia\n";
-        env = "HOME=" + ::quoted(home);
-        command = ::quoted(bin + "/tovrin-trivia") + " --no-title";
+        env = "HOME=" + ::shell_quote(home);
+        command = ::shell_quote(bin + "/tovrin-trivia") + " --no-title";
     }
 
     static void write_program(const std::string& path, const std::string& body) {
@@ -177,7 +170,7 @@ struct LauncherLayout {
 
     CommandResult run_launcher() const {
         // Started from the scratch folder, where a relative folder name would land.
-        return run("cd " + ::quoted(scratch.dir()) + " && env -i PATH=" + ::quoted(stubs + ":" + std::getenv("PATH")) +
+        return run("cd " + ::shell_quote(scratch.dir()) + " && env -i PATH=" + ::shell_quote(stubs + ":" + std::getenv("PATH")) +
                        " " + env + " " + command,
                    scratch);
     }
@@ -310,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "tovrin-trivia: HOME is not set",
                      [](const LauncherLayout& l) { EXPECT_FALSE(fs::exists(l.folder)); }},
         LauncherCase{"DataHomeServesWithoutHome",
-                     [](LauncherLayout& l) { l.env = "XDG_DATA_HOME=" + ::quoted(l.scratch.path("data")); }, 0, "",
+                     [](LauncherLayout& l) { l.env = "XDG_DATA_HOME=" + ::shell_quote(l.scratch.path("data")); }, 0, "",
                      [](const LauncherLayout& l) {
                          EXPECT_TRUE(fs::exists(l.scratch.path("data/tovrin-trivia/tgvf1.ovl")));
                      }},
@@ -338,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](LauncherLayout& l) {
                          fs::create_directory(l.home + "/bin");
                          fs::create_symlink(l.bin + "/tovrin-trivia", l.home + "/bin/tovrin-trivia");
-                         l.command = ::quoted(l.home + "/bin/tovrin-trivia");
+                         l.command = ::shell_quote(l.home + "/bin/tovrin-trivia");
                      },
                      0, "", [](const LauncherLayout& l) { EXPECT_TRUE(fs::exists(l.folder + "/tgvf1.ovl")); }}),
     [](const ::testing::TestParamInfo<LauncherCase>& param_info) { return std::string(param_info.param.name); });
@@ -351,8 +344,8 @@ TEST(Installed, PlaysFromAnyFolderAndUninstallLeavesNothingBehind) {
     fs::create_directory(destdir);
     const std::string prefix = "/opt/tovrin";
 
-    CommandResult r = run("bash " + quoted(INSTALL_SCRIPT) + " install " + quoted(BUILD_DIR) + " " + prefix + " " +
-                    quoted(destdir),
+    CommandResult r = run("bash " + shell_quote(INSTALL_SCRIPT) + " install " + shell_quote(BUILD_DIR) + " " + prefix + " " +
+                    shell_quote(destdir),
                 scratch);
     ASSERT_EQ(0, r.status) << r.out << r.err;
     const std::string root = destdir + prefix;
@@ -385,7 +378,7 @@ TEST(Installed, PlaysFromAnyFolderAndUninstallLeavesNothingBehind) {
         << "the player's game folder is private";
     EXPECT_TRUE(fs::is_empty(scratch.path("elsewhere"))) << "the game wrote into the folder it was started from";
 
-    r = run("bash " + quoted(INSTALL_SCRIPT) + " uninstall " + prefix + " " + quoted(destdir), scratch);
+    r = run("bash " + shell_quote(INSTALL_SCRIPT) + " uninstall " + prefix + " " + shell_quote(destdir), scratch);
     ASSERT_EQ(0, r.status) << r.out << r.err;
     std::string left;
     for (const auto& entry : fs::recursive_directory_iterator(destdir)) left += entry.path().string() + "\n";

@@ -17,8 +17,12 @@
 #include "tests/e2e/harness.h"
 #include "tests/e2e_play/play_driver.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/text_files.h"
 
 namespace {
+
+using testsupport::read_file;
+using testsupport::shell_quote;
 
 namespace fs = std::filesystem;
 using testsupport::ScratchDir;
@@ -26,17 +30,6 @@ using testsupport::ScratchDir;
 constexpr const char* kHeading =
     "topic,question_line1,question_line2,question_line3,answer,choice2,choice3,choice4,"
     "hint1,hint2,trivia1,trivia2,trivia3,correct,wrong\n";
-
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (char ch : text) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return out + "'";
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A CSV of `count` questions: "Volume question n" with the right answer
 // "Right n".
@@ -56,8 +49,8 @@ struct CommandResult {
 // Runs the launcher with `args` and the data home of `scratch`.
 CommandResult launcher(const ScratchDir& scratch, const std::string& args) {
     const std::string out = scratch.path("stdout"), err = scratch.path("stderr");
-    const std::string command = "XDG_DATA_HOME=" + quoted(scratch.path("data")) + " " + quoted(LAUNCHER) + " " +
-                                args + " >" + quoted(out) + " 2>" + quoted(err) + " </dev/null";
+    const std::string command = "XDG_DATA_HOME=" + shell_quote(scratch.path("data")) + " " + shell_quote(LAUNCHER) + " " +
+                                args + " >" + shell_quote(out) + " 2>" + shell_quote(err) + " </dev/null";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
 }
@@ -207,7 +200,7 @@ TEST(Volume, AFaultyCsvIsRefusedWithEveryLineNamedAndNothingMade) {
     csv += "Topic 15,Volume question 15 \u2713,,,Right,A,B,C,,,,,,,\n";                  // line 16
     const std::string file = scratch.path("faulty.csv");
     std::ofstream(file) << csv;
-    const CommandResult r = launcher(scratch, "--no-title --volume " + quoted(file));
+    const CommandResult r = launcher(scratch, "--no-title --volume " + shell_quote(file));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     for (const std::string& line : {file + ":14: choice2: the same as answer\n", file + ":15: row: 7 fields, expected 15\n",
@@ -217,7 +210,7 @@ TEST(Volume, AFaultyCsvIsRefusedWithEveryLineNamedAndNothingMade) {
 
     // A title that does not fit is refused too, before anything is made.
     std::ofstream(file) << volume_csv(12);
-    const CommandResult t = launcher(scratch, "--volume " + quoted(file) + " --title " + quoted(std::string(30, 'T')));
+    const CommandResult t = launcher(scratch, "--volume " + shell_quote(file) + " --title " + shell_quote(std::string(30, 'T')));
     EXPECT_EQ(t.status, 2);
     EXPECT_NE(t.err.find("title: 30 characters, at most 29"), std::string::npos) << t.err;
     EXPECT_FALSE(fs::exists(scratch.path("data")));

@@ -11,34 +11,27 @@
 #include <vector>
 
 #include "tests/support/scratch_dir.h"
+#include "tests/support/text_files.h"
 #include "tools/help/source.h"
 #include "trivia/help_categories.h"
 
 namespace {
 
-std::string quote(const std::string& word) {
-    std::string out = "'";
-    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::read_file;
+using testsupport::shell_quote;
 
 // Runs a command; its output (stdout and stderr) goes to `out`.
 int run(const std::string& command, std::string* out) {
     testsupport::ScratchDir dir("help-run");
     const std::string file = dir.path("out.txt");
-    const int status = std::system((command + " >" + quote(file) + " 2>&1").c_str());
+    const int status = std::system((command + " >" + shell_quote(file) + " 2>&1").c_str());
     if (out) *out = read_file(file);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The independent reader on `file`, checking the categories given.
 int check_file(const std::string& file, const std::vector<int>& categories, std::string* out) {
-    std::string command = "python3 " + quote(TRIVIA_HELP_CHECK) + " " + quote(file);
+    std::string command = "python3 " + shell_quote(TRIVIA_HELP_CHECK) + " " + shell_quote(file);
     for (int c : categories) command += " " + std::to_string(c);
     return run(command, out);
 }
@@ -121,7 +114,7 @@ TEST(HelpCompiler, BuildsTheFileTheIndependentReaderReads) {
                           << "@page\nSecond page\n" << kAlsoSee;
     const std::string hlp = dir.path("TGVF1.HLP");
     std::string out;
-    ASSERT_EQ(run(quote(TRIVIA_HELP_TOOL) + " build " + quote(source) + " " + quote(hlp), &out), 0) << out;
+    ASSERT_EQ(run(shell_quote(TRIVIA_HELP_TOOL) + " build " + shell_quote(source) + " " + shell_quote(hlp), &out), 0) << out;
     ASSERT_EQ(check_file(hlp, {1, 2, 300}, &out), 0) << out;
     // The compiler's heading: the name centred in 62 columns, dashes under it, a blank row.
     auto heading = [](int number, int page, const std::string& name) {
@@ -138,7 +131,7 @@ TEST(HelpCompiler, BuildsTheFileTheIndependentReaderReads) {
                    "text 300 2 " + also_see);
 
     // dump lists the same index and pages.
-    ASSERT_EQ(run(quote(TRIVIA_HELP_TOOL) + " dump " + quote(hlp), &out), 0) << out;
+    ASSERT_EQ(run(shell_quote(TRIVIA_HELP_TOOL) + " dump " + shell_quote(hlp), &out), 0) << out;
     EXPECT_NE(out.find("300  \"Prices\""), std::string::npos) << out;
     EXPECT_NE(out.find("-- page 2 --\n" + std::string(28, ' ') + "Prices"), std::string::npos) << out;
     EXPECT_NE(out.find("A ^ costs 2^3."), std::string::npos) << out;
@@ -149,14 +142,14 @@ TEST(HelpCompiler, ABuildWithMistakesWritesNothing) {
     const std::string source = dir.path("bad.help");
     std::ofstream(source) << kGoodTopics << "@topic 9 Lost\nSee [[Nowhere]]\n" << std::string(70, 'w') << "\n";
     std::string out;
-    EXPECT_EQ(run(quote(TRIVIA_HELP_TOOL) + " build " + quote(source) + " " + quote(dir.path("OUT")), &out), 1);
+    EXPECT_EQ(run(shell_quote(TRIVIA_HELP_TOOL) + " build " + shell_quote(source) + " " + shell_quote(dir.path("OUT")), &out), 1);
     EXPECT_NE(out.find("bad.help:6: topic 9 \"Lost\": link to \"Nowhere\""), std::string::npos) << out;
     EXPECT_NE(out.find("bad.help:7: topic 9 \"Lost\": line too wide"), std::string::npos) << out;
     EXPECT_FALSE(std::ifstream(dir.path("OUT")).good());
-    EXPECT_EQ(run(quote(TRIVIA_HELP_TOOL) + " check " + quote(source), &out), 1);
-    EXPECT_EQ(run(quote(TRIVIA_HELP_TOOL) + " dump " + quote(source), &out), 1);
+    EXPECT_EQ(run(shell_quote(TRIVIA_HELP_TOOL) + " check " + shell_quote(source), &out), 1);
+    EXPECT_EQ(run(shell_quote(TRIVIA_HELP_TOOL) + " dump " + shell_quote(source), &out), 1);
     EXPECT_NE(out.find("not a help file"), std::string::npos) << out;
-    EXPECT_EQ(run(quote(TRIVIA_HELP_TOOL) + " frobnicate", &out), 2);
+    EXPECT_EQ(run(shell_quote(TRIVIA_HELP_TOOL) + " frobnicate", &out), 2);
 }
 
 // ---- the shipped help file ------------------------------------------------------
@@ -183,8 +176,8 @@ TEST(ShippedHelp, ACategoryWithoutATopicIsFound) {
     source.replace(at, 10, "@topic 30039 ");
     std::ofstream(dir.path("cut.help")) << source;
     std::string out;
-    ASSERT_EQ(run(quote(TRIVIA_HELP_TOOL) + " build " + quote(dir.path("cut.help")) + " " +
-                      quote(dir.path("TGVF1.HLP")),
+    ASSERT_EQ(run(shell_quote(TRIVIA_HELP_TOOL) + " build " + shell_quote(dir.path("cut.help")) + " " +
+                      shell_quote(dir.path("TGVF1.HLP")),
                   &out),
               0)
         << out;

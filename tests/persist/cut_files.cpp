@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "trivia/game_state.h"
 #include "trivia/hall_of_fame.h"
@@ -12,11 +13,6 @@ namespace cuttest {
 
 using namespace trivia;
 
-namespace {
-
-const char* const kAllFiles[] = {"tgvf1sn.dat", "tgvf1sn.ndx", "tgvf1ho.dat", "tgvf1ho1.ndx", "tgvf1ho.ndx"};
-
-}  // namespace
 
 unsigned env_number(const char* name, unsigned fallback) {
     const char* v = std::getenv(name);
@@ -89,16 +85,31 @@ void SlotFilesTest::prepare_files() {
     for (int k = 0; k < 9; ++k)
         update_hall_of_fame(kNumQuestions, ("Keeper " + std::to_string(k)).c_str(), kHighScores + k, &shown);
     ASSERT_EQ(HallOutcome::kEntered, update_hall_of_fame(kNumQuestions, "Runner", 1, &shown));
-    for (const char* f : kAllFiles) pristine_[f] = persisttest::read_file(f);
+    pristine_ = folder_files();
 }
 
-void SlotFilesTest::restore_pristine() {
-    for (const auto& [name, bytes] : pristine_) {
+std::map<std::string, Bytes> folder_files() {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.is_regular_file()) files[entry.path().filename().string()] = persisttest::read_file(entry.path().filename().string());
+    return files;
+}
+
+void put_folder_back(const std::map<std::string, Bytes>& files) {
+    std::vector<std::string> made;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.is_regular_file() && !files.count(entry.path().filename().string()))
+            made.push_back(entry.path().filename().string());
+    for (const std::string& name : made) std::remove(name.c_str());
+    for (const auto& [name, bytes] : files) {
         FILE* f = std::fopen(name.c_str(), "wb");
         ASSERT_NE(nullptr, f);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
 }
+
+// Files made since (a journal, a note of a repair) go.
+void SlotFilesTest::restore_pristine() { put_folder_back(pristine_); }
 
 }  // namespace cuttest

@@ -36,6 +36,10 @@ bool save_into(const std::string& description, uint32_t seed);
 std::map<std::string, Bytes> by_description();
 std::map<std::string, Bytes> by_slot();
 
+// Every file of the working folder; putting them back removes the others.
+std::map<std::string, Bytes> folder_files();
+void put_folder_back(const std::map<std::string, Bytes>& files);
+
 class SlotFilesTest : public persisttest::PersistTest {
 protected:
     // Ten named slots, each with its own game, and a hall whose nine upper

@@ -5,9 +5,8 @@
 // looks at the files the way the next start of the game does.  Whatever
 // moment the kill hits, no other slot or entry may change or go missing,
 // and the game must list nothing but what was written: the target itself
-// holds its old contents, one of the contents being written, or (a replace
-// cut between taking the old record out and putting the new one in) comes
-// back as a seed.  A file left in the middle of an update is repaired by
+// holds its old contents or one of the contents being written, never its
+// seed (a replacement is atomic).  A file left in the middle of an update is repaired by
 // the next task, which must then find every other slot and entry and leave
 // a store the checker accepts; a file that could not be repaired is a
 // failure.
@@ -174,7 +173,8 @@ TEST_F(KillTest, AKilledSaveNeverLosesAnotherSlotAndNothingButWhatWasWrittenIsLi
                 << "the target holds something that was never written";
             ++clean_;
         } else {
-            ++lost_target_;  // came back as a seed; the next round starts afresh
+            ADD_FAILURE() << slot_name(target) << " came back empty";
+            ++lost_target_;
             restore_pristine();
         }
     }
@@ -242,8 +242,7 @@ TEST_F(KillTest, AKilledHallOfFameUpdateNeverLosesAnotherEntry) {
         std::copy(after.at(target).begin(), after.at(target).end(), now.begin());
         const bool runner = hof_name(now) == "Runner" && hof_score(now) >= 1;
         const bool seed_entry = hof_name(now) == std::string(25, ' ') && hof_score(now) == 0;
-        EXPECT_TRUE(runner || seed_entry) << "slot " << target << " holds '" << hof_name(now) << "' "
-                                          << hof_score(now);
+        EXPECT_TRUE(runner) << "slot " << target << " holds '" << hof_name(now) << "' " << hof_score(now);
         if (seed_entry) {
             ++lost_target_;
         } else {

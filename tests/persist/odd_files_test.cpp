@@ -193,7 +193,7 @@ TEST_F(OddFilesTest, AFirstStartInAReadOnlyFolderSaysTheFileCannotBeCreated) {
     EXPECT_EXIT(
         {
             if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
-            set_defaults();
+            persisttest::run_as_the_program(set_defaults);
         },
         ::testing::ExitedWithCode(1), "\\*\\*\\* Error 13 creating default file \n");
     ASSERT_EQ(0, chmod(dir_.dir().c_str(), 0700));
@@ -286,7 +286,7 @@ TEST_P(OddStoreFileTest, IsRefusedByNameWithoutHangingOrWritingThroughIt) {
     EXPECT_EXIT(
         {
             alarm(20);
-            c.task.run();
+            persisttest::run_as_the_program(c.task.run);
         },
         ::testing::ExitedWithCode(1),
         std::string("\\*\\*\\* Error -?[0-9]+ (opening|creating) ") + c.task.message + " \n" + c.task.file + " " +

@@ -18,8 +18,9 @@
 #include "trivia/colors.h"
 #include "trivia/files/layouts.h"
 #include "trivia/files/record_ranges.h"
+#include "trivia/program_end.h"
 #include "trivia/record_codec.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 #include "ui/toolkit.h"
 
 namespace persisttest {
@@ -40,6 +41,16 @@ PersistTest::PersistTest() {
 PersistTest::~PersistTest() {
     ui_shutdown();
     shell.backend = nullptr;
+}
+
+void run_as_the_program(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const ProgramEnd& end) {
+        std::fputs(end.message.c_str(), stderr);
+        std::fflush(stderr);
+        std::exit(end.status);
+    }
 }
 
 std::string screen_row(int row, int first, int last) {
@@ -108,7 +119,7 @@ void fill_random_game(uint32_t seed, GameState& gs, QuestionRecord& qr, int game
     gs.num_bonus = random_in(rng, kind.bonus.min, kind.bonus.max_for(n));
     gs.bonus_freq = gs.num_bonus == 0 ? int16_t{-1} : random_in(rng, kind.frequency.min, kind.frequency.max_for(n));
     gs.num_miss = random_in(rng, kind.misses.min, kind.misses.max_for(n));
-    gs.starting_points = random_in(rng, kind.starting_min, kind.starting_max);
+    gs.starting_points = random_in(rng, kind.starting_points.min, kind.starting_points.max);
     for (int k = 1; k <= kMaxPlayers; ++k) {
         PlayerRecord& p = gs.player_name[k];
         random_text(rng, p.name);

@@ -27,6 +27,11 @@ protected:
     fake::FakeBackend fb_;
 };
 
+// Runs `work` and ends the process as the program's top does when it raises
+// a ProgramEnd: its message on standard error, its exit status.  For death
+// tests of the ends the game's files can cause.
+void run_as_the_program(const std::function<void()>& work);
+
 // The text of a screen row, columns first..last.
 std::string screen_row(int row, int first = 0, int last = 79);
 // True when some row of the screen holds `text`.

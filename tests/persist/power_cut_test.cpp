@@ -7,8 +7,8 @@
 // game then lists the slots (or offers a score of 0 to the hall), repairing
 // what it finds damaged.  Every slot and entry but the one being written
 // must come back byte for byte; the one being written holds its old
-// contents, its new contents or its seed, never anything else; the checker
-// accepts the files.
+// contents or its new contents, never its seed nor anything else (a
+// replacement is atomic); the checker accepts the files.
 //
 // POWER_CUT_SEED=<n> replays a run, POWER_CUT_ROUNDS=<n> sets the number of
 // cuts of each kind (thousands for a campaign); a failure names the seed
@@ -88,7 +88,7 @@ TEST_F(PowerCutTest, ACutSaveLeavesEveryOtherSlotWholeAndItsOwnOldNewOrSeed) {
         }
         const auto now = after.find(slot_name(target));
         if (now == after.end()) {
-            EXPECT_EQ(1, std::count_if(listed.begin(), listed.end(), is_seed_description)) << what_was_kept;
+            ADD_FAILURE() << slot_name(target) << " came back empty\n" << what_was_kept;
             ++seeded_;
         } else if (now->second == before.at(slot_name(target))) {
             ++old_;
@@ -153,15 +153,14 @@ TEST_F(PowerCutTest, ACutHallUpdateLeavesEveryOtherEntryWholeAndItsOwnOldNewOrSe
         new_entry = old_entry;
         set_hof_entry(new_entry, "Runner", score);
         std::copy(after.at(target).begin(), after.at(target).end(), now.begin());
-        const HallOfFameRecord seed_entry = seed_hall_of_fame(std::stoi(target));
         if (now == old_entry) {
             ++old_;
         } else if (now == new_entry) {
             ++new_;
         } else {
-            EXPECT_TRUE(now == seed_entry) << "slot " << target << " holds '" << hof_name(now) << "' "
-                                           << hof_score(now) << "\n" << what_was_kept;
-            ++seeded_;
+            if (now == seed_hall_of_fame(std::stoi(target))) ++seeded_;
+            ADD_FAILURE() << "slot " << target << " holds '" << hof_name(now) << "' " << hof_score(now) << "\n"
+                          << what_was_kept;
         }
         restore_pristine();
     }

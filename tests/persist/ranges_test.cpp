@@ -9,10 +9,10 @@
 
 #include "bytes/little_endian.h"
 #include "tests/persist/persist_support.h"
-#include "tests/persist/shell_double.h"
 #include "trivia/colors.h"
 #include "trivia/files/record_ranges.h"
 #include "trivia/hall_of_fame.h"
+#include "trivia/program_end.h"
 #include "trivia/record_codec.h"
 #include "trivia/saved_games.h"
 #include "trivia/settings.h"
@@ -354,7 +354,8 @@ TEST_F(OutOfRangeTest, ASavedGameOutOfRangeIsNotLoadedAndItsSlotGetsASeedBack) {
     try {
         save_game();
         FAIL() << "the save did not end the program";
-    } catch (const persisttest::ProgramExit&) {
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(0, end.status) << end.message;
     }
     persisttest::change_record("tgvf1sm.dat", 0, "Zed's game",
                                [](std::vector<uint8_t>& rec) { le::put_signed16(&rec[counter_at(1, 0)], 32767); });

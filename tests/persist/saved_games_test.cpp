@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "tests/persist/persist_support.h"
-#include "tests/persist/shell_double.h"
+#include "trivia/program_end.h"
 #include "trivia/record_codec.h"
 #include "trivia/saved_games.h"
 #include "ui/toolkit.h"
@@ -41,7 +41,8 @@ protected:
     bool run_save() {
         try {
             save_game();
-        } catch (const persisttest::ProgramExit&) {
+        } catch (const ProgramEnd& end) {
+            EXPECT_EQ(0, end.status) << end.message;
             return true;
         }
         return false;
@@ -176,12 +177,13 @@ struct Damage {
     void (*apply)();
     int recovered;
     bool keeps_saved_game;  // the slot saved before the damage is among them
+    const char* lost;       // the warning's line naming what was lost, or nullptr
 };
 
 const Damage kDamages[] = {
-    {"record_file_mid_update", [] { persisttest::set_record_file_update_flag("tgvf1sm.dat"); }, 10, true},
-    {"index_mid_update", [] { persisttest::set_index_file_update_flag("tgvf1sm.ndx"); }, 10, true},
-    {"index_missing", [] { std::remove("tgvf1sm.ndx"); }, 10, true},
+    {"record_file_mid_update", [] { persisttest::set_record_file_update_flag("tgvf1sm.dat"); }, 10, true, nullptr},
+    {"index_mid_update", [] { persisttest::set_index_file_update_flag("tgvf1sm.ndx"); }, 10, true, nullptr},
+    {"index_missing", [] { std::remove("tgvf1sm.ndx"); }, 10, true, nullptr},
     // A replace cut short while the record file was being written: the
     // slot being written has no key yet and cannot be told from garbage.
     {"slot_being_written",
@@ -189,7 +191,7 @@ const Damage kDamages[] = {
          persisttest::drop_key("tgvf1sm.dat", 0, 0, "Zed's game");
          persisttest::set_record_file_update_flag("tgvf1sm.dat");
      },
-     9, false},
+     9, false, "Lost: Saved game \"Zed's game\""},
 };
 
 class DamagedSavedGamesTest : public SavedGamesTest, public ::testing::WithParamInterface<Damage> {};
@@ -212,7 +214,8 @@ TEST_P(DamagedSavedGamesTest, IsRepairedAndItsSlotsComeBack) {
     std::vector<std::string> shown;
     const std::string recovered = std::to_string(d.recovered) + " saved games recovered.";
     fb_.then([&] {
-           warned = screen_shows("The file tgvf1sm.dat was damaged and has been repaired:") && screen_shows(recovered);
+           warned = screen_shows("The file tgvf1sm.dat was damaged and has been repaired:") && screen_shows(recovered) &&
+                    (d.lost ? screen_shows(d.lost) : !screen_shows("Lost:"));
        })
         .key(keys::Enter);
     fb_.then([&] { shown = menu_rows(); }).key(keys::Esc);
@@ -232,6 +235,40 @@ TEST_P(DamagedSavedGamesTest, IsRepairedAndItsSlotsComeBack) {
     ASSERT_TRUE(restore_saved_game(&position, &start));
     EXPECT_EQ(qsaved.question_pointer, position);
     persisttest::expect_same_saved_state(saved, qsaved, g, q);
+    EXPECT_EQ(0u, fb_.remaining());
+}
+
+// A repair that loses a slot leaves a note naming it before it writes; a
+// program that dies before its warning came up (here: one that repaired
+// through the task alone and showed nothing) leaves the note to the next
+// start, which names the lost game.  Once shown, the note is gone.
+TEST_F(SavedGamesTest, ALossIsNamedAtTheNextStartWhenTheRepairingProgramDiedBeforeSayingIt) {
+    g.game_type = kNumMisses;
+    fb_.type("3");
+    for (int k = 0; k < 25; ++k) fb_.key(keys::Del);
+    fb_.type("Zed's game").key(keys::Enter);
+    ASSERT_TRUE(run_save());
+    persisttest::drop_key("tgvf1sm.dat", 0, 0, "Zed's game");
+    persisttest::set_record_file_update_flag("tgvf1sm.dat");
+    SavedGameRecord unused{};
+    ASSERT_EQ(RestoreOutcome::kCancelled, read_saved_game(kNumMisses, [](const auto&) { return -1; }, &unused));
+    EXPECT_EQ("", check_store(kMissesFile));
+
+    bool named = false;
+    fb_.then([&] {
+           named = screen_shows("The file tgvf1sm.dat was damaged and has been repaired:") &&
+                   screen_shows("Lost: Saved game \"Zed's game\"");
+       })
+        .key(keys::Enter)
+        .key(keys::Esc);
+    int position = 0, start = 0;
+    EXPECT_FALSE(restore_saved_game(&position, &start));
+    EXPECT_TRUE(named) << persisttest::screen_dump();
+
+    bool warned_again = true;
+    fb_.then([&] { warned_again = screen_shows("damaged"); }).key(keys::Esc);
+    EXPECT_FALSE(restore_saved_game(&position, &start));
+    EXPECT_FALSE(warned_again);
     EXPECT_EQ(0u, fb_.remaining());
 }
 

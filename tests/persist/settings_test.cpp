@@ -200,7 +200,7 @@ using SettingsDeathTest = SettingsTest;
 TEST_F(SettingsDeathTest, AFileThatCannotBeOpenedEndsTheProgramWithStatus1) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     ASSERT_EQ(0, mkdir("tgvf1.def", 0700));  // a directory where the file should be
-    EXPECT_EXIT(set_defaults(), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(persisttest::run_as_the_program(set_defaults), ::testing::ExitedWithCode(1),
                 "\\*\\*\\* Error -?[0-9]+ (opening|creating) default file");
 }
 
@@ -209,7 +209,7 @@ TEST_F(SettingsDeathTest, AColourFileThatCannotBeCreatedEndsTheProgramWithStatus
     // A directory with something in it where the index file should go.
     ASSERT_EQ(0, mkdir("tgvf1.con", 0700));
     ASSERT_EQ(0, mkdir("tgvf1.con/inside", 0700));
-    EXPECT_EXIT(set_def_colors(), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(persisttest::run_as_the_program(set_def_colors), ::testing::ExitedWithCode(1),
                 "\\*\\*\\* Error -?[0-9]+ creating color file");
 }
 

@@ -11,8 +11,9 @@
 #include "trivia/game_loop.h"
 #include "trivia/game_state.h"
 #include "trivia/help_categories.h"
+#include "trivia/program_end.h"
 #include "trivia/scores.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 #include "trivia/shuffle.h"
 #include "ui/toolkit.h"
 
@@ -559,7 +560,12 @@ TEST_F(Game, QuitEveryoneEndsTheProgram) {
         if (screen_has(s, "Begin New Game")) return Press{0x1C0D, now};
         return std::nullopt;
     };
-    EXPECT_THROW(play(1), ProgramExit);
+    try {
+        play(1);
+        FAIL() << "the game went on";
+    } catch (const trivia::ProgramEnd& end) {
+        EXPECT_EQ(0, end.status) << end.message;
+    }
 }
 
 // ---- the question order -------------------------------------------------------------

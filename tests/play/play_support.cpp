@@ -9,7 +9,7 @@
 #include "trivia/game_state.h"
 #include "trivia/hall_of_fame.h"
 #include "trivia/saved_games.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 #include "trivia/shuffle.h"
 #include "ui/toolkit.h"
 
@@ -140,10 +140,8 @@ std::string inside_text(const ui::Screen& s, int top, int left, int right, int r
 
 }  // namespace playtest
 
-// ---- stand-ins for the program's exit, the halls of fame and the saved games ----
+// ---- stand-ins for the halls of fame and the saved games ----
 namespace trivia {
-
-[[noreturn]] void normal_exit(const char*) { throw playtest::ProgramExit(); }
 
 // The halls of fame and saved games only record that they were called.
 void halloffame_numquest() { ++playtest::persistence.hall[1]; }

@@ -33,11 +33,6 @@ struct Stuck : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Thrown by the stand-in normal_exit: the program would end here.
-struct ProgramExit : std::runtime_error {
-    ProgramExit() : std::runtime_error("normal_exit") {}
-};
-
 struct ToneRecord {
     int hz, ms;
     int64_t at_ms;

@@ -6,7 +6,7 @@
 #include "trivia/colors.h"
 #include "trivia/game_state.h"
 #include "trivia/question_windows.h"
-#include "trivia/shell.h"
+#include "trivia/screen_parts.h"
 #include "trivia/shuffle.h"
 #include "ui/toolkit.h"
 

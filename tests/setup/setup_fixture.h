@@ -14,8 +14,8 @@
 #include "tests/support/fake_backend.h"
 #include "trivia/colors.h"
 #include "trivia/game_state.h"
+#include "trivia/screen_parts.h"
 #include "trivia/setup.h"
-#include "trivia/shell.h"
 #include "ui/toolkit.h"
 
 class SetupTest : public ::testing::Test {

@@ -143,7 +143,7 @@ TEST_F(ValidatorTest, NumberOfPlayersAcceptsOneToTen) {
 TEST_F(ValidatorTest, PerPlayerLimitWithoutPlayersIsTheFullRange) {
     g.num_of_players = 0;
     EXPECT_EQ(trivia::check_num_questions("100"), 0);
-    EXPECT_EQ(trivia::limit_max({1, 100, true, trivia::Warning::kQuestions}), 100);
+    EXPECT_EQ(trivia::limit_max({{1, 100, true}, trivia::Warning::kQuestions}), 100);
 }
 
 }  // namespace
@@ -160,12 +160,13 @@ TEST(VolumeLimits, MaximumsFollowTheVolumesQuestions) {
         int volume, players, max;
     };
     using trivia::Limit;
+    using trivia::Players;
     using trivia::VolumeShare;
     using trivia::Warning;
-    constexpr Limit kQuestions{1, 100, true, Warning::kQuestions, VolumeShare::kQuestions};
-    constexpr Limit kBonus{0, 50, true, Warning::kBonus, VolumeShare::kBonus};
-    constexpr Limit kFreq{2, 100, true, Warning::kFreq, VolumeShare::kQuestions};
-    constexpr Limit kDefaultQuestions{1, 100, false, Warning::kQuestions, VolumeShare::kQuestions};
+    constexpr Limit kQuestions{{1, 100, true, VolumeShare::kQuestions}, Warning::kQuestions};
+    constexpr Limit kBonus{{0, 50, true, VolumeShare::kBonus}, Warning::kBonus};
+    constexpr Limit kFreq{{2, 100, true, VolumeShare::kQuestions}, Warning::kFreq};
+    constexpr Limit kDefaultQuestions{{1, 100, true, VolumeShare::kQuestions}, Warning::kQuestions, Players::kOne};
     const Case cases[] = {
         {"questions, shipped volume, 3 players", kQuestions, 150, 3, 33},
         {"bonus, shipped volume, 3 players", kBonus, 150, 3, 16},

@@ -315,6 +315,7 @@ protected:
 
     void check_files() {
         ASSERT_EQ(cbcount(cb), static_cast<long>(model.order.size()));
+        ASSERT_EQ(cbcommit(cb), 0);
         CheckReport report;
         RecordImage rec;
         std::vector<IndexImage> indexes;

@@ -90,6 +90,8 @@ TEST_F(HallOfFameTest, SizesAfterCreateAndFirstInsert) {
     EXPECT_EQ(file_size("tgvf1ho.ndx"), 30);
     EXPECT_EQ(cbcount(cb), 0);
     ASSERT_EQ(cbinsert(cb, Entry{"1", "A", 5}.bytes().data()), 0);
+    EXPECT_EQ(file_size("tgvf1ho.dat"), 20);  // the files change when the transaction ends
+    ASSERT_EQ(cbcommit(cb), 0);
     EXPECT_EQ(file_size("tgvf1ho.dat"), 20 + 33 + 8);
     EXPECT_EQ(file_size("tgvf1ho1.ndx"), 30 + 10 * 7 + 54);  // 3-byte slot + position
     EXPECT_EQ(file_size("tgvf1ho.ndx"), 30 + 10 * 8 + 54);   // 4-byte score + position
@@ -239,6 +241,72 @@ TEST_F(HallOfFameTest, InterruptedReplaceIsDetectedAtTheNextLock) {
         cb = nullptr;
     }
     EXPECT_GE(refused, 10);
+}
+
+// A transaction's writes in place failing one after another: the task
+// reports the failure, and the next open puts every file back byte for byte
+// from the journal, unless the change was already whole.
+TEST_F(HallOfFameTest, ACommitCutShortIsUndoneByTheNextOpen) {
+    seed();
+    ASSERT_EQ(cbclose(cb), 0);
+    cb = nullptr;
+    const auto pristine = all_files();
+    const char* names[] = {"tgvf1ho.dat", "tgvf1ho1.ndx", "tgvf1ho.ndx"};
+    int undone = 0;
+    for (long n = 0;; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n));
+        for (int i = 0; i < 3; ++i) write_bytes(names[i], pristine[i]);
+        open_locked();
+        ASSERT_EQ(cbkeyfirst(cb, 2), 0);
+        ASSERT_EQ(cbputr(cb, Entry{"1", "Winner", 500}.bytes().data()), 0);
+        b_fail_write_after(n);
+        const int rc = cbclose(cb);
+        b_fail_write_after(-1);
+        cb = nullptr;
+        if (rc == 0) break;  // the commit had fewer writes than n
+        if (all_files() != pristine) ++undone;  // half written
+        open_locked();
+        ASSERT_EQ(cbclose(cb), 0);
+        cb = nullptr;
+        EXPECT_EQ(pristine, all_files());
+    }
+    EXPECT_GE(undone, 2);
+    open_locked();
+    const auto winner = Entry{"1", "Winner", 500}.bytes();
+    ASSERT_EQ(cbkeysrch(cb, 2, winner.data() + hofldv[2].offset), 1);
+    std::vector<unsigned char> now(kHallOfFameRecordSize);
+    ASSERT_EQ(cbgetr(cb, now.data()), 0);
+    EXPECT_EQ(winner, now);
+}
+
+// The same, kept open: a commit that fails half way through its writes in
+// place ends the lock, and the next lock puts the files back first.
+TEST_F(HallOfFameTest, AFailedCommitEndsTheLockAndTheNextLockUndoesIt) {
+    seed();
+    ASSERT_EQ(cbclose(cb), 0);
+    cb = nullptr;
+    const auto pristine = all_files();
+    const char* names[] = {"tgvf1ho.dat", "tgvf1ho1.ndx", "tgvf1ho.ndx"};
+    bool half_written = false;
+    for (long n = 0; !half_written; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n));
+        if (cb) cbclose(cb);
+        for (int i = 0; i < 3; ++i) write_bytes(names[i], pristine[i]);
+        open_locked();
+        ASSERT_EQ(cbkeyfirst(cb, 2), 0);
+        ASSERT_EQ(cbputr(cb, Entry{"1", "Winner", 500}.bytes().data()), 0);
+        b_fail_write_after(n);
+        const int rc = cbcommit(cb);
+        b_fail_write_after(-1);
+        ASSERT_EQ(-1, rc) << "no write in place failed half way";
+        half_written = all_files() != pristine;
+    }
+    std::vector<unsigned char> record(kHallOfFameRecordSize);
+    EXPECT_EQ(cbgetr(cb, record.data()), -1);
+    EXPECT_EQ(errno, CBERR_LOCK);
+    ASSERT_EQ(cblock(cb, 2), 0);
+    EXPECT_EQ(pristine, all_files());
+    expect_sound();
 }
 
 TEST_F(StoreDirTest, SlotsRunOut) {

@@ -15,6 +15,7 @@ public:
     void SetUp() override {
         io_ = system_store_io();
         io_.fsync = no_fsync;
+        io_.fdatasync = no_fsync;
         io_.sync_folder = no_folder_sync;
         set_store_io(&io_);
     }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "bytes/little_endian.h"
+#include "trivia/colors.h"
 #include "trivia/game_state.h"
 
 namespace trivia {
@@ -14,44 +15,46 @@ namespace {
 // Names and descriptions: the forms' fields hold 25 characters.
 constexpr std::size_t kNameChars = 25;
 
-// Parameter kinds, indexed by game_type - 1.
-constexpr KindRanges kKinds[] = {
-    // Number of questions: the setup form divides questions, bonus questions
-    // and the bonus frequency among the players (the defaults editor has one
-    // player); misses are not asked (the form stores 0, the seed records
-    // hold 3); no starting points.
-    {{1, 100, true}, {0, 50, true}, {2, 100, true}, {0, 100, false}, 0, 0},
-    // Number of misses: the misses too are divided among the players.
-    {{1, 100, true}, {0, 50, true}, {2, 100, true}, {1, 100, true}, 0, 0},
-    // Casino: fixed limits.  Misses are not asked: the number left in the
-    // misses text by an earlier form (0 when never filled).
-    {{1, 10, false}, {0, 5, false}, {2, 11, false}, {0, 100, false}, 100, 1000},
-};
-
 // The eight counters of a player in a saved game, in their stored order.
 // Play only counts them down from the parameters (or up to one question per
 // position of the order), so no counter can leave these bounds whichever
 // kind of game and number of players made it.
+// The largest parameters of any kind are those of the number-of-misses
+// game, with one player.
 struct CounterRange {
     const char* what;
     int16_t min, max;
 };
+constexpr KindRanges kLargest = kKindRanges[kNumMisses - 1];
 constexpr CounterRange kCounters[] = {
-    {"handicap", 0, 99},                         // the forms' handicap field
-    {"status", 0, 1},                            // 1 once initialised
+    {"handicap", kHandicapRange.min, kHandicapRange.max},  // the forms' handicap field
+    {"status", 0, 1},                                      // 1 once initialised
     {"correct answers", 0, kQuestionCount},
-    {"misses left", 0, 100},                     // from the misses parameter
+    {"misses left", 0, kLargest.misses.max},               // from the misses parameter
     {"misses", 0, kQuestionCount},
-    {"questions remaining", 0, 100},             // from the questions parameter
-    {"bonus countdown", -1, 100},                // from the bonus frequency
-    {"bonus questions left", 0, 50},             // from the bonus parameter
+    {"questions remaining", 0, kLargest.questions.max},    // from the questions parameter
+    {"bonus countdown", -1, kLargest.frequency.max},       // from the bonus frequency
+    {"bonus questions left", 0, kLargest.bonus.max},       // from the bonus parameter
 };
+
+constexpr bool largest_of_all_kinds() {
+    for (const KindRanges& k : kKindRanges) {
+        if (k.questions.max > kLargest.questions.max || k.bonus.max > kLargest.bonus.max ||
+            k.frequency.max > kLargest.frequency.max || k.misses.max > kLargest.misses.max)
+            return false;
+    }
+    return true;
+}
+static_assert(largest_of_all_kinds(), "no kind of game takes larger parameters");
 
 // The parameter texts of a saved game (fields 4, 6, ... 14): as many digits
 // or blanks as the form's field has positions, and a number no form of any
 // kind of game accepts more than (blank, never filled, is 0).
 constexpr std::size_t kParameterTextChars[] = {2, 3, 2, 3, 3, 4};
-constexpr int32_t kParameterTextMax[] = {kMaxPlayers, 100, 50, 100, 100, 1000};
+constexpr int32_t kParameterTextMax[] = {
+    kPlayersRange.max,        kLargest.questions.max, kLargest.bonus.max,
+    kLargest.frequency.max,   kLargest.misses.max,    kKindRanges[kCasino - 1].starting_points.max,
+};
 constexpr const char* kParameterNames[] = {"players",         "questions per player",
                                            "bonus questions", "bonus frequency",
                                            "misses",          "starting points"};
@@ -153,7 +156,7 @@ void check_parameters(Rules& r, const KindRanges& kind, int players, const Param
     if (!(no_bonus && r.value(f.frequency) == -1))
         r.number(f.frequency, "bonus frequency", kind.frequency.min, kind.frequency.max_for(players));
     r.number(f.misses, "misses", kind.misses.min, kind.misses.max_for(players));
-    r.number(f.starting_points, "starting points", kind.starting_min, kind.starting_max);
+    r.number(f.starting_points, "starting points", kind.starting_points.min, kind.starting_points.max);
 }
 
 std::string of_player(const char* what, int k) {
@@ -193,12 +196,8 @@ void check_order(Rules& r) {
 
 const KindRanges* kind_ranges(int game_type) {
     if (game_type < kNumQuestions || game_type > kCasino) return nullptr;
-    return &kKinds[game_type - 1];
+    return &kKindRanges[game_type - 1];
 }
-
-bool foreground_in_range(int value) { return value >= 0 && value <= 15; }
-bool background_in_range(int value) { return value >= 0 && value <= 112 && value % 16 == 0; }
-bool border_type_in_range(int value) { return value >= 0 && value <= 4; }
 
 RangeProblems defaults_record_problems(const uint8_t* record) {
     Rules r(defldv.data(), record);
@@ -215,16 +214,21 @@ RangeProblems defaults_record_problems(const uint8_t* record) {
 
 RangeProblems colour_record_problems(const uint8_t* record) {
     Rules r(dcfldv.data(), record);
-    // Fields 0 to 143 are the colour slots in pairs, foreground first.
-    constexpr int kColourFields = 144;
+    // The colour slots come first, in pairs, foreground first; the border
+    // slots follow.
     for (int field = 0; field < kColorsFields; ++field) {
         const int v = r.value(field);
-        if (field >= kColourFields) {
-            if (!border_type_in_range(v)) r.add(field, "border type", "is " + std::to_string(v) + ", not 0 to 4");
+        if (field >= kColourSlotCount) {
+            if (!border_type_in_range(v))
+                r.add(field, "border type",
+                      "is " + std::to_string(v) + ", not 0 to " + std::to_string(kLastBorderType));
         } else if (field % 2 == 0) {
-            if (!foreground_in_range(v)) r.add(field, "foreground", "is " + std::to_string(v) + ", not 0 to 15");
+            if (!foreground_in_range(v))
+                r.add(field, "foreground", "is " + std::to_string(v) + ", not 0 to " + std::to_string(kLastForeground));
         } else if (!background_in_range(v)) {
-            r.add(field, "background", "is " + std::to_string(v) + ", not 0, 16, ... 112");
+            r.add(field, "background",
+                  "is " + std::to_string(v) + ", not 0, " + std::to_string(kBackgroundStep) + ", ... " +
+                      std::to_string(kLastBackground));
         }
     }
     return r.take();

@@ -18,19 +18,33 @@
 #include <vector>
 
 #include "trivia/files/layouts.h"
+#include "trivia/game_state.h"
 
 namespace trivia {
 
 using RangeProblems = std::vector<std::string>;
 
-// The limits of one game parameter, as its form gives them.  With
-// `per_player` the maximum is divided (integer division) by the number of
-// players, as the setup forms do.
+// How the largest value of a parameter follows the size of the volume
+// played.  The limits' numbers are those of the shipped volume of 150
+// questions: at most 100 questions, with room left for 50 bonus questions.
+enum class VolumeShare : uint8_t {
+    kFixed,      // the same for every volume
+    kQuestions,  // the volume's questions, at most `max`: max * min(questions, 100) / 100
+    kBonus,      // a third of the volume's questions: max * questions / 150
+};
+
+// The accepted values of one game parameter: the setup forms and the
+// defaults editor accept them, and the records the game reads are held to
+// them.  `max` is the largest value with the shipped volume; with
+// `per_player` it is divided (integer division) by the number of players.
+// `share` says how a form's largest value follows a smaller volume (a
+// record is held to the shipped volume's).
 struct ParamRange {
     int16_t min;
     int16_t max;
     bool per_player;
-    int16_t max_for(int players) const {
+    VolumeShare share = VolumeShare::kFixed;
+    constexpr int16_t max_for(int players) const {
         return per_player ? static_cast<int16_t>(max / players) : max;
     }
 };
@@ -42,17 +56,34 @@ struct KindRanges {
     ParamRange bonus;
     ParamRange frequency;  // -1 is also accepted when there are no bonus questions
     ParamRange misses;
-    int32_t starting_min, starting_max;
+    ParamRange starting_points;
 };
+
+// Indexed by game_type - 1.
+inline constexpr KindRanges kKindRanges[] = {
+    // Number of questions: the setup form divides questions, bonus questions
+    // and the bonus frequency among the players (the defaults editor has one
+    // player); misses are not asked (the form stores 0, the seed records
+    // hold 3); no starting points.
+    {{1, 100, true, VolumeShare::kQuestions}, {0, 50, true, VolumeShare::kBonus},
+     {2, 100, true, VolumeShare::kQuestions}, {0, 100, false}, {0, 0, false}},
+    // Number of misses: the misses too are divided among the players.
+    {{1, 100, true, VolumeShare::kQuestions}, {0, 50, true, VolumeShare::kBonus},
+     {2, 100, true, VolumeShare::kQuestions}, {1, 100, true, VolumeShare::kQuestions}, {0, 0, false}},
+    // Casino: fixed limits; ten players of 10 questions and 5 bonus
+    // questions each fill the shipped volume of 150.  Misses are not asked:
+    // the number left in the misses text by an earlier form (0 when never
+    // filled).
+    {{1, 10, false, VolumeShare::kQuestions}, {0, 5, false, VolumeShare::kBonus}, {2, 11, false},
+     {0, 100, false}, {100, 1000, false}},
+};
+
+// The number of players and a player's handicap.
+constexpr ParamRange kPlayersRange{1, kMaxPlayers, false};
+constexpr ParamRange kHandicapRange{0, 99, false};
 
 // The ranges of kind `game_type`, or nullptr for an unknown kind.
 const KindRanges* kind_ranges(int game_type);
-
-// Colour slots: a foreground 0 to 15, a background 16 x (0 to 7); border
-// types 0 to 4.
-bool foreground_in_range(int value);
-bool background_in_range(int value);
-bool border_type_in_range(int value);
 
 RangeProblems defaults_record_problems(const uint8_t* record);  // kDefaultsRecordSize bytes
 RangeProblems colour_record_problems(const uint8_t* record);    // kColorsRecordSize bytes

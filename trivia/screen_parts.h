@@ -1,12 +1,17 @@
-// The game shell: start-up, the main menu, shutdown, the frame windows of the
-// game screen, the keyboard traps and the two sound effects.
+// The parts every screen of the game leans on: the shell state (the
+// terminal, the window table, the question file), the standard shadow, the
+// selection menus, the frame windows of the game screen, the help notice on
+// the top row and the two sound effects.  The program's start-up and
+// shutdown are in trivia/program.h.
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "trivia/colors.h"
 #include "trivia/dbf/dbf.h"
 
 #include "ui/backend.h"
@@ -35,23 +40,6 @@ struct ShellState {
 
 extern ShellState shell;
 
-// The whole program: start-up, main menu, shutdown.  Does not return.
-[[noreturn]] void run_trivia(ui::Backend& backend);
-
-void initialize();
-// Closes every window, puts the screen and the cursor back, closes the
-// question file and ends the program with status 0.  `message`, when given,
-// is printed after the terminal is restored so it stays visible.
-[[noreturn]] void normal_exit(const char* message = nullptr);
-// Ends the program after a fatal file error: the terminal is restored first,
-// then `message` goes to standard error, exit status 1.
-[[noreturn]] void fatal_exit(const std::string& message);
-
-// Opens the question file "tgvf1.ovl" of the current folder into shell.dbf_1;
-// false when it is missing, not writable or not a question file.
-bool open_question_file();
-void close_question_file();
-
 void add_shadow();
 void pre_menu1();
 
@@ -71,11 +59,17 @@ struct MenuChoice {
 // tag of the item that ended it, or -1 if Esc reached it.
 int run_selection_menu(int top, int left, int bottom, int right, int bar_width,
                        const std::vector<MenuChoice>& items, int first_tag = 1);
-void open_back_drop();
-void open_welcome_window();
-void main_menu();
-void start_game();
-void escape_routine();
+
+// Opens a window of `kind` in the corners given: its border type, border
+// colours and area colours.  Returns its handle; it is the active window.
+WHandle open_kind_window(int top, int left, int bottom, int right, WindowKind kind);
+
+// An informational heading: a window of the informational kind in the
+// corners given, with the standard shadow and `lines` centred in its text
+// colours from row `first_row` on.  Returns its handle; it is the active
+// window.
+WHandle open_heading(int top, int left, int bottom, int right, std::initializer_list<const char*> lines,
+                     int first_row = 0);
 
 void open_main_status_win();
 // The help notice on the bottom border of the back drop; in a terminal of 24

@@ -1,7 +1,9 @@
-#include "trivia/shell.h"
+#include "trivia/program.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "trivia/colors.h"
 #include "trivia/customize.h"
@@ -9,8 +11,10 @@
 #include "trivia/game_state.h"
 #include "trivia/help_categories.h"
 #include "trivia/manual_viewer.h"
+#include "trivia/program_end.h"
 #include "trivia/question_file_problem.h"
 #include "trivia/questions.h"
+#include "trivia/screen_parts.h"
 #include "trivia/settings.h"
 #include "trivia/setup.h"
 #include "trivia/shuffle.h"
@@ -38,10 +42,10 @@ void restore_machine() {
     shell.backend = nullptr;
 }
 
-}  // namespace
-
 void escape_routine() {}
 
+// Opens the question file "tgvf1.ovl" of the current folder into shell.dbf_1;
+// false when it is missing, not writable or not a question file.
 bool open_question_file() {
     shell.dbf_1 = std::make_unique<dbf::DbfBlock>();
     std::snprintf(shell.dbf_1->file_name, sizeof shell.dbf_1->file_name, "%s", kQuestionFileName);
@@ -71,21 +75,34 @@ void initialize() {
 
 void open_back_drop() {
     wfillch(kShadeChar);
-    shell.w[kBackDrop] = wopen(0, 0, 24, 79, colors.border(2), colors.pair(20), colors.pair(22));
+    shell.w[kBackDrop] = open_kind_window(0, 0, 24, 79, WindowKind::kBackDrop);
     const std::string title = shell.volume_title.empty() ? kTitle : kProgramTitle + shell.volume_title;
-    wtitle(title.c_str(), 2, colors.pair(20));
-    wmessage(kHelpNotice, 1, 4, colors.pair(20));
+    wtitle(title.c_str(), 2, colors.pair(WindowKind::kBackDrop, Role::kBorder));
+    wmessage(kHelpNotice, 1, 4, colors.pair(WindowKind::kBackDrop, Role::kBorder));
     wfillch(' ');
     show_help_notice_on_top(ui_rows_shown());
     ui_on_rows_shown(show_help_notice_on_top);
 }
 
 void open_welcome_window() {
-    shell.welcome = wopen(2, 12, 8, 67, colors.border(3), colors.pair(30), colors.pair(32));
-    add_shadow();
-    wcenters(0, colors.pair(34), "Welcome to the Tovrin Trivia Pro");
-    wcenters(1, colors.pair(34), shell.volume_title.empty() ? kVolumeHeading : shell.volume_title.c_str());
+    shell.welcome = open_heading(2, 12, 8, 67, {"Welcome to the Tovrin Trivia Pro",
+                                                shell.volume_title.empty() ? kVolumeHeading
+                                                                           : shell.volume_title.c_str()});
     hidecur();
+}
+
+void start_game() {
+    whide();  // the main menu
+    whide();  // the welcome window
+    shuffle_pointers();
+    switch (g.game_type) {
+        case kNumQuestions: play_game_num_quest(); break;
+        case kNumMisses: play_game_num_misses(); break;
+        case kCasino: play_game_casino_style(); break;
+        default: break;  // an unknown kind of game plays nothing
+    }
+    wunhide(0);
+    wunhide(0);
 }
 
 void main_menu() {
@@ -105,54 +122,49 @@ void main_menu() {
     }
 }
 
-void start_game() {
-    whide();  // the main menu
-    whide();  // the welcome window
-    shuffle_pointers();
-    switch (g.game_type) {
-        case kNumQuestions: play_game_num_quest(); break;
-        case kNumMisses: play_game_num_misses(); break;
-        case kCasino: play_game_casino_style(); break;
-        default: break;  // an unknown kind of game plays nothing
-    }
-    wunhide(0);
-    wunhide(0);
-}
-
-[[noreturn]] void normal_exit(const char* message) {
+// Ends the process as `end` says: the terminal is put back first so that
+// the message stays visible; a normal end closes the question file too.
+[[noreturn]] void end_program(const ProgramEnd& end) {
     if (shell.backend) restore_machine();
-    close_question_file();
-    if (message) {
-        std::fputs(message, stdout);
-        std::fflush(stdout);
+    if (end.status == 0) close_question_file();
+    if (!end.message.empty()) {
+        std::fputs(end.message.c_str(), stderr);
+        std::fflush(stderr);
     }
-    std::exit(0);
+    std::exit(end.status);
 }
 
-[[noreturn]] void fatal_exit(const std::string& message) {
-    if (shell.backend) restore_machine();
-    std::fputs(message.c_str(), stderr);
-    std::fflush(stderr);
-    std::exit(1);
-}
-
-[[noreturn]] void run_trivia(ui::Backend& backend) {
+// Start-up and the main menu; returns when the players quit it.
+void run_session(ui::Backend& backend) {
     shell.backend = &backend;
     ui_init(&backend);
     initialize();
     if (!open_question_file() || !question_volume_complete(*shell.dbf_1))
-        fatal_exit(std::string("Error opening Trivia Data File...\n") + question_file_problem(kQuestionFileName) + "\n");
+        throw file_failure(std::string("Error opening Trivia Data File...\n") + question_file_problem(kQuestionFileName) +
+                           "\n");
     q.volume_count = volume_question_count(*shell.dbf_1);
     shell.volume_title = read_volume_title(kVolumeTitleFileName);
     set_question_loader([] { load_question(shell.dbf_1.get()); });
     set_defaults();
     set_def_colors();
-    whelpdef("TGVF1.HLP", keys::F1, colors.pair(100), colors.pair(102), colors.pair(104),
-             colors.pair(106), add_shadow);
+    constexpr WindowKind kHelp = WindowKind::kHelp;
+    whelpdef("TGVF1.HLP", keys::F1, colors.pair(kHelp, Role::kArea), colors.pair(kHelp, Role::kText),
+             colors.pair(kHelp, Role::kCrossReference), colors.pair(kHelp, Role::kBar), add_shadow);
     whelpset_handler(ui::show_help_window);
     open_back_drop();
     main_menu();
-    normal_exit();
+}
+
+}  // namespace
+
+[[noreturn]] void run_trivia(ui::Backend& backend) {
+    ProgramEnd end = players_done();
+    try {
+        run_session(backend);
+    } catch (const ProgramEnd& raised) {
+        end = raised;
+    }
+    end_program(end);
 }
 
 }  // namespace trivia
