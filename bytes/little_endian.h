@@ -1,7 +1,8 @@
-// Little-endian integers as they lie in the game's files (the record store,
-// the question volume, the help file), read and written byte by byte so that
-// the layout never depends on the host.  Header only, with no dependencies:
-// every reader and writer of a file format uses these and no copy of its own.
+// Little-endian integers as they lie in the game's files (the record store
+// and its journal, the question volume, the help file), read and written
+// byte by byte so that the layout never depends on the host.  Header only,
+// with no dependencies: every reader and writer of a file format uses these
+// and no copy of its own.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +33,11 @@ inline void put32(unsigned char* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
 }
 
+inline void put64(unsigned char* p, uint64_t v) {
+    put32(p, static_cast<uint32_t>(v & 0xFFFFFFFFu));
+    put32(p + 4, static_cast<uint32_t>(v >> 32));
+}
+
 // Signed fields are stored in two's complement.
 inline int16_t get_signed16(const unsigned char* p) { return static_cast<int16_t>(get16(p)); }
 inline int32_t get_signed32(const unsigned char* p) { return static_cast<int32_t>(get32(p)); }
@@ -47,6 +53,11 @@ inline void append16(std::vector<unsigned char>& out, uint16_t v) {
 inline void append32(std::vector<unsigned char>& out, uint32_t v) {
     out.resize(out.size() + 4);
     put32(&out[out.size() - 4], v);
+}
+
+inline void append64(std::vector<unsigned char>& out, uint64_t v) {
+    out.resize(out.size() + 8);
+    put64(&out[out.size() - 8], v);
 }
 
 }  // namespace le
