@@ -172,14 +172,7 @@ bool check_record_file(const std::string& path, uint16_t expected_size, RecordIm
         rep.problem("is ", im.size, " bytes long, shorter than the 20-byte header");
         return false;
     }
-    unsigned char h[kRecordHeaderSize];
-    std::memcpy(h, im.file->at(0, sizeof h), sizeof h);
-    im.free_head = get32(h);
-    im.record_size = get16(h + 4);
-    im.flags = get16(h + 6);
-    im.first = get32(h + 8);
-    im.last = get32(h + 12);
-    im.count = get32(h + 16);
+    static_cast<RecordFileHeader&>(im) = RecordFileHeader::decode(im.file->at(0, kRecordHeaderSize));
     if (im.record_size < 4 || im.record_size > UINT16_MAX - 8) {
         rep.problem("header gives an impossible record size of ", im.record_size);
         return false;
@@ -194,8 +187,9 @@ bool check_record_file(const std::string& path, uint16_t expected_size, RecordIm
         return false;
     im.blocks = static_cast<uint32_t>(body / block);
     if (body % block) rep.problem("file ends in a partial block (", body % block, " bytes)");
-    if (im.flags & 1) rep.problem("update flag set: the last insertion or deletion was interrupted");
-    if (im.flags & ~1) rep.problem("unknown header flags 0x", std::hex, im.flags, std::dec);
+    if (im.flags & RecordFileHeader::kUpdating)
+        rep.problem("update flag set: the last insertion or deletion was interrupted");
+    if (im.flags & ~RecordFileHeader::kUpdating) rep.problem("unknown header flags 0x", std::hex, im.flags, std::dec);
     im.readable = true;
     rep.note("record file, ", im.record_size, "-byte records, ", im.count, " records, ", im.blocks,
              im.blocks == 1 ? " block" : " blocks");
@@ -325,16 +319,7 @@ bool read_index_header(IndexImage& im, const FileWindow& file, uint16_t expected
         rep.problem("is ", file.size(), " bytes long, shorter than the 30-byte header");
         return false;
     }
-    unsigned char h[kIndexHeaderSize];
-    std::memcpy(h, file.at(0, sizeof h), sizeof h);
-    im.order = get16(h + 4);
-    im.key_size = get16(h + 6);
-    im.flags = get16(h + 8);
-    im.root = get32(h + 10);
-    im.first = get32(h + 14);
-    im.last = get32(h + 18);
-    im.keys = get32(h + 22);
-    im.height = get32(h + 26);
+    static_cast<IndexFileHeader&>(im) = IndexFileHeader::decode(file.at(0, kIndexHeaderSize));
     if (im.order < 3 || im.key_size == 0 || bt_node_size(im.order, im.key_size) > UINT16_MAX) {
         rep.problem("header gives an impossible order ", im.order, " or key size ", im.key_size);
         return false;
@@ -350,8 +335,9 @@ bool read_index_header(IndexImage& im, const FileWindow& file, uint16_t expected
         return false;
     im.blocks = static_cast<uint32_t>(body / node_size);
     if (body % node_size) rep.problem("file ends in a partial block (", body % node_size, " bytes)");
-    if (im.flags & 1) rep.problem("update flag set: the last insertion or deletion was interrupted");
-    if (im.flags & ~1) rep.problem("unknown header flags 0x", std::hex, im.flags, std::dec);
+    if (im.flags & IndexFileHeader::kUpdating)
+        rep.problem("update flag set: the last insertion or deletion was interrupted");
+    if (im.flags & ~IndexFileHeader::kUpdating) rep.problem("unknown header flags 0x", std::hex, im.flags, std::dec);
     return true;
 }
 
@@ -391,7 +377,7 @@ bool check_index_file(const std::string& path, uint16_t expected_key_size, int p
             rep.problem("header counts ", im.keys, " keys, the leaves hold ", im.leaf_key_count());
     }
     auto block_at = [&](uint32_t n) { return file->at(kIndexHeaderSize + uint64_t{n - 1} * node_size, node_size); };
-    check_free_list(get32(file->at(0, 4)), im.blocks, use, block_at, node_size, rep);
+    check_free_list(im.free_head, im.blocks, use, block_at, node_size, rep);
     check_all_accounted(use, im.blocks, rep);
     report_read_error(*file, rep, &error);
     if (error) im.readable = false;

@@ -21,6 +21,7 @@
 
 #include "store/btree.h"
 #include "store/file_window.h"
+#include "store/record_file.h"
 #include "store/record_store.h"
 
 struct CheckReport {
@@ -32,17 +33,13 @@ struct CheckReport {
 // Files with more blocks than this are not checked (nor repaired).
 constexpr uint32_t kMaxCheckBlocks = uint32_t{1} << 25;
 
-// A record file as read from disk.
-struct RecordImage {
+// A record file as read from disk: its header, then what the walk found.
+struct RecordImage : RecordFileHeader {
     bool readable = false;  // header sound enough to look at the records
     // The error number when the file could not be opened, read, or was too
     // large to check (EFBIG); 0 when every byte was looked at.
     int read_error = 0;
     uint64_t size = 0;      // bytes in the file
-    uint32_t free_head = 0;
-    uint16_t record_size = 0;
-    uint16_t flags = 0;
-    uint32_t first = 0, last = 0, count = 0;
     uint32_t blocks = 0;               // whole blocks in the file
     std::vector<uint32_t> order;       // record positions in list order (the sound part)
     std::shared_ptr<FileWindow> file;  // the file, read through a window
@@ -53,11 +50,9 @@ struct RecordImage {
     const unsigned char* record(uint32_t position) const { return block(position) + 8; }
 };
 
-// An index file as read from disk.
-struct IndexImage {
+// An index file as read from disk: its header, then what the walk found.
+struct IndexImage : IndexFileHeader {
     bool readable = false;
-    uint16_t order = 0, key_size = 0, flags = 0;
-    uint32_t root = 0, first = 0, last = 0, keys = 0, height = 0;
     uint32_t blocks = 0;
     uint32_t nodes = 0;                     // nodes reached from the root
     std::vector<unsigned char> leaf_keys;   // keys in leaf-chain order, key_size bytes each

@@ -139,7 +139,7 @@ uint16_t header_record_size(const std::string& path) {
     unsigned char header[kRecordHeaderSize];
     const bool whole = std::fread(header, 1, sizeof header, f) == sizeof header;
     std::fclose(f);
-    return whole ? le::get16(header + 4) : 0;
+    return whole ? RecordFileHeader::decode(header).record_size : 0;
 }
 
 int run_repair(const std::string& path) {
