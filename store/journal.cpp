@@ -14,6 +14,7 @@
 #include "store/block_file.h"
 #include "store/errors.h"
 #include "store/file_io.h"
+#include "store/own_file.h"
 
 namespace {
 
@@ -182,10 +183,10 @@ int close_keeping_error(int fd, int rc) {
 // over the last one's, and only a journal just made needs its name synced.
 int write_journal(const std::string& path, const Bytes& bytes) {
     bool made = true;
-    int fd = store_io().open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = open_own_file(store_io(), path.c_str(), O_WRONLY | O_CREAT | O_EXCL);
     if (fd < 0 && errno == EEXIST) {
         made = false;
-        fd = store_io().open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+        fd = open_own_file(store_io(), path.c_str(), O_WRONLY);
     }
     if (fd < 0) return -1;
     struct stat st;
@@ -201,7 +202,7 @@ int write_journal(const std::string& path, const Bytes& bytes) {
 // Wipes the journal's mark, so that it no longer rolls anything back; made
 // durable only when `sync` (see journal_recover).
 int retire_journal(const std::string& path, bool sync) {
-    const int fd = store_io().open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+    const int fd = open_own_file(store_io(), path.c_str(), O_WRONLY);
     if (fd < 0) return errno == ENOENT ? 0 : -1;
     const unsigned char zeros[sizeof kMagic] = {};
     int rc = write_whole(fd, zeros, sizeof zeros, 0);
@@ -210,7 +211,7 @@ int retire_journal(const std::string& path, bool sync) {
 }
 
 int read_journal(const std::string& path, Bytes& bytes) {
-    const int fd = store_io().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+    const int fd = open_own_file(store_io(), path.c_str(), O_RDONLY);
     if (fd < 0) return -1;
     struct stat st;
     int rc = store_io().fstat(fd, &st);
@@ -234,6 +235,13 @@ int read_journal(const std::string& path, Bytes& bytes) {
 
 // A whole journal: its mark, its own length, and its checksum over all
 // before it (what lies beyond its length is left from a longer one).
+// True when the journal's mark is wiped (or was never written): it rolls
+// nothing back.
+bool retired(const Bytes& bytes) {
+    const std::size_t n = std::min(bytes.size(), sizeof kMagic);
+    return std::all_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n), [](unsigned char b) { return b == 0; });
+}
+
 bool whole(const Bytes& bytes) {
     if (bytes.size() < kHeaderSize + kChecksumSize) return false;
     if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
@@ -274,7 +282,7 @@ bool parse(const Bytes& bytes, std::vector<Entry>& entries) {
 
 // Whether the file already holds all of its new contents.
 bool holds_new_contents(const std::string& path, const Entry& e) {
-    const int fd = store_io().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+    const int fd = open_own_file(store_io(), path.c_str(), O_RDONLY);
     if (fd < 0) return false;
     struct stat st;
     bool same = store_io().fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) == e.new_size;
@@ -293,7 +301,7 @@ bool holds_new_contents(const std::string& path, const Entry& e) {
 
 // Writes one file's old bytes back and cuts it to its old length.
 int roll_back_file(const std::string& path, const Entry& e) {
-    const int fd = store_io().open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+    const int fd = open_own_file(store_io(), path.c_str(), O_RDWR);
     if (fd < 0) return errno == ENOENT ? 0 : -1;  // a file removed since: nothing to put back
     int rc = 0;
     for (std::size_t i = 0; rc == 0 && i < e.ranges.size(); ++i)
@@ -351,5 +359,7 @@ int journal_recover(const char* record_file, bool settle) {
         if (finish_or_undo(path, bytes) != 0) return -1;
         return retire_journal(path, true);
     }
-    return settle ? retire_journal(path, true) : 0;
+    // A journal whose mark is already wiped needs no write (a folder that
+    // has stopped taking writes must not turn it into a failure).
+    return settle && !retired(bytes) ? retire_journal(path, true) : 0;
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "store/file_io.h"
+#include "store/own_file.h"
 #include "trivia/files/layouts.h"
 #include "trivia/record_codec.h"
 
@@ -45,7 +46,7 @@ int write_all(int fd, const std::string& text) {
 // Under a temporary name, synced, then renamed over the note and the folder synced.
 int write_note(const std::string& path, const std::string& text) {
     const std::string fresh = path + ".new";
-    const int fd = store_io().open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = open_own_file(store_io(), fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0) return -1;
     int rc = write_all(fd, text);
     if (rc == 0) rc = store_io().fsync(fd);
@@ -89,7 +90,7 @@ int note_lost_records(const char* data_file, const std::vector<std::string>& nam
 
 std::vector<std::string> noted_lost_records(const char* data_file) {
     std::vector<std::string> names;
-    const int fd = store_io().open(note_path(data_file).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+    const int fd = open_own_file(store_io(), note_path(data_file).c_str(), O_RDONLY);
     if (fd < 0) return names;
     std::string text(kLargestNote, '\0');
     const ssize_t n = store_io().pread(fd, text.data(), text.size(), 0);

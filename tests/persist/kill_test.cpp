@@ -55,7 +55,11 @@ void kill_during(const std::function<void()>& work, long delay_us) {
         close(ready[0]);
         const char go = 1;
         if (write(ready[1], &go, 1) != 1) _exit(4);
-        work();
+        try {
+            work();
+        } catch (...) {
+            // A task that ends the game is no way out for the child either.
+        }
         _exit(3);  // work never returns
     }
     close(ready[1]);

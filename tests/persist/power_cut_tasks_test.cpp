@@ -17,6 +17,7 @@
 #include "tests/persist/persist_support.h"
 #include "tests/persist/power_cut_io.h"
 #include "trivia/game_state.h"
+#include "trivia/program_end.h"
 #include "trivia/saved_games.h"
 #include "trivia/settings.h"
 
@@ -69,7 +70,11 @@ protected:
         if (child == 0) {
             close(log_pipe[0]);
             io_.arm(seed, at);
-            task();
+            try {
+                task();
+            } catch (const ProgramEnd&) {
+                // The game ends here, as its top would end it.
+            }
             const std::string& log = io_.cut_log();
             if (write(log_pipe[1], log.data(), log.size()) < 0) _exit(2);
             _exit(0);

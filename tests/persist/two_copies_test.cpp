@@ -37,12 +37,16 @@ pid_t start_copy(int copy) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     int failed = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        if (!save_into(slot_name(slot_of(copy, round)), game_of(copy, round))) ++failed;
-        std::vector<HallEntry> shown;
-        const HallOutcome outcome =
-            update_hall_of_fame(kNumQuestions, name_of(copy, round).c_str(), score_of(copy, round), &shown);
-        if (outcome == HallOutcome::kDamaged || outcome == HallOutcome::kFailed) ++failed;
+    try {
+        for (int round = 0; round < kRounds; ++round) {
+            if (!save_into(slot_name(slot_of(copy, round)), game_of(copy, round))) ++failed;
+            std::vector<HallEntry> shown;
+            const HallOutcome outcome =
+                update_hall_of_fame(kNumQuestions, name_of(copy, round).c_str(), score_of(copy, round), &shown);
+            if (outcome == HallOutcome::kDamaged || outcome == HallOutcome::kFailed) ++failed;
+        }
+    } catch (...) {
+        _exit(101);  // a task ended the game: never the gtest run that follows
     }
     _exit(std::min(failed, 100));
 }
