@@ -24,10 +24,42 @@
 #include "store/record_file.h"
 #include "store/record_store.h"
 
+// One thing a check found: what, in which file, where in it.  The line a
+// reader sees is made from it only when it is printed.
+struct Finding {
+    enum class What {
+        note,         // what the file holds, for the reader: no fault
+        unopenable,   // the file cannot be opened
+        too_large,    // more than a check looks into
+        unreadable,   // a read failed
+        header,       // the header is impossible or does not fit the store
+        interrupted,  // the update flag is set: an insertion or deletion was cut short
+        structure,    // the record list, the tree, the free list or the blocks do not hold
+        keys,         // the index and the records disagree
+        field_table,  // the store's field table is not valid
+    };
+    What what = What::note;
+    std::string file;    // the file's name, without its folder
+    uint32_t where = 0;  // the block, node or record concerned; 0 = the file as a whole
+    std::string detail;  // what was found, in words
+
+    bool is_problem() const { return what != What::note; }
+    std::string text() const { return file + ": " + detail; }
+};
+
 struct CheckReport {
-    std::vector<std::string> problems;
-    std::vector<std::string> notes;  // what was found, for the reader
-    bool ok() const { return problems.empty(); }
+    std::vector<Finding> findings;  // in the order found
+
+    bool ok() const { return problem_count() == 0; }
+    std::size_t problem_count() const;
+    // Whether no problem concerns the file at `path`.
+    bool sound(const std::string& path) const;
+    // The lines of the problems and of the notes, as printed.
+    std::vector<std::string> problems() const { return lines(true); }
+    std::vector<std::string> notes() const { return lines(false); }
+
+private:
+    std::vector<std::string> lines(bool problems) const;
 };
 
 // Files with more blocks than this are not checked (nor repaired).

@@ -281,23 +281,13 @@ int cbrepair(const char* name, uint16_t record_size, int field_count, const CBFI
     }
     const Survey survey(image, record_size);
 
-    // The record file is sound when the checker found nothing wrong with it
-    // (its problems are the ones named after it).
-    const std::string record_base = std::string(name).substr(std::string(name).find_last_of('/') + 1);
-    const bool records_sound =
-        image.readable && std::none_of(found.problems.begin(), found.problems.end(), [&](const std::string& p) {
-            return p.compare(0, record_base.size() + 1, record_base + ":") == 0;
-        });
+    // A file is sound when the checker found nothing wrong with it.
+    const bool records_sound = image.readable && found.sound(name);
     std::vector<IndexEvidence> sound;
     for (int i = 0; i < field_count; ++i) {
         const CBFIELD& f = fields[i];
         if (!(f.flags & CB_KEYED) || i >= static_cast<int>(indexes.size()) || !indexes[i].readable) continue;
-        std::string base = index_path_for(name, f.index_name);
-        base = base.substr(base.find_last_of('/') + 1);
-        const bool ok = std::none_of(found.problems.begin(), found.problems.end(), [&](const std::string& p) {
-            return p.compare(0, base.size() + 1, base + ":") == 0;
-        });
-        if (!ok) continue;
+        if (!found.sound(index_path_for(name, f.index_name))) continue;
         IndexEvidence ev{&f, {}};
         const IndexImage& ix = indexes[i];
         for (std::size_t k = 0; k < ix.leaf_key_count(); ++k) {

@@ -249,7 +249,7 @@ std::string check_store(const std::string& data_file) {
     CheckReport report;
     ::check_store(data_file, l.record_size, l.field_count, l.fields, report);
     std::string out;
-    for (const std::string& p : report.problems) out += p + "\n";
+    for (const std::string& p : report.problems()) out += p + "\n";
     return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <iterator>
@@ -83,6 +84,43 @@ protected:
         return !report.ok();
     }
 };
+
+// What the checker finds is told by file, kind and place; the printed line
+// is made from that, and a file is sound when no problem names it.
+TEST_F(BadInputTest, FindingsNameTheFileWhatAndWhere) {
+    make_store();
+    // The third record's link back names the first instead of the second.
+    const uint32_t block_size = kHallOfFameRecordSize + 8u;
+    auto bytes = read_bytes("tgvf1ho.dat");
+    le::put32(bytes.data() + kRecordHeaderSize + 2 * block_size + 4, 1);
+    write_bytes("tgvf1ho.dat", bytes);
+
+    CheckReport report;
+    check_store("tgvf1ho.dat", kHallOfFameRecordSize, kHallOfFameFields, hofldv.data(), report);
+    ASSERT_EQ(report.problem_count(), 2u) << problems(report);
+    const auto first_problem = std::find_if(report.findings.begin(), report.findings.end(),
+                                            [](const Finding& f) { return f.is_problem(); });
+    ASSERT_NE(first_problem, report.findings.end());
+    const Finding& link = *first_problem;
+    EXPECT_EQ(link.what, Finding::What::structure);
+    EXPECT_EQ(link.file, "tgvf1ho.dat");
+    EXPECT_EQ(link.where, 3u);
+    EXPECT_EQ(report.problems(), (std::vector<std::string>{
+                                     "tgvf1ho.dat: record 3 has previous 1, expected 2",
+                                     "tgvf1ho.dat: the list walked backwards differs from the list walked forwards"}));
+    EXPECT_EQ(report.notes().front().rfind("tgvf1ho.dat: ", 0), 0u);
+    EXPECT_FALSE(report.sound("./tgvf1ho.dat"));
+    EXPECT_TRUE(report.sound(index_path_for("tgvf1ho.dat", hofldv[0].index_name)));
+
+    std::remove("tgvf1ho1.ndx");
+    CheckReport missing;
+    check_store("tgvf1ho.dat", kHallOfFameRecordSize, kHallOfFameFields, hofldv.data(), missing);
+    bool unopenable = false;
+    for (const Finding& f : missing.findings)
+        if (f.what == Finding::What::unopenable) unopenable = f.file == "tgvf1ho1.ndx" && f.where == 0;
+    EXPECT_TRUE(unopenable) << problems(missing);
+    EXPECT_FALSE(missing.sound("tgvf1ho1.ndx"));
+}
 
 TEST_F(BadInputTest, DamagedRecordFileHeadersAreRefusedAtLock) {
     struct Case {

@@ -61,7 +61,7 @@ protected:
 
     static std::string problems(const CheckReport& r) {
         std::string all;
-        for (const auto& p : r.problems) all += p + "\n";
+        for (const auto& p : r.problems()) all += p + "\n";
         return all;
     }
 

@@ -58,10 +58,10 @@ bool examine(const std::string& path, const trivia::StoreLayout* layout, CheckRe
 }
 
 // The values of every record the list reaches, by the game's own rules.
-void check_values(const RecordImage& rec, const trivia::StoreLayout& layout, CheckReport& report) {
+void check_values(const RecordImage& rec, const trivia::StoreLayout& layout, std::vector<std::string>& problems) {
     for (uint32_t position : rec.order)
         for (const std::string& problem : trivia::record_problems(layout, rec.record(position)))
-            report.problems.push_back("record " + std::to_string(position) + ": " + problem);
+            problems.push_back("record " + std::to_string(position) + ": " + problem);
 }
 
 int run_check(const std::string& path) {
@@ -70,14 +70,15 @@ int run_check(const std::string& path) {
     RecordImage rec;
     std::vector<IndexImage> indexes;
     examine(path, layout, report, rec, indexes);
-    if (layout && rec.readable && rec.record_size == layout->record_size) check_values(rec, *layout, report);
-    print_lines("  ", report.notes);
-    if (report.ok()) {
+    std::vector<std::string> problems = report.problems();
+    if (layout && rec.readable && rec.record_size == layout->record_size) check_values(rec, *layout, problems);
+    print_lines("  ", report.notes());
+    if (problems.empty()) {
         std::printf("OK: everything holds\n");
         return 0;
     }
-    print_lines("  PROBLEM: ", report.problems);
-    std::printf("%zu problem%s found\n", report.problems.size(), report.problems.size() == 1 ? "" : "s");
+    print_lines("  PROBLEM: ", problems);
+    std::printf("%zu problem%s found\n", problems.size(), problems.size() == 1 ? "" : "s");
     return 1;
 }
 
@@ -110,7 +111,7 @@ int run_dump(const std::string& path) {
     RecordImage rec;
     std::vector<IndexImage> indexes;
     if (!examine(path, layout, report, rec, indexes) || !rec.readable) {
-        print_lines("  PROBLEM: ", report.problems);
+        print_lines("  PROBLEM: ", report.problems());
         return 1;
     }
     if (!report.ok()) {
@@ -188,7 +189,7 @@ int run_repair(const std::string& path) {
         check_record_file(path, record_size, image, after);
     }
     if (!after.ok()) {
-        print_lines("  PROBLEM: ", after.problems);
+        print_lines("  PROBLEM: ", after.problems());
         return 1;
     }
     std::printf("OK: repaired, %u record%s kept, %u dropped\n", report.kept, report.kept == 1 ? "" : "s",
