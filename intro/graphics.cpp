@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "bytes/little_endian.h"
+
 namespace intro {
 
 namespace {
@@ -160,8 +162,8 @@ void Graphics::rectangle(int left, int top, int right, int bottom) {
 
 bool Graphics::put_image_or(int x, int y, const std::uint8_t* block, std::size_t size) {
     if (block == nullptr || size < 6) return false;
-    int w = (block[0] | (block[1] << 8)) + 1;
-    int h = (block[2] | (block[3] << 8)) + 1;
+    int w = le::get16(&block[0]) + 1;
+    int h = le::get16(&block[2]) + 1;
     if (image_block_size(w, h) > size) return false;
     const int row_bytes = (w + 7) / 8;
     const std::uint8_t* rows = block + 6;

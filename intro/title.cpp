@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bytes/little_endian.h"
+
 namespace intro {
 
 std::optional<ScreenChoice> choose_screen(Adapter adapter) {
@@ -82,7 +84,7 @@ bool draw_picture(Graphics& g, const PictureRecord& picture, int x, int y) {
     std::uint8_t header[kPictureHeaderSize];
     std::memcpy(header, picture.bytes, kPictureHeaderSize);
     if (std::memcmp(header, kSignature, sizeof kSignature) != 0) return false;
-    const std::size_t block_size = header[8] | (header[9] << 8);
+    const std::size_t block_size = le::get16(&header[8]);
     if (picture.size < kPictureBlockOffset || block_size > picture.size - kPictureBlockOffset) return false;
     const int palette_length = std::min<int>(header[10], 16);
     std::array<std::uint8_t, 16> palette = g.palette();

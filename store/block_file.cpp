@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "store/endian.h"
+#include "bytes/little_endian.h"
 #include "store/errors.h"
 #include "store/file_io.h"
 #include "store/own_file.h"
@@ -484,14 +484,14 @@ int bflpop(BFILE* bf, uint32_t* block) {
     if (bf->end_block == 0) return fail(BERR_BLOCK);
     unsigned char raw[4];
     if (bgethf(bf, 0, raw, 4) != 0) return -1;
-    uint32_t head = store_le::get32(raw);
+    uint32_t head = le::get32(raw);
     if (head >= bf->end_block) return fail(BERR_BLOCK);
     if (head == 0) {
         *block = bf->end_block;
         return 0;
     }
     if (bgetbf(bf, head, 0, raw, 4) != 0) return -1;
-    uint32_t next = store_le::get32(raw);
+    uint32_t next = le::get32(raw);
     if (next >= bf->end_block || next == head) return fail(BERR_BLOCK);
     if (bputhf(bf, 0, raw, 4) != 0) return -1;
     *block = head;
@@ -509,7 +509,7 @@ int bflpush(BFILE* bf, const uint32_t* block) {
     std::vector<unsigned char> zeros(bf->block_size, 0);
     std::memcpy(zeros.data(), raw, 4);
     if (bputb(bf, n, zeros.data()) != 0) return -1;
-    store_le::put32(raw, n);
+    le::put32(raw, n);
     return bputhf(bf, 0, raw, 4);
 }
 

@@ -8,8 +8,8 @@
 #include <new>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "store/block_file.h"
-#include "store/endian.h"
 #include "store/errors.h"
 #include "store/slots.h"
 
@@ -20,7 +20,7 @@ constexpr int kWrite = 2;
 constexpr int kLocked = 8;
 constexpr int kWriteLocked = 16;
 
-constexpr uint16_t kUpdating = 1;
+constexpr uint16_t kUpdating = IndexFileHeader::kUpdating;
 constexpr uint32_t kMaxHeight = 64;
 
 // A node in memory has room for one key and one child more than on disk,
@@ -48,16 +48,34 @@ struct Sequence {
 
 }  // namespace
 
+IndexFileHeader IndexFileHeader::decode(const unsigned char* raw) {
+    IndexFileHeader h;
+    h.free_head = le::get32(raw);
+    h.order = le::get16(raw + 4);
+    h.key_size = le::get16(raw + 6);
+    h.flags = le::get16(raw + 8);
+    h.root = le::get32(raw + 10);
+    h.first = le::get32(raw + 14);
+    h.last = le::get32(raw + 18);
+    h.keys = le::get32(raw + 22);
+    h.height = le::get32(raw + 26);
+    return h;
+}
+
+void IndexFileHeader::encode(unsigned char* raw) const {
+    le::put32(raw, free_head);
+    le::put16(raw + 4, order);
+    le::put16(raw + 6, key_size);
+    le::put16(raw + 8, flags);
+    le::put32(raw + 10, root);
+    le::put32(raw + 14, first);
+    le::put32(raw + 18, last);
+    le::put32(raw + 22, keys);
+    le::put32(raw + 26, height);
+}
+
 struct BTREE {
-    // The header as last read or written (its free-list head belongs to the block file).
-    uint16_t order = 0;
-    uint16_t key_size = 0;
-    uint16_t header_flags = 0;
-    uint32_t root = 0;
-    uint32_t first = 0;
-    uint32_t last = 0;
-    uint32_t keys = 0;
-    uint32_t height = 0;
+    IndexFileHeader head;  // as last read or written
 
     BFILE* bf = nullptr;
     int flags = 0;  // 0 = free slot
@@ -116,7 +134,7 @@ bool parts_valid(int count, const BTKEYPART* parts, std::size_t key_size) {
 }
 
 std::size_t ks(const BTREE* bt) {
-    return bt->key_size;
+    return bt->head.key_size;
 }
 
 unsigned char* key_at(BTREE* bt, Node& nd, std::size_t i) {
@@ -135,30 +153,30 @@ void reset_node(Node& nd) {
 }
 
 void size_node(const BTREE* bt, Node& nd) {
-    nd.keys.assign(static_cast<std::size_t>(bt->order) * ks(bt), 0);
-    nd.child.assign(static_cast<std::size_t>(bt->order) + 1, 0);
+    nd.keys.assign(static_cast<std::size_t>(bt->head.order) * ks(bt), 0);
+    nd.child.assign(static_cast<std::size_t>(bt->head.order) + 1, 0);
 }
 
 // ---- node blocks ----------------------------------------------------------
 
 std::size_t child_offset(const BTREE* bt) {
-    return 10 + static_cast<std::size_t>(bt->order - 1) * ks(bt);
+    return 10 + static_cast<std::size_t>(bt->head.order - 1) * ks(bt);
 }
 
 int read_node(BTREE* bt, uint32_t block, Node& nd) {
     if (block == 0) return fail(BTERR_INTERNAL);
     if (bgetb(bt->bf, block, bt->io.data()) != 0) return -1;
     const unsigned char* p = bt->io.data();
-    nd.prev = store_le::get32(p);
-    nd.next = store_le::get32(p + 4);
-    nd.n = store_le::get16(p + 8);
-    if (nd.n > bt->order - 1) return fail(BERR_BLOCK);  // a damaged node
-    std::size_t key_bytes = static_cast<std::size_t>(bt->order - 1) * ks(bt);
+    nd.prev = le::get32(p);
+    nd.next = le::get32(p + 4);
+    nd.n = le::get16(p + 8);
+    if (nd.n > bt->head.order - 1) return fail(BERR_BLOCK);  // a damaged node
+    std::size_t key_bytes = static_cast<std::size_t>(bt->head.order - 1) * ks(bt);
     std::memcpy(nd.keys.data(), p + 10, key_bytes);
     std::fill(nd.keys.begin() + static_cast<std::ptrdiff_t>(key_bytes), nd.keys.end(), 0);
     const unsigned char* c = p + child_offset(bt);
-    for (std::size_t i = 0; i < bt->order; ++i) nd.child[i] = store_le::get32(c + 4 * i);
-    nd.child[bt->order] = 0;
+    for (std::size_t i = 0; i < bt->head.order; ++i) nd.child[i] = le::get32(c + 4 * i);
+    nd.child[bt->head.order] = 0;
     return 0;
 }
 
@@ -166,18 +184,18 @@ int read_node(BTREE* bt, uint32_t block, Node& nd) {
 int write_node(BTREE* bt, uint32_t block, const Node& nd) {
     unsigned char* p = bt->io.data();
     std::memset(p, 0, bt->io.size());
-    store_le::put32(p, nd.prev);
-    store_le::put32(p + 4, nd.next);
-    store_le::put16(p + 8, nd.n);
+    le::put32(p, nd.prev);
+    le::put32(p + 4, nd.next);
+    le::put16(p + 8, nd.n);
     std::memcpy(p + 10, nd.keys.data(), nd.n * ks(bt));
     unsigned char* c = p + child_offset(bt);
-    for (std::size_t i = 0; i <= nd.n; ++i) store_le::put32(c + 4 * i, nd.child[i]);
+    for (std::size_t i = 0; i <= nd.n; ++i) le::put32(c + 4 * i, nd.child[i]);
     return bputb(bt->bf, block, p);
 }
 
 int put_link(BTREE* bt, uint32_t block, std::size_t offset, uint32_t value) {
     unsigned char raw[4];
-    store_le::put32(raw, value);
+    le::put32(raw, value);
     return bputbf(bt->bf, block, offset, raw, 4);
 }
 
@@ -218,31 +236,20 @@ void node_remove(BTREE* bt, Node& nd, uint16_t i) {
 
 // ---- header, update flag, cursor -------------------------------------------
 
+// Header bytes 4 to 29 from the handle to the block file (the free-list
+// head before them is the block file's).
 int put_header(BTREE* bt) {
-    unsigned char raw[26];
-    store_le::put16(raw, bt->order);
-    store_le::put16(raw + 2, bt->key_size);
-    store_le::put16(raw + 4, bt->header_flags);
-    store_le::put32(raw + 6, bt->root);
-    store_le::put32(raw + 10, bt->first);
-    store_le::put32(raw + 14, bt->last);
-    store_le::put32(raw + 18, bt->keys);
-    store_le::put32(raw + 22, bt->height);
-    return bputhf(bt->bf, 4, raw, sizeof raw);
+    constexpr std::size_t kOwn = 4;
+    unsigned char raw[kIndexHeaderSize];
+    bt->head.encode(raw);
+    return bputhf(bt->bf, kOwn, raw + kOwn, sizeof raw - kOwn);
 }
 
 int read_header(BTREE* bt) {
     unsigned char raw[kIndexHeaderSize];
     b_drop_header(bt->bf);
     if (bgethf(bt->bf, 0, raw, sizeof raw) != 0) return -1;
-    bt->order = store_le::get16(raw + 4);
-    bt->key_size = store_le::get16(raw + 6);
-    bt->header_flags = store_le::get16(raw + 8);
-    bt->root = store_le::get32(raw + 10);
-    bt->first = store_le::get32(raw + 14);
-    bt->last = store_le::get32(raw + 18);
-    bt->keys = store_le::get32(raw + 22);
-    bt->height = store_le::get32(raw + 26);
+    bt->head = IndexFileHeader::decode(raw);
     return 0;
 }
 
@@ -254,12 +261,12 @@ int read_header(BTREE* bt) {
 // promise.
 int mark_updating(BTREE* bt, bool on) {
     if (on) {
-        bt->header_flags |= kUpdating;
+        bt->head.flags |= kUpdating;
         if (put_header(bt) != 0) return -1;
         return bbarrier(bt->bf);
     }
     if (bsync(bt->bf) != 0) return -1;
-    bt->header_flags &= static_cast<uint16_t>(~kUpdating);
+    bt->head.flags &= static_cast<uint16_t>(~kUpdating);
     if (put_header(bt) != 0) return -1;
     return bsync(bt->bf);
 }
@@ -272,7 +279,7 @@ void clear_cursor(BTREE* bt) {
 // After a failure inside an update: the flag stays set for the next write-back.
 int abandon_update(BTREE* bt) {
     int err = errno;
-    bt->header_flags |= kUpdating;
+    bt->head.flags |= kUpdating;
     put_header(bt);
     clear_cursor(bt);
     errno = err;
@@ -281,7 +288,7 @@ int abandon_update(BTREE* bt) {
 
 int resize_path(BTREE* bt) {
     try {
-        bt->path.resize(bt->height + 1);
+        bt->path.resize(bt->head.height + 1);
     } catch (const std::bad_alloc&) {
         return fail(ENOMEM);
     }
@@ -294,11 +301,11 @@ int resize_path(BTREE* bt) {
 // the key's position (the key itself when found). 1 found, 0 not, -1 error.
 int search_root(BTREE* bt, const unsigned char* key) {
     clear_cursor(bt);
-    if (bt->root == 0) return 0;
-    uint32_t block = bt->root;
+    if (bt->head.root == 0) return 0;
+    uint32_t block = bt->head.root;
     bool found = false;
     uint16_t pos = 0;
-    for (uint32_t level = bt->height; level-- > 0;) {
+    for (uint32_t level = bt->head.height; level-- > 0;) {
         if (read_node(bt, block, bt->cur) != 0) return -1;
         pos = node_search(bt, bt->cur, key, &found);
         if (found) ++pos;
@@ -433,7 +440,7 @@ int merge(BTREE* bt, Node& left, uint32_t lblock, Node& right, uint32_t rblock, 
     if (right.next) {
         if (put_link(bt, right.next, 0, lblock) != 0) return -1;
     } else if (!inner) {
-        bt->last = lblock;
+        bt->head.last = lblock;
     }
     if (write_node(bt, lblock, left) != 0) return -1;
     if (bflpush(bt->bf, &rblock) != 0) return -1;
@@ -470,7 +477,7 @@ int split(BTREE* bt, Node& nd, uint32_t block, bool leaf, uint32_t* new_block) {
     if (ok && fresh.next)
         ok = put_link(bt, fresh.next, 0, fresh_block) == 0;
     else if (ok && leaf)
-        bt->last = fresh_block;
+        bt->head.last = fresh_block;
     if (ok) ok = write_node(bt, block, nd) == 0;
     if (!ok) {
         int err = errno;
@@ -489,8 +496,8 @@ int grow(BTREE* bt, const unsigned char* key, uint32_t right) {
     if (bflpop(bt->bf, &block) != 0) return -1;
     Node& r = bt->fresh;
     reset_node(r);
-    bool empty = bt->root == 0;
-    r.child[0] = empty ? 0 : bt->root;
+    bool empty = bt->head.root == 0;
+    r.child[0] = empty ? 0 : bt->head.root;
     node_insert(bt, r, 1, key, right);
     if (write_node(bt, block, r) != 0) {
         int err = errno;
@@ -498,10 +505,10 @@ int grow(BTREE* bt, const unsigned char* key, uint32_t right) {
         errno = err;
         return -1;
     }
-    bt->root = block;
-    ++bt->height;
+    bt->head.root = block;
+    ++bt->head.height;
     if (empty) {
-        bt->first = bt->last = block;
+        bt->head.first = bt->head.last = block;
         bt->cur = r;
         bt->cur_block = block;
         bt->cur_index = 1;
@@ -517,7 +524,7 @@ int insert_redistribute(BTREE* bt, Node& nd, uint32_t block, uint32_t level) {
     if (read_node(bt, up.block, parent) != 0) return -1;
     bool inner = level > 0;
     uint16_t ci = static_cast<uint16_t>(up.pos - 1);
-    uint32_t room = 2u * (bt->order - 1u);
+    uint32_t room = 2u * (bt->head.order - 1u);
     if (ci < parent.n) {
         uint32_t sib = parent.child[ci + 1u];
         if (read_node(bt, sib, bt->next_sib) != 0) return -1;
@@ -551,7 +558,7 @@ int insert_upwards(BTREE* bt, bool* cursor_set) {
     for (;;) {
         uint16_t pos = bt->path[level].pos;
         node_insert(bt, *nd, pos, bt->carry.data(), right);
-        if (nd->n <= bt->order - 1) {
+        if (nd->n <= bt->head.order - 1) {
             if (write_node(bt, block, *nd) != 0) return -1;
             if (level == 0) {
                 bt->cur = *nd;
@@ -562,7 +569,7 @@ int insert_upwards(BTREE* bt, bool* cursor_set) {
             return 0;
         }
         bool leaf = level == 0;
-        if (level + 1 == bt->height) {
+        if (level + 1 == bt->head.height) {
             if (split(bt, *nd, block, leaf, &right) != 0) return -1;
             return grow(bt, bt->separator.data(), right);
         }
@@ -582,16 +589,16 @@ int insert_upwards(BTREE* bt, bool* cursor_set) {
 int delete_upwards(BTREE* bt) {
     uint32_t level = 0;
     uint32_t block = bt->path[0].block;
-    uint32_t minimum = (bt->order + 1u) / 2u - 1u;
+    uint32_t minimum = (bt->head.order + 1u) / 2u - 1u;
     for (;;) {
         Node& nd = bt->node;
         bool inner = level > 0;
-        if (level + 1 == bt->height) {
+        if (level + 1 == bt->head.height) {
             if (nd.n >= 1) return write_node(bt, block, nd);
             uint32_t old_root = block;
-            bt->root = nd.child[0];
-            --bt->height;
-            if (bt->height == 0) bt->first = bt->last = 0;
+            bt->head.root = nd.child[0];
+            --bt->head.height;
+            if (bt->head.height == 0) bt->head.first = bt->head.last = 0;
             return bflpush(bt->bf, &old_root);
         }
         if (nd.n >= minimum) return write_node(bt, block, nd);
@@ -627,23 +634,23 @@ int delete_upwards(BTREE* bt) {
 
 // The sizes must make a node block; checked before the cache is set up.
 bool header_sizes_sound(const BTREE* bt) {
-    if (bt->order < 3 || bt->key_size == 0) return false;
-    if (bt_node_size(bt->order, bt->key_size) > UINT16_MAX) return false;
-    return parts_valid(static_cast<int>(bt->parts.size()), bt->parts.data(), bt->key_size);
+    if (bt->head.order < 3 || bt->head.key_size == 0) return false;
+    if (bt_node_size(bt->head.order, bt->head.key_size) > UINT16_MAX) return false;
+    return parts_valid(static_cast<int>(bt->parts.size()), bt->parts.data(), bt->head.key_size);
 }
 
 // Root, leaves and height must fit the blocks the file holds; checked once
 // the block size is the node size.
 bool header_tree_sound(const BTREE* bt) {
     uint32_t end = b_endblock(bt->bf);
-    if ((bt->root == 0) != (bt->height == 0)) return false;
-    if (bt->root == 0) return bt->first == 0 && bt->last == 0 && bt->keys == 0;
-    if (bt->height > kMaxHeight || bt->height >= end) return false;
-    return bt->root < end && bt->first < end && bt->last < end && bt->first && bt->last;
+    if ((bt->head.root == 0) != (bt->head.height == 0)) return false;
+    if (bt->head.root == 0) return bt->head.first == 0 && bt->head.last == 0 && bt->head.keys == 0;
+    if (bt->head.height > kMaxHeight || bt->head.height >= end) return false;
+    return bt->head.root < end && bt->head.first < end && bt->head.last < end && bt->head.first && bt->head.last;
 }
 
 int size_work(BTREE* bt) {
-    std::size_t node_size = bt_node_size(bt->order, bt->key_size);
+    std::size_t node_size = bt_node_size(bt->head.order, bt->head.key_size);
     if (bt->sized) {
         if (bt->io.size() != node_size) return fail(BERR_BLOCK);
         return 0;
@@ -651,8 +658,8 @@ int size_work(BTREE* bt) {
     try {
         for (Node* nd : {&bt->cur, &bt->node, &bt->parent, &bt->next_sib, &bt->prev_sib, &bt->fresh})
             size_node(bt, *nd);
-        bt->seq.keys.assign((2u * bt->order + 1u) * ks(bt), 0);
-        bt->seq.child.assign(2u * bt->order + 2u, 0);
+        bt->seq.keys.assign((2u * bt->head.order + 1u) * ks(bt), 0);
+        bt->seq.child.assign(2u * bt->head.order + 2u, 0);
         bt->io.assign(node_size, 0);
         bt->carry.assign(ks(bt), 0);
         bt->separator.assign(ks(bt), 0);
@@ -669,7 +676,7 @@ int lock_level(BTREE* bt, int level) {
     if (lockb(bt->bf, level, 0, 0) != 0) return -1;
     if (!(bt->flags & kLocked)) {
         if (read_header(bt) != 0) return -1;
-        if (bt->header_flags & kUpdating) return fail(BTERR_DAMAGED);
+        if (bt->head.flags & kUpdating) return fail(BTERR_DAMAGED);
         if (!header_sizes_sound(bt)) return fail(BERR_BLOCK);
         if (size_work(bt) != 0) return -1;
         if (!header_tree_sound(bt)) return fail(BERR_BLOCK);
@@ -703,7 +710,7 @@ int bt_compare_keys(int part_count, const BTKEYPART* parts, const void* a, const
 }
 
 uint16_t bt_keysize(const BTREE* bt) {
-    return bt->key_size;
+    return bt->head.key_size;
 }
 
 int btcreate(const char* name, uint16_t order, uint16_t key_size, int part_count, const BTKEYPART* parts) {
@@ -712,9 +719,11 @@ int btcreate(const char* name, uint16_t order, uint16_t key_size, int part_count
         return fail(EINVAL);
     BFILE* bf = bopen(name, "c", kIndexHeaderSize, 1, 0);
     if (!bf) return -1;
-    unsigned char raw[kIndexHeaderSize] = {};
-    store_le::put16(raw + 4, order);
-    store_le::put16(raw + 6, key_size);
+    IndexFileHeader head;
+    head.order = order;
+    head.key_size = key_size;
+    unsigned char raw[kIndexHeaderSize];
+    head.encode(raw);
     int rc = bputh(bf, raw);
     int err = errno;
     if (bclose(bf) != 0 && rc == 0) return -1;
@@ -802,14 +811,14 @@ int btinsert(BTREE* bt, const void* key) {
     if (mark_updating(bt, true) != 0) return abandon_update(bt);
     bool cursor_set = false;
     int rc = 0;
-    if (bt->root == 0) {
+    if (bt->head.root == 0) {
         rc = grow(bt, bt->carry.data(), 0);
         cursor_set = true;
     } else {
         rc = insert_upwards(bt, &cursor_set);
     }
     if (rc != 0) return abandon_update(bt);
-    ++bt->keys;
+    ++bt->head.keys;
     if (mark_updating(bt, false) != 0) return abandon_update(bt);
     if (!cursor_set && search_root(bt, static_cast<const unsigned char*>(key)) < 0) return -1;
     return 0;
@@ -830,7 +839,7 @@ int btdelete(BTREE* bt, const void* key) {
     if (read_node(bt, bt->path[0].block, bt->node) != 0) return abandon_update(bt);
     node_remove(bt, bt->node, index);
     if (delete_upwards(bt) != 0) return abandon_update(bt);
-    --bt->keys;
+    --bt->head.keys;
     if (mark_updating(bt, false) != 0) return abandon_update(bt);
     return 0;
 }
@@ -838,8 +847,8 @@ int btdelete(BTREE* bt, const void* key) {
 int btfirst(BTREE* bt) {
     if (!locked(bt, false)) return -1;
     clear_cursor(bt);
-    if (bt->root == 0) return fail(BTERR_NOTFOUND);
-    if (cursor_to_leaf(bt, bt->first, 1) != 0) return -1;
+    if (bt->head.root == 0) return fail(BTERR_NOTFOUND);
+    if (cursor_to_leaf(bt, bt->head.first, 1) != 0) return -1;
     if (bt->cur.n == 0) {
         clear_cursor(bt);
         return fail(BTERR_NOTFOUND);
@@ -855,7 +864,7 @@ int btnext(BTREE* bt) {
         return 0;
     }
     uint32_t next = bt->cur.next;
-    if (bt->cur_block == bt->last || next == 0) {
+    if (bt->cur_block == bt->head.last || next == 0) {
         clear_cursor(bt);
         return 0;
     }

@@ -34,6 +34,27 @@ constexpr uint16_t kIndexHeaderSize = 30;
 constexpr int kIndexBuffers = 12;
 constexpr uint16_t kBtDescending = 2;
 
+// The index file's header (layout above), shared by the index, the checker
+// and repair.  The free-list head belongs to the block file under the
+// nodes: the index reads it but never writes it.
+struct IndexFileHeader {
+    static constexpr uint16_t kUpdating = 1;  // flags: an insertion or deletion in progress
+
+    uint32_t free_head = 0;
+    uint16_t order = 0;
+    uint16_t key_size = 0;
+    uint16_t flags = 0;
+    uint32_t root = 0;
+    uint32_t first = 0;  // first and last leaf
+    uint32_t last = 0;
+    uint32_t keys = 0;
+    uint32_t height = 0;
+
+    // From and to the kIndexHeaderSize bytes at the start of the file.
+    static IndexFileHeader decode(const unsigned char* raw);
+    void encode(unsigned char* raw) const;
+};
+
 int btcreate(const char* name, uint16_t order, uint16_t key_size, int part_count, const BTKEYPART* parts);
 BTREE* btopen(const char* name, const char* mode, int part_count, const BTKEYPART* parts);
 int btclose(BTREE* bt);

@@ -21,28 +21,57 @@
 
 #include "store/btree.h"
 #include "store/file_window.h"
+#include "store/record_file.h"
 #include "store/record_store.h"
 
+// One thing a check found: what, in which file, where in it.  The line a
+// reader sees is made from it only when it is printed.
+struct Finding {
+    enum class What {
+        note,         // what the file holds, for the reader: no fault
+        unopenable,   // the file cannot be opened
+        too_large,    // more than a check looks into
+        unreadable,   // a read failed
+        header,       // the header is impossible or does not fit the store
+        interrupted,  // the update flag is set: an insertion or deletion was cut short
+        structure,    // the record list, the tree, the free list or the blocks do not hold
+        keys,         // the index and the records disagree
+        field_table,  // the store's field table is not valid
+    };
+    What what = What::note;
+    std::string file;    // the file's name, without its folder
+    uint32_t where = 0;  // the block, node or record concerned; 0 = the file as a whole
+    std::string detail;  // what was found, in words
+
+    bool is_problem() const { return what != What::note; }
+    std::string text() const { return file + ": " + detail; }
+};
+
 struct CheckReport {
-    std::vector<std::string> problems;
-    std::vector<std::string> notes;  // what was found, for the reader
-    bool ok() const { return problems.empty(); }
+    std::vector<Finding> findings;  // in the order found
+
+    bool ok() const { return problem_count() == 0; }
+    std::size_t problem_count() const;
+    // Whether no problem concerns the file at `path`.
+    bool sound(const std::string& path) const;
+    // The lines of the problems and of the notes, as printed.
+    std::vector<std::string> problems() const { return lines(true); }
+    std::vector<std::string> notes() const { return lines(false); }
+
+private:
+    std::vector<std::string> lines(bool problems) const;
 };
 
 // Files with more blocks than this are not checked (nor repaired).
 constexpr uint32_t kMaxCheckBlocks = uint32_t{1} << 25;
 
-// A record file as read from disk.
-struct RecordImage {
+// A record file as read from disk: its header, then what the walk found.
+struct RecordImage : RecordFileHeader {
     bool readable = false;  // header sound enough to look at the records
     // The error number when the file could not be opened, read, or was too
     // large to check (EFBIG); 0 when every byte was looked at.
     int read_error = 0;
     uint64_t size = 0;      // bytes in the file
-    uint32_t free_head = 0;
-    uint16_t record_size = 0;
-    uint16_t flags = 0;
-    uint32_t first = 0, last = 0, count = 0;
     uint32_t blocks = 0;               // whole blocks in the file
     std::vector<uint32_t> order;       // record positions in list order (the sound part)
     std::shared_ptr<FileWindow> file;  // the file, read through a window
@@ -53,11 +82,9 @@ struct RecordImage {
     const unsigned char* record(uint32_t position) const { return block(position) + 8; }
 };
 
-// An index file as read from disk.
-struct IndexImage {
+// An index file as read from disk: its header, then what the walk found.
+struct IndexImage : IndexFileHeader {
     bool readable = false;
-    uint16_t order = 0, key_size = 0, flags = 0;
-    uint32_t root = 0, first = 0, last = 0, keys = 0, height = 0;
     uint32_t blocks = 0;
     uint32_t nodes = 0;                     // nodes reached from the root
     std::vector<unsigned char> leaf_keys;   // keys in leaf-chain order, key_size bytes each

@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "store/endian.h"
+#include "bytes/little_endian.h"
 
 namespace {
 
-using store_le::get16;
-using store_le::get32;
-using store_le::get64;
+using le::get16;
+using le::get32;
+using le::get64;
 
 template <class T>
 int order(T a, T b) {

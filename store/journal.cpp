@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "bytes/little_endian.h"
 #include "store/block_file.h"
 #include "store/errors.h"
 #include "store/file_io.h"
@@ -38,14 +39,6 @@ uint64_t fnv1a(const unsigned char* data, std::size_t length, uint64_t h = kFnvB
     return h;
 }
 
-void put_le(Bytes& out, uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
-}
-
-void set_le(Bytes& out, std::size_t at, uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
-}
-
 // Reads little-endian numbers and byte runs off a journal, failing softly
 // past its end.
 struct Reader {
@@ -53,15 +46,17 @@ struct Reader {
     std::size_t at = 0;
     bool ok = true;
 
-    uint64_t number(int bytes) {
-        if (in.size() - at < static_cast<std::size_t>(bytes)) {
-            ok = false;
-            return 0;
-        }
-        uint64_t v = 0;
-        for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(in[at + static_cast<std::size_t>(i)]) << (8 * i);
-        at += static_cast<std::size_t>(bytes);
-        return v;
+    uint16_t u16() {
+        const unsigned char* p = take(2);
+        return p ? le::get16(p) : 0;
+    }
+    uint32_t u32() {
+        const unsigned char* p = take(4);
+        return p ? le::get32(p) : 0;
+    }
+    uint64_t u64() {
+        const unsigned char* p = take(8);
+        return p ? le::get64(p) : 0;
     }
     const unsigned char* take(uint64_t length) {
         if (in.size() - at < length) {
@@ -119,18 +114,18 @@ std::vector<Range> touched(const BRanges& changes, off_t limit) {
 int put_entry(BFILE* bf, const BCapture& view, Bytes& out) {
     const std::string name = base_of(view.name);
     const std::vector<Range> ranges = touched(*view.changes, view.disk_size);
-    put_le(out, name.size(), 2);
+    le::append16(out, static_cast<uint16_t>(name.size()));
     out.insert(out.end(), name.begin(), name.end());
-    put_le(out, static_cast<uint64_t>(view.disk_size), 8);
-    put_le(out, static_cast<uint64_t>(view.size), 8);
+    le::append64(out, static_cast<uint64_t>(view.disk_size));
+    le::append64(out, static_cast<uint64_t>(view.size));
     const std::size_t digest_at = out.size();
-    put_le(out, 0, 8);
-    put_le(out, ranges.size(), 4);
+    le::append64(out, 0);
+    le::append32(out, static_cast<uint32_t>(ranges.size()));
     uint64_t digest = kFnvBasis;
     for (const Range& r : ranges) {
         const std::size_t length = static_cast<std::size_t>(r.to - r.from);
-        put_le(out, static_cast<uint64_t>(r.from), 8);
-        put_le(out, length, 4);
+        le::append64(out, static_cast<uint64_t>(r.from));
+        le::append32(out, static_cast<uint32_t>(length));
         Bytes bytes(length);
         if (b_old_bytes(bf, r.from, length, bytes.data()) != 0) return -1;
         out.insert(out.end(), bytes.begin(), bytes.end());
@@ -142,15 +137,15 @@ int put_entry(BFILE* bf, const BCapture& view, Bytes& out) {
         b_lay_over(*view.changes, view.disk_size, grown.data(), grown.size());
         digest = fnv1a(grown.data(), grown.size(), digest);
     }
-    set_le(out, digest_at, digest, 8);
+    le::put64(&out[digest_at], digest);
     return 0;
 }
 
 // The journal's bytes for the files that changed; `any` false when none did.
 int build_journal(const std::vector<BFILE*>& files, Bytes& out, bool* any) {
     out.assign(kMagic, kMagic + sizeof kMagic);
-    put_le(out, 0, 4);  // length
-    put_le(out, 0, 4);  // file count
+    le::append32(out, 0);  // length
+    le::append32(out, 0);  // file count
     uint32_t count = 0;
     for (BFILE* bf : files) {
         BCapture view{};
@@ -159,9 +154,9 @@ int build_journal(const std::vector<BFILE*>& files, Bytes& out, bool* any) {
         if (put_entry(bf, view, out) != 0) return -1;
         ++count;
     }
-    set_le(out, sizeof kMagic, out.size() + kChecksumSize, 4);
-    set_le(out, sizeof kMagic + 4, count, 4);
-    put_le(out, fnv1a(out.data(), out.size()), 8);
+    le::put32(&out[sizeof kMagic], static_cast<uint32_t>(out.size() + kChecksumSize));
+    le::put32(&out[sizeof kMagic + 4], count);
+    le::append64(out, fnv1a(out.data(), out.size()));
     *any = count > 0;
     return 0;
 }
@@ -251,32 +246,32 @@ bool whole(const Bytes& bytes) {
     if (bytes.size() < kHeaderSize + kChecksumSize) return false;
     if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
     Reader r{bytes, sizeof kMagic};
-    const uint64_t length = r.number(4);
+    const uint64_t length = r.u32();
     if (length < kHeaderSize + kChecksumSize || length > bytes.size()) return false;
     const std::size_t body = static_cast<std::size_t>(length) - kChecksumSize;
     r.at = body;
-    return r.number(8) == fnv1a(bytes.data(), body);
+    return r.u64() == fnv1a(bytes.data(), body);
 }
 
 // The entries of a whole journal; false when they do not read back (names
 // only of files in the journal's own folder).
 bool parse(const Bytes& bytes, std::vector<Entry>& entries) {
     Reader r{bytes, sizeof kMagic + 4};
-    const uint32_t files = static_cast<uint32_t>(r.number(4));
+    const uint32_t files = static_cast<uint32_t>(r.u32());
     for (uint32_t i = 0; r.ok && i < files; ++i) {
         Entry e;
-        const uint16_t name_length = static_cast<uint16_t>(r.number(2));
+        const uint16_t name_length = static_cast<uint16_t>(r.u16());
         const unsigned char* name = r.take(name_length);
         if (!r.ok || name_length == 0) return false;
         e.name.assign(reinterpret_cast<const char*>(name), name_length);
         if (e.name.find('/') != std::string::npos || e.name == "." || e.name == "..") return false;
-        e.old_size = r.number(8);
-        e.new_size = r.number(8);
-        e.new_digest = r.number(8);
-        const uint32_t ranges = static_cast<uint32_t>(r.number(4));
+        e.old_size = r.u64();
+        e.new_size = r.u64();
+        e.new_digest = r.u64();
+        const uint32_t ranges = static_cast<uint32_t>(r.u32());
         for (uint32_t k = 0; r.ok && k < ranges; ++k) {
-            const off_t from = static_cast<off_t>(r.number(8));
-            const uint32_t length = static_cast<uint32_t>(r.number(4));
+            const off_t from = static_cast<off_t>(r.u64());
+            const uint32_t length = static_cast<uint32_t>(r.u32());
             e.old.push_back(r.take(length));
             e.ranges.push_back({from, from + static_cast<off_t>(length)});
         }

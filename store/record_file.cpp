@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "bytes/little_endian.h"
 #include "store/block_file.h"
-#include "store/endian.h"
 #include "store/errors.h"
 #include "store/slots.h"
 
@@ -17,17 +17,32 @@ constexpr int kWrite = 2;
 constexpr int kLocked = 8;
 constexpr int kWriteLocked = 16;
 
-constexpr uint16_t kUpdating = 1;
+constexpr uint16_t kUpdating = RecordFileHeader::kUpdating;
 
 }  // namespace
 
+RecordFileHeader RecordFileHeader::decode(const unsigned char* raw) {
+    RecordFileHeader h;
+    h.free_head = le::get32(raw);
+    h.record_size = le::get16(raw + 4);
+    h.flags = le::get16(raw + kFlagsAt);
+    h.first = le::get32(raw + 8);
+    h.last = le::get32(raw + 12);
+    h.count = le::get32(raw + 16);
+    return h;
+}
+
+void RecordFileHeader::encode(unsigned char* raw) const {
+    le::put32(raw, free_head);
+    le::put16(raw + 4, record_size);
+    le::put16(raw + kFlagsAt, flags);
+    le::put32(raw + 8, first);
+    le::put32(raw + 12, last);
+    le::put32(raw + 16, count);
+}
+
 struct LSFILE {
-    // The header as last read or written (its free-list head belongs to the block file).
-    uint16_t record_size = 0;
-    uint16_t header_flags = 0;
-    uint32_t first = 0;
-    uint32_t last = 0;
-    uint32_t count = 0;
+    RecordFileHeader head;  // as last read or written
 
     BFILE* bf = nullptr;
     int flags = 0;  // 0 = free slot
@@ -71,15 +86,15 @@ bool locked(const LSFILE* ls, bool write) {
 }
 
 std::size_t block_size(const LSFILE* ls) {
-    return static_cast<std::size_t>(ls->record_size) + 8;
+    return static_cast<std::size_t>(ls->head.record_size) + 8;
 }
 
 uint32_t cur_next(const LSFILE* ls) {
-    return store_le::get32(ls->block);
+    return le::get32(ls->block);
 }
 
 uint32_t cur_prev(const LSFILE* ls) {
-    return store_le::get32(ls->block + 4);
+    return le::get32(ls->block + 4);
 }
 
 void clear_cursor(LSFILE* ls) {
@@ -87,26 +102,20 @@ void clear_cursor(LSFILE* ls) {
     if (ls->block) std::memset(ls->block, 0, block_size(ls));
 }
 
-// Header bytes 4 to 19 from the handle to the block file.
+// Header bytes 4 to 19 from the handle to the block file (the free-list
+// head before them is the block file's).
 int put_header(LSFILE* ls) {
-    unsigned char raw[16];
-    store_le::put16(raw, ls->record_size);
-    store_le::put16(raw + 2, ls->header_flags);
-    store_le::put32(raw + 4, ls->first);
-    store_le::put32(raw + 8, ls->last);
-    store_le::put32(raw + 12, ls->count);
-    return bputhf(ls->bf, 4, raw, sizeof raw);
+    constexpr std::size_t kOwn = 4;
+    unsigned char raw[kRecordHeaderSize];
+    ls->head.encode(raw);
+    return bputhf(ls->bf, kOwn, raw + kOwn, sizeof raw - kOwn);
 }
 
 int read_header(LSFILE* ls) {
     unsigned char raw[kRecordHeaderSize];
     b_drop_header(ls->bf);
     if (bgethf(ls->bf, 0, raw, sizeof raw) != 0) return -1;
-    ls->record_size = store_le::get16(raw + 4);
-    ls->header_flags = store_le::get16(raw + 6);
-    ls->first = store_le::get32(raw + 8);
-    ls->last = store_le::get32(raw + 12);
-    ls->count = store_le::get32(raw + 16);
+    ls->head = RecordFileHeader::decode(raw);
     return 0;
 }
 
@@ -128,7 +137,7 @@ int mark_updating(LSFILE* ls, bool on) {
         ls->clear_pending = false;
         return 0;
     }
-    ls->header_flags |= kUpdating;
+    ls->head.flags |= kUpdating;
     if (put_header(ls) != 0) return -1;
     return bbarrier(ls->bf);
 }
@@ -139,10 +148,10 @@ int settle(LSFILE* ls) {
     if (!ls->clear_pending) return 0;
     ls->clear_pending = false;
     if (bdurable(ls->bf) != 0) return -1;
-    ls->header_flags &= static_cast<uint16_t>(~kUpdating);
+    ls->head.flags &= static_cast<uint16_t>(~kUpdating);
     if (put_header(ls) == 0 && bsync(ls->bf) == 0) return 0;
     const int err = errno;
-    ls->header_flags |= kUpdating;
+    ls->head.flags |= kUpdating;
     put_header(ls);
     errno = err;
     return -1;
@@ -152,7 +161,7 @@ int settle(LSFILE* ls) {
 int abandon_update(LSFILE* ls) {
     int err = errno;
     ls->clear_pending = false;
-    ls->header_flags |= kUpdating;
+    ls->head.flags |= kUpdating;
     put_header(ls);
     clear_cursor(ls);
     errno = err;
@@ -176,19 +185,19 @@ int read_current(LSFILE* ls, uint32_t position) {
 
 int put_link(LSFILE* ls, uint32_t position, std::size_t offset, uint32_t value) {
     unsigned char raw[4];
-    store_le::put32(raw, value);
+    le::put32(raw, value);
     return bputbf(ls->bf, position, offset, raw, 4);
 }
 
 // First lock after opening: the record buffer and the block cache.
 int set_up_buffers(LSFILE* ls) {
     if (ls->block) {
-        if (ls->block_record_size != ls->record_size) return fail(BERR_BLOCK);
+        if (ls->block_record_size != ls->head.record_size) return fail(BERR_BLOCK);
         return 0;
     }
     ls->block = new (std::nothrow) unsigned char[block_size(ls)]();
     if (!ls->block) return fail(ENOMEM);
-    ls->block_record_size = ls->record_size;
+    ls->block_record_size = ls->head.record_size;
     return bsetvbuf(ls->bf, nullptr, static_cast<uint16_t>(block_size(ls)), kRecordBuffers);
 }
 
@@ -198,9 +207,9 @@ int lock_level(LSFILE* ls, int level) {
     if (lockb(ls->bf, level, 0, 0) != 0) return -1;
     if (!(ls->flags & kLocked)) {
         if (read_header(ls) != 0) return -1;
-        if (ls->header_flags & kUpdating) return fail(LSERR_DAMAGED);
+        if (ls->head.flags & kUpdating) return fail(LSERR_DAMAGED);
         // A record size the block file cannot hold is a damaged header.
-        if (ls->record_size < 4 || block_size(ls) > UINT16_MAX) return fail(BERR_BLOCK);
+        if (ls->head.record_size < 4 || block_size(ls) > UINT16_MAX) return fail(BERR_BLOCK);
         if (set_up_buffers(ls) != 0) return -1;
     }
     ls->flags &= ~(kLocked | kWriteLocked);
@@ -214,8 +223,10 @@ int lscreate(const char* name, uint16_t record_size) {
     if (!name || record_size < 4 || record_size > UINT16_MAX - 8) return fail(EINVAL);
     BFILE* bf = bopen(name, "c", kRecordHeaderSize, 1, 0);
     if (!bf) return -1;
-    unsigned char raw[kRecordHeaderSize] = {};
-    store_le::put16(raw + 4, record_size);
+    RecordFileHeader head;
+    head.record_size = record_size;
+    unsigned char raw[kRecordHeaderSize];
+    head.encode(raw);
     int rc = bputh(bf, raw);
     int err = errno;
     if (bclose(bf) != 0 && rc == 0) return -1;
@@ -293,27 +304,27 @@ int lsinsert(LSFILE* ls, const void* record) {
     if (!locked(ls, true)) return -1;
     if (!record) return fail(EINVAL);
     uint32_t prev = ls->cursor;
-    uint32_t next = ls->cursor ? cur_next(ls) : ls->first;
-    store_le::put32(ls->block, next);
-    store_le::put32(ls->block + 4, prev);
-    std::memcpy(ls->block + 8, record, ls->record_size);
+    uint32_t next = ls->cursor ? cur_next(ls) : ls->head.first;
+    le::put32(ls->block, next);
+    le::put32(ls->block + 4, prev);
+    std::memcpy(ls->block + 8, record, ls->head.record_size);
     if (mark_updating(ls, true) != 0) return abandon_update(ls);
     uint32_t position = 0;
     if (bflpop(ls->bf, &position) != 0) return abandon_update(ls);
     ls->cursor = position;
     bool ok = bputb(ls->bf, position, ls->block) == 0;
-    ++ls->count;
+    ++ls->head.count;
     if (ok) {
         if (next)
             ok = put_link(ls, next, 4, position) == 0;
         else
-            ls->last = position;
+            ls->head.last = position;
     }
     if (ok) {
         if (prev)
             ok = put_link(ls, prev, 0, position) == 0;
         else
-            ls->first = position;
+            ls->head.first = position;
     }
     if (ok && mark_updating(ls, false) == 0) return 0;
     int err = errno;
@@ -333,15 +344,15 @@ int lsdelcur(LSFILE* ls) {
     if (next)
         ok = put_link(ls, next, 4, prev) == 0;
     else
-        ls->last = prev;
+        ls->head.last = prev;
     if (ok) {
         if (prev)
             ok = put_link(ls, prev, 0, next) == 0;
         else
-            ls->first = next;
+            ls->head.first = next;
     }
     if (ok) {
-        --ls->count;
+        --ls->head.count;
         ok = bflpush(ls->bf, &position) == 0;
     }
     if (!ok || mark_updating(ls, false) != 0) return abandon_update(ls);
@@ -350,12 +361,12 @@ int lsdelcur(LSFILE* ls) {
 
 int lsnext(LSFILE* ls) {
     if (!locked(ls, false)) return -1;
-    return read_current(ls, ls->cursor ? cur_next(ls) : ls->first);
+    return read_current(ls, ls->cursor ? cur_next(ls) : ls->head.first);
 }
 
 int lsprev(LSFILE* ls) {
     if (!locked(ls, false)) return -1;
-    return read_current(ls, ls->cursor ? cur_prev(ls) : ls->last);
+    return read_current(ls, ls->cursor ? cur_prev(ls) : ls->head.last);
 }
 
 int lssetcur(LSFILE* ls, const uint32_t* position) {
@@ -371,20 +382,20 @@ int lsgetcur(LSFILE* ls, uint32_t* position) {
 }
 
 int lsgetr(LSFILE* ls, void* buf) {
-    return lsgetrf(ls, 0, buf, ls && usable(ls) ? ls->record_size : 0);
+    return lsgetrf(ls, 0, buf, ls && usable(ls) ? ls->head.record_size : 0);
 }
 
 int lsgetrf(LSFILE* ls, std::size_t offset, void* buf, std::size_t length) {
     if (!locked(ls, false)) return -1;
     if (!buf) return fail(EINVAL);
     if (ls->cursor == 0) return fail(LSERR_NOCUR);
-    if (offset > ls->record_size || length > ls->record_size - offset) return fail(LSERR_FIELD);
+    if (offset > ls->head.record_size || length > ls->head.record_size - offset) return fail(LSERR_FIELD);
     std::memcpy(buf, ls->block + 8 + offset, length);
     return 0;
 }
 
 uint32_t ls_count(const LSFILE* ls) {
-    return ls->count;
+    return ls->head.count;
 }
 
 BFILE* ls_bfile(const LSFILE* ls) {
@@ -392,5 +403,5 @@ BFILE* ls_bfile(const LSFILE* ls) {
 }
 
 uint16_t ls_recsize(const LSFILE* ls) {
-    return ls->record_size;
+    return ls->head.record_size;
 }

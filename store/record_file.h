@@ -18,6 +18,25 @@ struct LSFILE;
 constexpr uint16_t kRecordHeaderSize = 20;
 constexpr int kRecordBuffers = 10;
 
+// The record file's header (layout above), shared by the record file, the
+// checker and repair.  The free-list head belongs to the block file under
+// the records: the record file reads it but never writes it.
+struct RecordFileHeader {
+    static constexpr uint16_t kUpdating = 1;  // flags: an insertion or deletion in progress
+    static constexpr std::size_t kFlagsAt = 6;  // where the flags lie, to set them alone
+
+    uint32_t free_head = 0;
+    uint16_t record_size = 0;
+    uint16_t flags = 0;
+    uint32_t first = 0;
+    uint32_t last = 0;
+    uint32_t count = 0;
+
+    // From and to the kRecordHeaderSize bytes at the start of the file.
+    static RecordFileHeader decode(const unsigned char* raw);
+    void encode(unsigned char* raw) const;
+};
+
 int lscreate(const char* name, uint16_t record_size);
 LSFILE* lsopen(const char* name, const char* mode);  // "r" or "r+"
 int lsclose(LSFILE* ls);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "store/block_file.h"
 #include "store/btree.h"
-#include "store/endian.h"
 #include "store/file_io.h"
 #include "store/journal.h"
 #include "store/record_file.h"
@@ -100,7 +100,7 @@ bool keyed_field(const CBFILE* cb, int field) {
 unsigned char* build_key(CBFILE* cb, int field, const void* value, cbrpos_t position) {
     const CBFIELD& f = cb->fields[field];
     if (value) std::memcpy(cb->key.data(), value, f.length);
-    store_le::put32(cb->key.data() + f.length, position);
+    le::put32(cb->key.data() + f.length, position);
     return cb->key.data();
 }
 
@@ -118,7 +118,7 @@ int follow_index(CBFILE* cb, int field) {
         if (errno != BTERR_NOTFOUND) return -1;
         return lssetcur(cb->ls, nullptr) == 0 ? 0 : -1;
     }
-    cbrpos_t position = store_le::get32(cb->key.data() + f.length);
+    cbrpos_t position = le::get32(cb->key.data() + f.length);
     return lssetcur(cb->ls, &position) == 0 ? 1 : -1;
 }
 

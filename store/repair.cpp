@@ -8,10 +8,10 @@
 #include <map>
 #include <sstream>
 
+#include "bytes/little_endian.h"
 #include "store/block_file.h"
 #include "store/btree.h"
 #include "store/checker.h"
-#include "store/endian.h"
 #include "store/errors.h"
 #include "store/file_io.h"
 #include "store/journal.h"
@@ -19,11 +19,10 @@
 
 namespace {
 
-using store_le::get16;
-using store_le::get32;
-using store_le::put32;
+using le::get32;
+using le::put32;
 
-constexpr uint16_t kUpdating = 1;
+constexpr uint16_t kUpdating = RecordFileHeader::kUpdating;
 
 int fail(int err) {
     errno = err;
@@ -185,15 +184,9 @@ int rebuild_index(const std::string& path, const CBFIELD& f, const Survey& s, co
     return fail(rename_err);
 }
 
-int put_header(BFILE* bf, uint32_t free_head, uint16_t record_size, uint16_t flags, uint32_t first, uint32_t last,
-               uint32_t count) {
-    unsigned char raw[kRecordHeaderSize] = {};
-    put32(raw, free_head);
-    store_le::put16(raw + 4, record_size);
-    store_le::put16(raw + 6, flags);
-    put32(raw + 8, first);
-    put32(raw + 12, last);
-    put32(raw + 16, count);
+int put_header(BFILE* bf, const RecordFileHeader& head) {
+    unsigned char raw[kRecordHeaderSize];
+    head.encode(raw);
     return bputh(bf, raw);
 }
 
@@ -225,7 +218,8 @@ int relink_records(BFILE* bf, const Survey& s, const std::vector<uint32_t>& kept
     if (b_endblock(bf) > end + 1u && b_truncate(bf, end + 1u) != 0) return -1;
     if (bdurable(bf) != 0) return -1;
     const uint32_t first = kept.empty() ? 0 : kept.front(), last = kept.empty() ? 0 : kept.back();
-    if (put_header(bf, free_head, record_size, 0, first, last, static_cast<uint32_t>(kept.size())) != 0) return -1;
+    const RecordFileHeader head{free_head, record_size, 0, first, last, static_cast<uint32_t>(kept.size())};
+    if (put_header(bf, head) != 0) return -1;
     return bdurable(bf);
 }
 
@@ -236,11 +230,14 @@ int rewrite_store(const char* name, uint16_t record_size, int field_count, const
     // The flag first: until the end, the next open repairs again.
     int rc;
     if (s.image.size <= kRecordHeaderSize) {
-        rc = put_header(bf, 0, record_size, kUpdating, 0, 0, 0);
+        rc = put_header(bf, RecordFileHeader{0, record_size, kUpdating, 0, 0, 0});
     } else {
-        unsigned char flags[2];
-        store_le::put16(flags, static_cast<uint16_t>(s.image.flags | kUpdating));
-        rc = bputhf(bf, 6, flags, sizeof flags);
+        // The header as found, only its flags written, with the update flag set.
+        RecordFileHeader head = s.image;
+        head.flags = static_cast<uint16_t>(head.flags | kUpdating);
+        unsigned char raw[kRecordHeaderSize];
+        head.encode(raw);
+        rc = bputhf(bf, RecordFileHeader::kFlagsAt, raw + RecordFileHeader::kFlagsAt, sizeof head.flags);
         // A block cut short at the end of the file holds nothing that can be kept.
         if (rc == 0 && s.image.size > kRecordHeaderSize + uint64_t{s.blocks} * s.block) rc = b_truncate(bf, s.blocks + 1);
     }
@@ -284,23 +281,13 @@ int cbrepair(const char* name, uint16_t record_size, int field_count, const CBFI
     }
     const Survey survey(image, record_size);
 
-    // The record file is sound when the checker found nothing wrong with it
-    // (its problems are the ones named after it).
-    const std::string record_base = std::string(name).substr(std::string(name).find_last_of('/') + 1);
-    const bool records_sound =
-        image.readable && std::none_of(found.problems.begin(), found.problems.end(), [&](const std::string& p) {
-            return p.compare(0, record_base.size() + 1, record_base + ":") == 0;
-        });
+    // A file is sound when the checker found nothing wrong with it.
+    const bool records_sound = image.readable && found.sound(name);
     std::vector<IndexEvidence> sound;
     for (int i = 0; i < field_count; ++i) {
         const CBFIELD& f = fields[i];
         if (!(f.flags & CB_KEYED) || i >= static_cast<int>(indexes.size()) || !indexes[i].readable) continue;
-        std::string base = index_path_for(name, f.index_name);
-        base = base.substr(base.find_last_of('/') + 1);
-        const bool ok = std::none_of(found.problems.begin(), found.problems.end(), [&](const std::string& p) {
-            return p.compare(0, base.size() + 1, base + ":") == 0;
-        });
-        if (!ok) continue;
+        if (!found.sound(index_path_for(name, f.index_name))) continue;
         IndexEvidence ev{&f, {}};
         const IndexImage& ix = indexes[i];
         for (std::size_t k = 0; k < ix.leaf_key_count(); ++k) {

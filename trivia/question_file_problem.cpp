@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "bytes/little_endian.h"
 
 namespace trivia {
 
@@ -34,10 +35,9 @@ VolumeHeader read_header(const char* name) {
     if (f == nullptr) return h;
     h.read = std::fread(b, 1, sizeof b, f) == sizeof b;
     std::fclose(f);
-    h.record_count = static_cast<uint32_t>(b[4]) | static_cast<uint32_t>(b[5]) << 8 |
-                     static_cast<uint32_t>(b[6]) << 16 | static_cast<uint32_t>(b[7]) << 24;
-    h.header_length = static_cast<uint16_t>(b[8] | b[9] << 8);
-    h.record_length = static_cast<uint16_t>(b[10] | b[11] << 8);
+    h.record_count = le::get32(&b[4]);
+    h.header_length = le::get16(&b[8]);
+    h.record_length = le::get16(&b[10]);
     return h;
 }
 

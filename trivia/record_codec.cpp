@@ -3,32 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bytes/little_endian.h"
 #include "trivia/files/record_ranges.h"
 
 namespace trivia {
 
-// ---- bytes ------------------------------------------------------------------
-
-void put_le16(uint8_t* at, int16_t value) {
-    const auto u = static_cast<uint16_t>(value);
-    at[0] = static_cast<uint8_t>(u & 0xFF);
-    at[1] = static_cast<uint8_t>(u >> 8);
-}
-
-int16_t get_le16(const uint8_t* at) {
-    return static_cast<int16_t>(static_cast<uint16_t>(at[0] | (at[1] << 8)));
-}
-
-void put_le32(uint8_t* at, int32_t value) {
-    const auto u = static_cast<uint32_t>(value);
-    for (int k = 0; k < 4; ++k) at[k] = static_cast<uint8_t>((u >> (8 * k)) & 0xFF);
-}
-
-int32_t get_le32(const uint8_t* at) {
-    uint32_t u = 0;
-    for (int k = 3; k >= 0; --k) u = (u << 8) | at[k];
-    return static_cast<int32_t>(u);
-}
+// ---- texts ------------------------------------------------------------------
 
 void put_text(uint8_t* field, size_t width, const char* text) {
     std::memset(field, 0, width);
@@ -119,27 +99,27 @@ DefaultsRecord factory_defaults_record() {
 
 DefaultsRecord make_defaults_record(const GameState& gs, int16_t reserved) {
     DefaultsRecord rec{};
-    visit_defaults_words(gs, [&rec](size_t at, int16_t value) { put_le16(&rec[at], value); });
-    put_le16(&rec[kDefReserved], reserved);
-    put_le32(&rec[kDefMinScore], gs.gmin_score_hof);
+    visit_defaults_words(gs, [&rec](size_t at, int16_t value) { le::put_signed16(&rec[at], value); });
+    le::put_signed16(&rec[kDefReserved], reserved);
+    le::put_signed32(&rec[kDefMinScore], gs.gmin_score_hof);
     put_text(&rec[kDefName], kDefNameWidth, gs.player_name[1].name);
-    put_le16(&rec[kDefHandicap], gs.player_name[1].handicap);
-    put_le32(&rec[kDefStartPoints], gs.starting_points);
+    le::put_signed16(&rec[kDefHandicap], gs.player_name[1].handicap);
+    le::put_signed32(&rec[kDefStartPoints], gs.starting_points);
     return rec;
 }
 
 void load_defaults_record(const DefaultsRecord& rec, GameState& gs) {
-    visit_defaults_words(gs, [&rec](size_t at, int16_t& value) { value = get_le16(&rec[at]); });
-    gs.gmin_score_hof = get_le32(&rec[kDefMinScore]);
+    visit_defaults_words(gs, [&rec](size_t at, int16_t& value) { value = le::get_signed16(&rec[at]); });
+    gs.gmin_score_hof = le::get_signed32(&rec[kDefMinScore]);
     // The variable is 16 bits wide: only the low half of the stored value.
-    gs.starting_points = static_cast<int16_t>(get_le32(&rec[kDefStartPoints]) & 0xFFFF);
+    gs.starting_points = static_cast<int16_t>(le::get_signed32(&rec[kDefStartPoints]) & 0xFFFF);
     gs.num_of_players = 1;
 
     PlayerRecord& p = gs.player_name[1];
     char name[kDefNameWidth];
     copy_text(name, sizeof name, &rec[kDefName], kDefNameWidth);
     set_chars(p.name, trimmed(name));
-    p.handicap = get_le16(&rec[kDefHandicap]);
+    p.handicap = le::get_signed16(&rec[kDefHandicap]);
     gs.player_handicap1s = p.handicap;
     p.remaining = gs.numb_quest;
     p.bonus_left = gs.num_bonus;
@@ -151,24 +131,24 @@ void load_defaults_record(const DefaultsRecord& rec, GameState& gs) {
     p.num_missed = 0;
 }
 
-int16_t defaults_reserved_flag(const DefaultsRecord& rec) { return get_le16(&rec[kDefReserved]); }
+int16_t defaults_reserved_flag(const DefaultsRecord& rec) { return le::get_signed16(&rec[kDefReserved]); }
 
 // ---- colour record --------------------------------------------------------------
 
 ColourRecord make_colour_record(const ColourScheme& scheme) {
     ColourRecord rec{};
     const auto& order = colour_slot_order();
-    for (int k = 0; k < kColourSlotCount; ++k) put_le16(&rec[2 * k], scheme.tgcolor[order[k]]);
+    for (int k = 0; k < kColourSlotCount; ++k) le::put_signed16(&rec[2 * k], scheme.tgcolor[order[k]]);
     for (int b = 1; b <= kBorderSlotCount; ++b)
-        put_le16(&rec[2 * (kColourSlotCount + b - 1)], scheme.tgborder[b]);
+        le::put_signed16(&rec[2 * (kColourSlotCount + b - 1)], scheme.tgborder[b]);
     return rec;
 }
 
 void load_colour_record(const ColourRecord& rec, ColourScheme& scheme) {
     const auto& order = colour_slot_order();
-    for (int k = 0; k < kColourSlotCount; ++k) scheme.tgcolor[order[k]] = get_le16(&rec[2 * k]);
+    for (int k = 0; k < kColourSlotCount; ++k) scheme.tgcolor[order[k]] = le::get_signed16(&rec[2 * k]);
     for (int b = 1; b <= kBorderSlotCount; ++b)
-        scheme.tgborder[b] = get_le16(&rec[2 * (kColourSlotCount + b - 1)]);
+        scheme.tgborder[b] = le::get_signed16(&rec[2 * (kColourSlotCount + b - 1)]);
 }
 
 // ---- saved game -------------------------------------------------------------------
@@ -219,13 +199,13 @@ void set_saved_description(SavedGameRecord& rec, const char* text) {
 }
 
 void fill_saved_game(SavedGameRecord& rec, const GameState& gs, const QuestionRecord& qr) {
-    put_le16(&rec[kSgQuestionPos], qr.question_pointer);
-    put_le16(&rec[kSgPlayerUp], gs.player_up);
-    put_le16(&rec[kSgGameType], gs.game_type);
+    le::put_signed16(&rec[kSgQuestionPos], qr.question_pointer);
+    le::put_signed16(&rec[kSgPlayerUp], gs.player_up);
+    le::put_signed16(&rec[kSgGameType], gs.game_type);
     visit_parameters(gs, [&rec](size_t text_at, size_t width, const char* text, size_t value_at,
                                 int16_t value) {
         put_text(&rec[text_at], width, text);
-        put_le16(&rec[value_at], value);
+        le::put_signed16(&rec[value_at], value);
     });
     for (int k = 1; k <= kMaxPlayers; ++k) {
         const PlayerRecord& p = gs.player_name[k];
@@ -233,20 +213,20 @@ void fill_saved_game(SavedGameRecord& rec, const GameState& gs, const QuestionRe
         put_text(at + kSgPlayerName, kSgNameWidth, p.name);
         uint8_t* counter = at + kSgPlayerCounters;
         visit_counters(p, [&counter](int16_t value) {
-            put_le16(counter, value);
+            le::put_signed16(counter, value);
             counter += 2;
         });
-        put_le32(at + kSgPlayerScore, p.score);
+        le::put_signed32(at + kSgPlayerScore, p.score);
     }
-    for (int k = 0; k < kQuestionCount; ++k) put_le16(&rec[kSgOrder + 2 * k], qr.index[k]);
+    for (int k = 0; k < kQuestionCount; ++k) le::put_signed16(&rec[kSgOrder + 2 * k], qr.index[k]);
 }
 
 void load_saved_game(const SavedGameRecord& rec, GameState& gs, QuestionRecord& qr) {
-    gs.game_type = get_le16(&rec[kSgGameType]);
+    gs.game_type = le::get_signed16(&rec[kSgGameType]);
     visit_parameters(gs, [&rec](size_t text_at, size_t width, auto& text, size_t value_at,
                                 int16_t& value) {
         copy_text(text, sizeof text, &rec[text_at], width);
-        value = get_le16(&rec[value_at]);
+        value = le::get_signed16(&rec[value_at]);
     });
     for (int k = 1; k <= kMaxPlayers; ++k) {
         PlayerRecord& p = gs.player_name[k];
@@ -254,17 +234,17 @@ void load_saved_game(const SavedGameRecord& rec, GameState& gs, QuestionRecord& 
         copy_text(p.name, sizeof p.name, at + kSgPlayerName, kSgNameWidth);
         const uint8_t* counter = at + kSgPlayerCounters;
         visit_counters(p, [&counter](int16_t& value) {
-            value = get_le16(counter);
+            value = le::get_signed16(counter);
             counter += 2;
         });
-        p.score = get_le32(at + kSgPlayerScore);
+        p.score = le::get_signed32(at + kSgPlayerScore);
     }
-    for (int k = 0; k < kQuestionCount; ++k) qr.index[k] = get_le16(&rec[kSgOrder + 2 * k]);
+    for (int k = 0; k < kQuestionCount; ++k) qr.index[k] = le::get_signed16(&rec[kSgOrder + 2 * k]);
 }
 
-int16_t saved_question_position(const SavedGameRecord& rec) { return get_le16(&rec[kSgQuestionPos]); }
+int16_t saved_question_position(const SavedGameRecord& rec) { return le::get_signed16(&rec[kSgQuestionPos]); }
 
-int16_t saved_player_up(const SavedGameRecord& rec) { return get_le16(&rec[kSgPlayerUp]); }
+int16_t saved_player_up(const SavedGameRecord& rec) { return le::get_signed16(&rec[kSgPlayerUp]); }
 
 bool saved_game_playable(const SavedGameRecord& rec) { return saved_game_problems(rec.data()).empty(); }
 
@@ -272,7 +252,7 @@ bool saved_game_fits_volume(const SavedGameRecord& rec, int volume_count) {
     const int16_t position = saved_question_position(rec);
     if (position < 0 || position > volume_count) return false;
     for (int k = 0; k < volume_count && k < kQuestionCount; ++k) {
-        const int16_t entry = get_le16(&rec[kSgOrder + 2 * k]);
+        const int16_t entry = le::get_signed16(&rec[kSgOrder + 2 * k]);
         if (entry < 0 || entry >= volume_count) return false;
     }
     return true;
@@ -330,11 +310,11 @@ std::string hof_slot(const HallOfFameRecord& rec) { return get_text(&rec[kHofSlo
 
 std::string hof_name(const HallOfFameRecord& rec) { return get_text(&rec[kHofName], kHofNameWidth); }
 
-int32_t hof_score(const HallOfFameRecord& rec) { return get_le32(&rec[kHofScore]); }
+int32_t hof_score(const HallOfFameRecord& rec) { return le::get_signed32(&rec[kHofScore]); }
 
 void set_hof_entry(HallOfFameRecord& rec, const char* name, int32_t score) {
     put_text(&rec[kHofName], kHofNameWidth, name);
-    put_le32(&rec[kHofScore], score);
+    le::put_signed32(&rec[kHofScore], score);
 }
 
 HallOfFameRecord seed_hall_of_fame(int i) {

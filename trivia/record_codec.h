@@ -3,9 +3,9 @@
 // game and the hall-of-fame entry.
 //
 // A record is a plain array of bytes.  Integers are written little-endian,
-// one byte at a time, and texts are zero-terminated inside their field, so
-// the files read the same on every machine whatever the layout of the
-// structures in memory.
+// one byte at a time (bytes/little_endian.h), and texts are zero-terminated
+// inside their field, so the files read the same on every machine whatever
+// the layout of the structures in memory.
 #pragma once
 
 #include <array>
@@ -19,11 +19,7 @@
 
 namespace trivia {
 
-// ---- bytes ------------------------------------------------------------------
-void put_le16(uint8_t* at, int16_t value);
-int16_t get_le16(const uint8_t* at);
-void put_le32(uint8_t* at, int32_t value);
-int32_t get_le32(const uint8_t* at);
+// ---- texts ------------------------------------------------------------------
 // Writes `text` into a field of `width` bytes: at most width - 1 characters,
 // the rest zero.
 void put_text(uint8_t* field, size_t width, const char* text);

@@ -7,6 +7,7 @@
 
 #include <cctype>
 
+#include "bytes/little_endian.h"
 #include "store/own_file.h"
 
 namespace ui::helpfile {
@@ -20,19 +21,6 @@ bool same_ignoring_case(const std::string& a, const std::string& b) {
             std::toupper(static_cast<unsigned char>(b[i])))
             return false;
     return true;
-}
-
-void put_u16(std::vector<uint8_t>& out, unsigned value) {
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-    out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-}
-
-void put_u32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>((value >> shift) & 0xFF));
-}
-
-void put_u32_at(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>((value >> (8 * i)) & 0xFF);
 }
 
 void put_line(std::vector<uint8_t>& out, const std::string& line) {
@@ -85,10 +73,9 @@ bool Reader::read_first_line() {
 bool Reader::read_record(IndexRecord* record) {
     uint8_t bytes[kRecordBytes];
     if (std::fread(bytes, 1, kRecordBytes, file_) != static_cast<size_t>(kRecordBytes)) return false;
-    record->offset = static_cast<uint32_t>(bytes[32]) | static_cast<uint32_t>(bytes[33]) << 8 |
-                     static_cast<uint32_t>(bytes[34]) << 16 | static_cast<uint32_t>(bytes[35]) << 24;
+    record->offset = le::get32(&bytes[32]);
     if (record->offset == kEndOfIndex) return false;
-    record->category = bytes[0] | bytes[1] << 8;
+    record->category = le::get16(&bytes[0]);
     record->name.clear();
     for (int i = 2; i < 2 + kNameBytes && bytes[i] != 0; ++i) record->name.push_back(static_cast<char>(bytes[i]));
     return true;
@@ -127,19 +114,19 @@ std::vector<uint8_t> encode(const std::vector<Category>& categories) {
     put_line(out, "*I Tovrin Trivia Pro help file");
     std::vector<size_t> offset_at;
     for (const Category& c : categories) {
-        put_u16(out, static_cast<unsigned>(c.number));
+        le::append16(out, static_cast<uint16_t>(c.number));
         for (int i = 0; i < kNameBytes; ++i)
             out.push_back(i < static_cast<int>(c.name.size()) && i < kNameBytes - 1
                               ? static_cast<uint8_t>(c.name[static_cast<size_t>(i)])
                               : 0);
         offset_at.push_back(out.size());
-        put_u32(out, 0);  // filled in once the text's place is known
+        le::append32(out, 0);  // filled in once the text's place is known
     }
-    put_u16(out, 0);
+    le::append16(out, 0);
     out.insert(out.end(), kNameBytes, 0);
-    put_u32(out, kEndOfIndex);
+    le::append32(out, kEndOfIndex);
     for (size_t k = 0; k < categories.size(); ++k) {
-        put_u32_at(out, offset_at[k], static_cast<uint32_t>(out.size()));
+        le::put32(&out[offset_at[k]], static_cast<uint32_t>(out.size()));
         const auto& pages = categories[k].pages;
         for (size_t p = 0; p < pages.size(); ++p) {
             if (p > 0) put_line(out, "*P");

@@ -29,7 +29,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "store/endian.h"
+#include "bytes/little_endian.h"
 #include "store/file_io.h"
 #include "store/record_store.h"
 #include "trivia/files/layouts.h"
@@ -98,7 +98,7 @@ void store_task(int32_t score) {
     unsigned char r[kHallOfFameRecordSize];
     if (cbkeyfirst(cb, 2) != 0 || cbgetr(cb, r) != 0) die("cbkeyfirst");
     std::memcpy(r + 3, "Winner", 7);
-    store_le::put32(r + 29, static_cast<uint32_t>(score));
+    le::put32(r + 29, static_cast<uint32_t>(score));
     if (cbputr(cb, r) != 0) die("cbputr");
     if (cblock(cb, 0) != 0 || cbclose(cb) != 0) die("unlock and close");
 }
@@ -189,8 +189,8 @@ std::vector<int32_t> shuffled(int n, unsigned seed) {
 
 void grow_record(unsigned char* r, int32_t slot) {
     std::memset(r, 0, kGrowSize);
-    store_le::put32(r, static_cast<uint32_t>(slot));
-    store_le::put32(r + 4, static_cast<uint32_t>(slot % 1000));  // many equal scores
+    le::put32(r, static_cast<uint32_t>(slot));
+    le::put32(r + 4, static_cast<uint32_t>(slot % 1000));  // many equal scores
     std::snprintf(reinterpret_cast<char*>(r + 8), 32, "Player %d", slot);
 }
 
@@ -240,7 +240,7 @@ void BM_Grow_Search_Store(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         unsigned char key[4];
-        store_le::put32(key, static_cast<uint32_t>(order[i++ % order.size()]));
+        le::put32(key, static_cast<uint32_t>(order[i++ % order.size()]));
         if (cbkeysrch(cb, 0, key) != 1) die("cbkeysrch");
     }
     per_item(state, 1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "tests/customize/customize_fixture.h"
 #include "trivia/customize.h"
 #include "trivia/dialogs.h"
@@ -148,8 +149,8 @@ TEST_P(DefaultsEditorTest, StoresWhatWasTypedAndLoadsItAgain) {
     EXPECT_EQ("", persisttest::check_store("tgvf1.def"));
     const trivia::DefaultsRecord rec = stored_defaults();
     EXPECT_EQ(trivia::get_text(&rec[18], 27), c.player_name + std::string(25 - c.player_name.size(), ' '));
-    EXPECT_EQ(trivia::get_le32(&rec[14]), c.min_score);
-    EXPECT_EQ(trivia::get_le16(&rec[6]), 1);  // the reserved flag, carried over
+    EXPECT_EQ(le::get_signed32(&rec[14]), c.min_score);
+    EXPECT_EQ(le::get_signed16(&rec[6]), 1);  // the reserved flag, carried over
 }
 
 const std::vector<int> kCountHelps = {help::kQuestions, help::kBonus, help::kFreq};

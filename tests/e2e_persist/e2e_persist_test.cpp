@@ -49,7 +49,7 @@ protected:
         check_store(path(data_file), l->record_size, l->field_count, l->fields, report, &image);
         if (records) *records = image.order.size();
         std::string out;
-        for (const std::string& p : report.problems) out += p + "\n";
+        for (const std::string& p : report.problems()) out += p + "\n";
         return out;
     }
 

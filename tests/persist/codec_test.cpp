@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "bytes/little_endian.h"
 #include "tests/persist/persist_support.h"
 #include "trivia/record_codec.h"
 
@@ -25,16 +26,16 @@ TEST(RecordBytes, IntegersAreLittleEndianWhateverTheSign) {
     };
     for (const Case& c : cases) {
         uint8_t out[4] = {};
-        put_le32(out, c.value);
+        le::put_signed32(out, c.value);
         EXPECT_EQ(0, std::memcmp(out, c.bytes, 4)) << c.value;
-        EXPECT_EQ(c.value, get_le32(c.bytes));
+        EXPECT_EQ(c.value, le::get_signed32(c.bytes));
     }
     uint8_t two[2];
-    put_le16(two, -2);
+    le::put_signed16(two, -2);
     EXPECT_EQ(0xFE, two[0]);
     EXPECT_EQ(0xFF, two[1]);
-    EXPECT_EQ(-2, get_le16(two));
-    put_le16(two, 0x1234);
+    EXPECT_EQ(-2, le::get_signed16(two));
+    le::put_signed16(two, 0x1234);
     EXPECT_EQ(0x34, two[0]);
     EXPECT_EQ(0x12, two[1]);
 }
@@ -191,7 +192,7 @@ TEST(SavedGameRecord, OnlyPlayableRecordsAreAccepted) {
     };
     for (const Case& c : cases) {
         SavedGameRecord rec = seed_saved_game(1, kNumQuestions, order);
-        put_le16(&rec[c.offset], c.value);
+        le::put_signed16(&rec[c.offset], c.value);
         EXPECT_EQ(c.playable, saved_game_playable(rec)) << c.what;
     }
 }
@@ -200,11 +201,11 @@ TEST(SavedGameRecord, OnlyPlayableRecordsAreAccepted) {
 
 TEST(DefaultsRecord, FactoryRecordLoadsTheFactoryGame) {
     const DefaultsRecord rec = factory_defaults_record();
-    EXPECT_EQ(2, get_le16(&rec[0]));
+    EXPECT_EQ(2, le::get_signed16(&rec[0]));
     EXPECT_EQ(1, defaults_reserved_flag(rec));
     EXPECT_EQ("Player #1", get_text(&rec[18], 27));
-    EXPECT_EQ(100, get_le16(&rec[47]));
-    EXPECT_EQ(0, get_le32(&rec[55]));
+    EXPECT_EQ(100, le::get_signed16(&rec[47]));
+    EXPECT_EQ(0, le::get_signed32(&rec[55]));
 
     GameState gs;
     load_defaults_record(rec, gs);
@@ -216,8 +217,8 @@ TEST(DefaultsRecord, NameIsTrimmedAndStartingPointsCutTo16Bits) {
     std::strcpy(gs.player_name[1].name, "  Zed  ");
     gs.starting_points = 0;
     DefaultsRecord rec = make_defaults_record(gs, 7);
-    put_le32(&rec[55], 40000);  // above 32767: only the low 16 bits count
-    put_le32(&rec[14], -5);
+    le::put_signed32(&rec[55], 40000);  // above 32767: only the low 16 bits count
+    le::put_signed32(&rec[14], -5);
 
     GameState loaded;
     load_defaults_record(rec, loaded);
@@ -240,8 +241,8 @@ TEST(ColourRecord, FieldsFollowTheSlotNumbersThenTheBorders) {
         {0, factory.tgcolor[1]},    {9, factory.tgcolor[10]},  {10, factory.tgcolor[20]},
         {143, factory.tgcolor[265]}, {144, factory.tgborder[1]}, {165, factory.tgborder[22]},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.value, get_le16(&rec[2 * c.field])) << c.field;
-    EXPECT_EQ(112, get_le16(&rec[2 * 11]));  // tgcolor_21: light grey background of the back drop
+    for (const Case& c : cases) EXPECT_EQ(c.value, le::get_signed16(&rec[2 * c.field])) << c.field;
+    EXPECT_EQ(112, le::get_signed16(&rec[2 * 11]));  // tgcolor_21: light grey background of the back drop
 
     ColourScheme loaded;
     load_colour_record(rec, loaded);

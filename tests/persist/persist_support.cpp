@@ -10,6 +10,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "bytes/little_endian.h"
 #include "store/btree.h"
 #include "store/checker.h"
 #include "store/compare.h"
@@ -248,7 +249,7 @@ std::string check_store(const std::string& data_file) {
     CheckReport report;
     ::check_store(data_file, l.record_size, l.field_count, l.fields, report);
     std::string out;
-    for (const std::string& p : report.problems) out += p + "\n";
+    for (const std::string& p : report.problems()) out += p + "\n";
     return out;
 }
 
@@ -297,7 +298,7 @@ void drop_key(const std::string& data_file, int field, int by, const std::string
     if (!bt || btlock(bt, 2) != 0) throw std::runtime_error("cannot open " + index);
     std::vector<uint8_t> key(f.length + 4u);
     std::memcpy(key.data(), rec.data() + f.offset, f.length);
-    put_le32(key.data() + f.length, static_cast<int32_t>(position));
+    le::put_signed32(key.data() + f.length, static_cast<int32_t>(position));
     const int deleted = btdelete(bt, key.data());
     btlock(bt, 0);
     btclose(bt);

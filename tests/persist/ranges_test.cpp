@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "tests/persist/persist_support.h"
 #include "trivia/colors.h"
 #include "trivia/files/record_ranges.h"
@@ -40,8 +41,8 @@ struct RangeCase {
 };
 
 void apply(uint8_t* rec, const Edit& e) {
-    if (e.width == 2) put_le16(rec + e.offset, static_cast<int16_t>(e.value));
-    if (e.width == 4) put_le32(rec + e.offset, e.value);
+    if (e.width == 2) le::put_signed16(rec + e.offset, static_cast<int16_t>(e.value));
+    if (e.width == 4) le::put_signed32(rec + e.offset, e.value);
     if (e.width == 0) std::memcpy(rec + e.offset, e.text, std::strlen(e.text) + 1);
 }
 
@@ -127,12 +128,12 @@ TEST(RecordRanges, EveryColourFieldHoldsOnlyWhatTheColourEditorSteps) {
                                                        : std::vector<int16_t>{0, 15};
         for (const int16_t value : bad) {
             ColourRecord rec = base;
-            put_le16(&rec[2 * static_cast<size_t>(field)], value);
+            le::put_signed16(&rec[2 * static_cast<size_t>(field)], value);
             EXPECT_EQ(1u, colour_record_problems(rec.data()).size()) << "field " << field << " = " << value;
         }
         for (const int16_t value : good) {
             ColourRecord rec = base;
-            put_le16(&rec[2 * static_cast<size_t>(field)], value);
+            le::put_signed16(&rec[2 * static_cast<size_t>(field)], value);
             EXPECT_TRUE(colour_record_problems(rec.data()).empty()) << "field " << field << " = " << value;
         }
     }
@@ -219,13 +220,13 @@ TEST(RecordRanges, EveryCounterOfEveryPlayerHasItsBounds) {
         for (int counter = 0; counter < 8; ++counter) {
             for (const int16_t value : {low[counter], high[counter], int16_t{32767}}) {
                 SavedGameRecord rec = base;
-                put_le16(&rec[counter_at(player, counter)], value);
+                le::put_signed16(&rec[counter_at(player, counter)], value);
                 EXPECT_EQ(1u, saved_game_problems(rec.data()).size())
                     << "player " << player << " counter " << counter << " = " << value;
             }
             for (const int16_t value : ends[counter]) {
                 SavedGameRecord rec = base;
-                put_le16(&rec[counter_at(player, counter)], value);
+                le::put_signed16(&rec[counter_at(player, counter)], value);
                 EXPECT_TRUE(saved_game_problems(rec.data()).empty())
                     << "player " << player << " counter " << counter << " = " << value;
             }
@@ -357,7 +358,7 @@ TEST_F(OutOfRangeTest, ASavedGameOutOfRangeIsNotLoadedAndItsSlotGetsASeedBack) {
         EXPECT_EQ(0, end.status) << end.message;
     }
     persisttest::change_record("tgvf1sm.dat", 0, "Zed's game",
-                               [](std::vector<uint8_t>& rec) { put_le16(&rec[counter_at(1, 0)], 32767); });
+                               [](std::vector<uint8_t>& rec) { le::put_signed16(&rec[counter_at(1, 0)], 32767); });
 
     bool warned = false;
     fb_.type("0").then([&] {
@@ -393,7 +394,7 @@ TEST_F(OutOfRangeTest, HallEntriesOutOfRangeAreMadeBlankAndTheHallIsShown) {
     g.my_pointers[0] = &g.score_data[0];
     fb_.key(keys::Enter);
     halloffame_numquest();  // makes the hall, Ann enters
-    persisttest::change_record("tgvf1ho.dat", 0, "3", [](std::vector<uint8_t>& rec) { put_le32(&rec[29], -7); });
+    persisttest::change_record("tgvf1ho.dat", 0, "3", [](std::vector<uint8_t>& rec) { le::put_signed32(&rec[29], -7); });
     persisttest::change_record("tgvf1ho.dat", 0, "4", [](std::vector<uint8_t>& rec) { rec[3] = 0x1b; });
     persisttest::change_record("tgvf1ho.dat", 0, "7", [](std::vector<uint8_t>& rec) { rec[0] = 'x'; });
 

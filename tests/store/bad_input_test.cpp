@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <iterator>
@@ -84,6 +85,43 @@ protected:
     }
 };
 
+// What the checker finds is told by file, kind and place; the printed line
+// is made from that, and a file is sound when no problem names it.
+TEST_F(BadInputTest, FindingsNameTheFileWhatAndWhere) {
+    make_store();
+    // The third record's link back names the first instead of the second.
+    const uint32_t block_size = kHallOfFameRecordSize + 8u;
+    auto bytes = read_bytes("tgvf1ho.dat");
+    le::put32(bytes.data() + kRecordHeaderSize + 2 * block_size + 4, 1);
+    write_bytes("tgvf1ho.dat", bytes);
+
+    CheckReport report;
+    check_store("tgvf1ho.dat", kHallOfFameRecordSize, kHallOfFameFields, hofldv.data(), report);
+    ASSERT_EQ(report.problem_count(), 2u) << problems(report);
+    const auto first_problem = std::find_if(report.findings.begin(), report.findings.end(),
+                                            [](const Finding& f) { return f.is_problem(); });
+    ASSERT_NE(first_problem, report.findings.end());
+    const Finding& link = *first_problem;
+    EXPECT_EQ(link.what, Finding::What::structure);
+    EXPECT_EQ(link.file, "tgvf1ho.dat");
+    EXPECT_EQ(link.where, 3u);
+    EXPECT_EQ(report.problems(), (std::vector<std::string>{
+                                     "tgvf1ho.dat: record 3 has previous 1, expected 2",
+                                     "tgvf1ho.dat: the list walked backwards differs from the list walked forwards"}));
+    EXPECT_EQ(report.notes().front().rfind("tgvf1ho.dat: ", 0), 0u);
+    EXPECT_FALSE(report.sound("./tgvf1ho.dat"));
+    EXPECT_TRUE(report.sound(index_path_for("tgvf1ho.dat", hofldv[0].index_name)));
+
+    std::remove("tgvf1ho1.ndx");
+    CheckReport missing;
+    check_store("tgvf1ho.dat", kHallOfFameRecordSize, kHallOfFameFields, hofldv.data(), missing);
+    bool unopenable = false;
+    for (const Finding& f : missing.findings)
+        if (f.what == Finding::What::unopenable) unopenable = f.file == "tgvf1ho1.ndx" && f.where == 0;
+    EXPECT_TRUE(unopenable) << problems(missing);
+    EXPECT_FALSE(missing.sound("tgvf1ho1.ndx"));
+}
+
 TEST_F(BadInputTest, DamagedRecordFileHeadersAreRefusedAtLock) {
     struct Case {
         const char* what;
@@ -120,12 +158,12 @@ TEST_F(BadInputTest, DamagedIndexHeadersAreRefusedAtLock) {
     BTKEYPART part{0, 4, cbcmpv[CB_LONG], 0};
     auto header = [](uint16_t m, uint16_t ks, uint32_t root, uint32_t height, std::size_t blocks) {
         std::vector<unsigned char> b(30 + blocks * (static_cast<std::size_t>(m > 2 ? m - 1 : 1) * ks + 4u * m + 10), 0);
-        store_le::put16(b.data() + 4, m);
-        store_le::put16(b.data() + 6, ks);
-        store_le::put32(b.data() + 10, root);
-        store_le::put32(b.data() + 14, root);
-        store_le::put32(b.data() + 18, root);
-        store_le::put32(b.data() + 26, height);
+        le::put16(b.data() + 4, m);
+        le::put16(b.data() + 6, ks);
+        le::put32(b.data() + 10, root);
+        le::put32(b.data() + 14, root);
+        le::put32(b.data() + 18, root);
+        le::put32(b.data() + 26, height);
         return b;
     };
     struct Case {
@@ -164,7 +202,7 @@ TEST_F(BadInputTest, NodeClaimingTooManyKeysOrATreeTallerThanItIs) {
     ASSERT_EQ(btlock(bt, 2), 0);
     for (int v = 1; v <= 5; ++v) {
         unsigned char k[4];
-        store_le::put32(k, static_cast<uint32_t>(v));
+        le::put32(k, static_cast<uint32_t>(v));
         ASSERT_EQ(btinsert(bt, k), 0);
     }
     ASSERT_EQ(btclose(bt), 0);
@@ -172,7 +210,7 @@ TEST_F(BadInputTest, NodeClaimingTooManyKeysOrATreeTallerThanItIs) {
     unsigned char k[4] = {3, 0, 0, 0};
 
     auto too_many = good;
-    store_le::put16(too_many.data() + 30 + 8, 200);  // the leaf claims 200 keys
+    le::put16(too_many.data() + 30 + 8, 200);  // the leaf claims 200 keys
     write_bytes("x.ndx", too_many);
     bt = btopen("x.ndx", "r+", 1, &part);
     ASSERT_EQ(btlock(bt, 2), 0);
@@ -181,7 +219,7 @@ TEST_F(BadInputTest, NodeClaimingTooManyKeysOrATreeTallerThanItIs) {
     ASSERT_EQ(btclose(bt), 0);
 
     auto taller = good;
-    store_le::put32(taller.data() + 26, 2);  // height 2 over a lone leaf
+    le::put32(taller.data() + 26, 2);  // height 2 over a lone leaf
     taller.resize(taller.size() + 94, 0);    // room enough for the height check
     write_bytes("x.ndx", taller);
     bt = btopen("x.ndx", "r+", 1, &part);

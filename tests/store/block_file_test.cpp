@@ -101,8 +101,8 @@ TEST_F(BlockFileTest, FreedBlockIsZeroedWithLinkAndHeadInHeader) {
     ASSERT_EQ(bclose(bf), 0);
     auto bytes = read_bytes("b.dat");
     ASSERT_EQ(bytes.size(), static_cast<std::size_t>(kHeader + 2 * kBlock));
-    EXPECT_EQ(store_le::get32(bytes.data()), 2u);  // head
-    EXPECT_EQ(store_le::get32(bytes.data() + kHeader + kBlock), 1u);  // block 2 -> block 1
+    EXPECT_EQ(le::get32(bytes.data()), 2u);  // head
+    EXPECT_EQ(le::get32(bytes.data() + kHeader + kBlock), 1u);  // block 2 -> block 1
     for (std::size_t i = kHeader; i < bytes.size(); ++i) {
         bool link_byte = i == kHeader + kBlock;
         if (!link_byte) {

@@ -44,7 +44,7 @@ protected:
     }
     static std::vector<unsigned char> key(int32_t v) {
         std::vector<unsigned char> k(kKey);
-        store_le::put32(k.data(), static_cast<uint32_t>(v));
+        le::put32(k.data(), static_cast<uint32_t>(v));
         return k;
     }
     int insert(int32_t v) { return btinsert(bt, key(v).data()); }
@@ -52,14 +52,14 @@ protected:
     int32_t current() {
         unsigned char k[kKey];
         if (btgetk(bt, k) != 0) return -999;
-        return static_cast<int32_t>(store_le::get32(k));
+        return static_cast<int32_t>(le::get32(k));
     }
     static NodeView node(uint32_t block) {
         auto b = read_bytes("t.ndx");
         const unsigned char* p = b.data() + 30 + (block - 1) * kNode;
-        NodeView v{store_le::get32(p), store_le::get32(p + 4), store_le::get16(p + 8), {}, {}};
-        for (int i = 0; i < v.n; ++i) v.keys.push_back(static_cast<int32_t>(store_le::get32(p + 10 + 4 * i)));
-        for (int i = 0; i <= v.n; ++i) v.child.push_back(store_le::get32(p + 10 + 10 * kKey + 4 * i));
+        NodeView v{le::get32(p), le::get32(p + 4), le::get16(p + 8), {}, {}};
+        for (int i = 0; i < v.n; ++i) v.keys.push_back(static_cast<int32_t>(le::get32(p + 10 + 4 * i)));
+        for (int i = 0; i <= v.n; ++i) v.child.push_back(le::get32(p + 10 + 10 * kKey + 4 * i));
         return v;
     }
     struct Header {

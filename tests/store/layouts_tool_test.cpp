@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <vector>
 
-#include "store/endian.h"
+#include "bytes/little_endian.h"
 #include "store/record_store.h"
 #include "tests/store/store_test_util.h"
 #include "trivia/files/layouts.h"
@@ -64,21 +64,21 @@ std::vector<unsigned char> sound_record(const trivia::StoreLayout& layout, int i
     const std::string key = std::to_string(i);
     switch (layout.record_size) {
     case trivia::kDefaultsRecordSize:  // number-of-questions game, 1 question, bonus every 2
-        store_le::put16(r.data() + 0, 1);
-        store_le::put16(r.data() + 47, 1);
-        store_le::put16(r.data() + 51, 2);
+        le::put16(r.data() + 0, 1);
+        le::put16(r.data() + 47, 1);
+        le::put16(r.data() + 51, 2);
         break;
     case trivia::kColorsRecordSize:  // foreground i, the rest black on black, single lines
-        store_le::put16(r.data() + 0, static_cast<uint16_t>(i));
+        le::put16(r.data() + 0, static_cast<uint16_t>(i));
         break;
     case trivia::kSavedGameRecordSize:  // one player, as above, the order 0 to 149
         std::copy(key.begin(), key.end(), r.begin());
-        store_le::put16(r.data() + 28, 1);
-        store_le::put16(r.data() + 30, 1);
-        store_le::put16(r.data() + 36, 1);
-        store_le::put16(r.data() + 43, 1);
-        store_le::put16(r.data() + 56, 2);
-        for (uint16_t k = 0; k < 150; ++k) store_le::put16(r.data() + 543 + 2 * k, k);
+        le::put16(r.data() + 28, 1);
+        le::put16(r.data() + 30, 1);
+        le::put16(r.data() + 36, 1);
+        le::put16(r.data() + 43, 1);
+        le::put16(r.data() + 56, 2);
+        for (uint16_t k = 0; k < 150; ++k) le::put16(r.data() + 543 + 2 * k, k);
         break;
     default:  // hall of fame: slot i, no name, score 0
         std::copy(key.begin(), key.end(), r.begin());
@@ -116,7 +116,7 @@ protected:
             std::string slot = std::to_string(i), name = "Player " + slot;
             std::copy(slot.begin(), slot.end(), r.begin());
             std::copy(name.begin(), name.end(), r.begin() + 3);
-            store_le::put32(r.data() + 29, static_cast<uint32_t>(1000 - 70 * i));
+            le::put32(r.data() + 29, static_cast<uint32_t>(1000 - 70 * i));
             ASSERT_EQ(cbinsert(cb, r.data()), 0);
         }
         ASSERT_EQ(cbclose(cb), 0);
@@ -185,7 +185,7 @@ TEST_F(StoreToolTest, CheckReportsValuesTheGameCannotUse) {
     std::vector<unsigned char> r(trivia::kHallOfFameRecordSize);
     ASSERT_EQ(cbkeysrch(cb, 0, "4\0"), 1);
     ASSERT_EQ(cbgetr(cb, r.data()), 0);
-    store_le::put32(r.data() + 29, static_cast<uint32_t>(-5));
+    le::put32(r.data() + 29, static_cast<uint32_t>(-5));
     ASSERT_EQ(cbputr(cb, r.data()), 0);
     ASSERT_EQ(cbclose(cb), 0);
 

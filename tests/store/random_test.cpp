@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "store/checker.h"
-#include "store/endian.h"
 #include "store/record_store.h"
 #include "tests/store/store_test_util.h"
 
@@ -44,13 +44,13 @@ struct Rec {
 
     std::vector<unsigned char> bytes() const {
         std::vector<unsigned char> r(kRecSize, 0);
-        store_le::put16(r.data(), static_cast<uint16_t>(a));
-        store_le::put32(r.data() + 2, static_cast<uint32_t>(b));
+        le::put16(r.data(), static_cast<uint16_t>(a));
+        le::put32(r.data() + 2, static_cast<uint32_t>(b));
         std::memcpy(r.data() + 6, c.data(), c.size());
         uint64_t bits;
         std::memcpy(&bits, &d, 8);
-        store_le::put32(r.data() + 18, static_cast<uint32_t>(bits));
-        store_le::put32(r.data() + 22, static_cast<uint32_t>(bits >> 32));
+        le::put32(r.data() + 18, static_cast<uint32_t>(bits));
+        le::put32(r.data() + 22, static_cast<uint32_t>(bits >> 32));
         std::memcpy(r.data() + 26, e.data(), e.size());
         std::fill(r.begin() + 36, r.end(), payload);
         return r;

@@ -27,7 +27,7 @@ struct Entry {
         std::vector<unsigned char> r(kHallOfFameRecordSize, 0);
         std::memcpy(r.data(), slot.c_str(), slot.size());
         std::memcpy(r.data() + 3, name.c_str(), name.size());
-        store_le::put32(r.data() + 29, static_cast<uint32_t>(score));
+        le::put32(r.data() + 29, static_cast<uint32_t>(score));
         return r;
     }
 };

@@ -14,9 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "store/block_file.h"
 #include "store/checker.h"
-#include "store/endian.h"
 
 class StoreDirTest : public ::testing::Test {
 protected:
@@ -52,16 +52,16 @@ protected:
     }
     static uint32_t u32_at(const std::string& name, std::size_t offset) {
         auto b = read_bytes(name);
-        return b.size() >= offset + 4 ? store_le::get32(b.data() + offset) : 0xFFFFFFFFu;
+        return b.size() >= offset + 4 ? le::get32(b.data() + offset) : 0xFFFFFFFFu;
     }
     static uint16_t u16_at(const std::string& name, std::size_t offset) {
         auto b = read_bytes(name);
-        return b.size() >= offset + 2 ? store_le::get16(b.data() + offset) : 0xFFFFu;
+        return b.size() >= offset + 2 ? le::get16(b.data() + offset) : 0xFFFFu;
     }
 
     static std::string problems(const CheckReport& r) {
         std::string all;
-        for (const auto& p : r.problems) all += p + "\n";
+        for (const auto& p : r.problems()) all += p + "\n";
         return all;
     }
 

@@ -8,55 +8,23 @@
 // The source format and the limits it is held to are described in
 // tools/help/source.h.  Exit status 0 on success, 1 on a mistake or error,
 // 2 on wrong use.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
+#include <sys/types.h>
+
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "tools/common/files.h"
 #include "tools/help/source.h"
 #include "ui/help_file.h"
 
 namespace {
 
 namespace hf = ui::helpfile;
+using toolfiles::read_file;
 
-bool read_file(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-// Writes the bytes to a temporary file beside `path` and renames it over
-// `path`, so a failed build never leaves a partial help file behind.
-bool write_atomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    std::string temp = path + ".tmp-XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = temp + ": " + std::strerror(errno);
-        return false;
-    }
-    fchmod(fd, 0644);  // mkstemp creates 0600; the help file is readable data
-    std::FILE* out = fdopen(fd, "wb");
-    bool ok = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (out != nullptr)
-        ok = std::fclose(out) == 0 && ok;
-    else
-        close(fd);
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        error = path + ": " + std::strerror(errno);
-        std::remove(temp.c_str());
-    }
-    return ok;
-}
+// The help file is readable data, whatever the umask of the build.
+constexpr mode_t kHelpFileMode = 0644;
 
 // Compiles SOURCE; every mistake goes to stderr.  False when there was any.
 bool compile(const std::string& source, std::vector<hf::Category>* categories) {
@@ -77,7 +45,7 @@ int build(const std::string& source, const std::string& target) {
         return 1;
     }
     std::string error;
-    if (!write_atomically(target, hf::encode(categories), error)) {
+    if (!toolfiles::write_atomically(target, hf::encode(categories), kHelpFileMode, error)) {
         std::cerr << "tovrin-trivia-help: " << error << '\n';
         return 1;
     }

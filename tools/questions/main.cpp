@@ -9,34 +9,21 @@
 //
 // SOURCE is a CSV source or a question file built before.  Every fault is
 // reported on its own line as "FILE:LINE: field: what is wrong".
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "tools/common/files.h"
 #include "tools/questions/volume.h"
 #include "trivia/questions.h"
 #include "ui/terminal/cp437_text.h"
 
 namespace {
 
+using toolfiles::read_file;
 using trivia::volume::Question;
-
-bool read_file(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 // The date written into the volume's header: today, or the day of
 // SOURCE_DATE_EPOCH (in UTC) when the build sets it, so that two builds of
@@ -54,32 +41,6 @@ trivia::volume::Date today() {
         localtime_r(&now, &day);
     }
     return {day.tm_year + 1900, day.tm_mon + 1, day.tm_mday};
-}
-
-// Writes the bytes to a temporary file beside `path` and renames it over
-// `path`, so a failed build never leaves a partial volume behind.
-bool write_atomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    std::string temp = path + ".tmp-XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = temp + ": " + std::strerror(errno);
-        return false;
-    }
-    // mkstemp creates 0600; the volume gets the mode of any new file (0666
-    // less the umask), so a folder a family shares stays theirs to share.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    std::FILE* out = fdopen(fd, "wb");
-    bool ok = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (out != nullptr) ok = std::fclose(out) == 0 && ok;
-    else close(fd);
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        error = path + ": " + std::strerror(errno);
-        std::remove(temp.c_str());
-    }
-    return ok;
 }
 
 constexpr const char* kProgram = "tovrin-trivia-questions";
@@ -137,7 +98,10 @@ int build(const std::string& source, const std::string& target) {
     std::vector<Question> questions;
     if (!load_checked(source, questions, "; nothing written")) return 1;
     std::string error;
-    if (!write_atomically(target, trivia::volume::encode_table(questions, today()), error)) {
+    // The volume gets the mode of any new file, so that a folder a family
+    // shares stays theirs to share.
+    const auto bytes = trivia::volume::encode_table(questions, today());
+    if (!toolfiles::write_atomically(target, bytes, toolfiles::new_file_mode(), error)) {
         std::cerr << kProgram << ": " << error << '\n';
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "tools/questions/volume.h"
 
+#include "bytes/little_endian.h"
 #include "ui/terminal/cp437_text.h"
 
 namespace trivia::volume {
@@ -35,24 +36,6 @@ constexpr uint8_t kHeaderEnd = 0x0D;
 constexpr uint8_t kFileEnd = 0x1A;
 constexpr uint8_t kVersion = 0x03;
 constexpr uint8_t kVersionWithMemo = 0x83;
-
-void put_u16(std::vector<uint8_t>& out, std::size_t at, uint32_t value) {
-    out[at] = static_cast<uint8_t>(value & 0xFF);
-    out[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-}
-
-void put_u32(std::vector<uint8_t>& out, std::size_t at, uint32_t value) {
-    put_u16(out, at, value & 0xFFFF);
-    put_u16(out, at + 2, value >> 16);
-}
-
-uint32_t get_u16(const std::vector<uint8_t>& in, std::size_t at) {
-    return static_cast<uint32_t>(in[at] | (in[at + 1] << 8));
-}
-
-uint32_t get_u32(const std::vector<uint8_t>& in, std::size_t at) {
-    return get_u16(in, at) | (get_u16(in, at + 2) << 16);
-}
 
 std::size_t record_length() {
     std::size_t length = 1;  // deletion flag
@@ -158,9 +141,9 @@ void write_header(std::vector<uint8_t>& out, std::size_t count, const Date& date
     out[1] = static_cast<uint8_t>(date.year - 1900);
     out[2] = static_cast<uint8_t>(date.month);
     out[3] = static_cast<uint8_t>(date.day);
-    put_u32(out, 4, static_cast<uint32_t>(count));
-    put_u16(out, 8, static_cast<uint32_t>(header_length));
-    put_u16(out, 10, static_cast<uint32_t>(record_length()));
+    le::put32(&out[4], static_cast<uint32_t>(count));
+    le::put16(&out[8], static_cast<uint16_t>(header_length));
+    le::put16(&out[10], static_cast<uint16_t>(record_length()));
     std::size_t at = kHeaderFixedSize;
     for (const FieldSpec& f : kFields) {
         const std::string name = f.dbf_name;
@@ -192,9 +175,9 @@ bool read_layout(const std::vector<uint8_t>& bytes, Layout& layout, Table& table
         error = "not a dBASE III table";
         return false;
     }
-    layout.count = get_u32(bytes, 4);
-    layout.header_length = get_u16(bytes, 8);
-    layout.record_length = get_u16(bytes, 10);
+    layout.count = le::get32(&bytes[4]);
+    layout.header_length = le::get16(&bytes[8]);
+    layout.record_length = le::get16(&bytes[10]);
     const std::size_t fields = layout.header_length > 33 ? (layout.header_length - 33) / kDescriptorSize : 0;
     std::size_t used = 1;
     for (std::size_t k = 0; k < fields; ++k) {

@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "store/endian.h"
+#include "bytes/little_endian.h"
 
 namespace {
 
-using store_le::get16;
-using store_le::get32;
-using store_le::get64;
+using le::get16;
+using le::get32;
+using le::get64;
 
 struct Kind {
     std::size_t width;

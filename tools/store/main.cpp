@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "store/checker.h"
-#include "store/endian.h"
 #include "store/file_lock.h"
 #include "store/record_file.h"
 #include "store/repair.h"
@@ -58,10 +58,10 @@ bool examine(const std::string& path, const trivia::StoreLayout* layout, CheckRe
 }
 
 // The values of every record the list reaches, by the game's own rules.
-void check_values(const RecordImage& rec, const trivia::StoreLayout& layout, CheckReport& report) {
+void check_values(const RecordImage& rec, const trivia::StoreLayout& layout, std::vector<std::string>& problems) {
     for (uint32_t position : rec.order)
         for (const std::string& problem : trivia::record_problems(layout, rec.record(position)))
-            report.problems.push_back("record " + std::to_string(position) + ": " + problem);
+            problems.push_back("record " + std::to_string(position) + ": " + problem);
 }
 
 int run_check(const std::string& path) {
@@ -70,14 +70,15 @@ int run_check(const std::string& path) {
     RecordImage rec;
     std::vector<IndexImage> indexes;
     examine(path, layout, report, rec, indexes);
-    if (layout && rec.readable && rec.record_size == layout->record_size) check_values(rec, *layout, report);
-    print_lines("  ", report.notes);
-    if (report.ok()) {
+    std::vector<std::string> problems = report.problems();
+    if (layout && rec.readable && rec.record_size == layout->record_size) check_values(rec, *layout, problems);
+    print_lines("  ", report.notes());
+    if (problems.empty()) {
         std::printf("OK: everything holds\n");
         return 0;
     }
-    print_lines("  PROBLEM: ", report.problems);
-    std::printf("%zu problem%s found\n", report.problems.size(), report.problems.size() == 1 ? "" : "s");
+    print_lines("  PROBLEM: ", problems);
+    std::printf("%zu problem%s found\n", problems.size(), problems.size() == 1 ? "" : "s");
     return 1;
 }
 
@@ -97,7 +98,7 @@ void dump_key_order(const RecordImage& rec, const IndexImage& ix, const CBFIELD&
     std::printf("\nKey order of field %d (%s, %zu keys):\n", field, f.index_name, ix.leaf_key_count());
     for (std::size_t i = 0; i < ix.leaf_key_count(); ++i) {
         const unsigned char* key = ix.leaf_key(i);
-        uint32_t position = store_le::get32(key + f.length);
+        uint32_t position = le::get32(key + f.length);
         std::string value = format_field(f.type, key, f.length);
         bool exists = position >= 1 && position <= rec.blocks;
         std::printf("  %s -> record %u%s\n", value.c_str(), position, exists ? "" : " (no such block)");
@@ -110,7 +111,7 @@ int run_dump(const std::string& path) {
     RecordImage rec;
     std::vector<IndexImage> indexes;
     if (!examine(path, layout, report, rec, indexes) || !rec.readable) {
-        print_lines("  PROBLEM: ", report.problems);
+        print_lines("  PROBLEM: ", report.problems());
         return 1;
     }
     if (!report.ok()) {
@@ -139,7 +140,7 @@ uint16_t header_record_size(const std::string& path) {
     unsigned char header[kRecordHeaderSize];
     const bool whole = std::fread(header, 1, sizeof header, f) == sizeof header;
     std::fclose(f);
-    return whole ? store_le::get16(header + 4) : 0;
+    return whole ? RecordFileHeader::decode(header).record_size : 0;
 }
 
 int run_repair(const std::string& path) {
@@ -188,7 +189,7 @@ int run_repair(const std::string& path) {
         check_record_file(path, record_size, image, after);
     }
     if (!after.ok()) {
-        print_lines("  PROBLEM: ", after.problems);
+        print_lines("  PROBLEM: ", after.problems());
         return 1;
     }
     std::printf("OK: repaired, %u record%s kept, %u dropped\n", report.kept, report.kept == 1 ? "" : "s",

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "bytes/little_endian.h"
 #include "store/own_file.h"
 
 namespace trivia::dbf {
@@ -25,15 +26,6 @@ constexpr std::size_t kNameSize = 11;
 constexpr std::size_t kTypeAt = 11;
 constexpr std::size_t kLengthAt = 16;
 constexpr std::size_t kDecimalsAt = 17;
-
-uint16_t get_u16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t get_u32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 bool header_is_valid(const uint8_t* header) {
     const uint8_t version = header[kVersionAt];
@@ -109,9 +101,9 @@ DbfBlock::~DbfBlock() {
     if (file != nullptr) std::fclose(file);
 }
 
-uint32_t DbfBlock::record_count() const { return get_u32(header + kRecordCountAt); }
-uint16_t DbfBlock::header_length() const { return get_u16(header + kHeaderLengthAt); }
-uint16_t DbfBlock::record_length() const { return get_u16(header + kRecordLengthAt); }
+uint32_t DbfBlock::record_count() const { return le::get32(header + kRecordCountAt); }
+uint16_t DbfBlock::header_length() const { return le::get16(header + kHeaderLengthAt); }
+uint16_t DbfBlock::record_length() const { return le::get16(header + kRecordLengthAt); }
 
 int16_t d_open(DbfBlock* block) {
     if (block->file != nullptr) d_close(block);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "store/endian.h"
+#include "bytes/little_endian.h"
 #include "trivia/colors.h"
 #include "trivia/game_state.h"
 
@@ -82,8 +82,8 @@ public:
     const uint8_t* at(int field) const { return record_ + fields_[field].offset; }
 
     int32_t value(int field) const {
-        if (fields_[field].length == 4) return static_cast<int32_t>(store_le::get32(at(field)));
-        return static_cast<int16_t>(store_le::get16(at(field)));
+        if (fields_[field].length == 4) return static_cast<int32_t>(le::get32(at(field)));
+        return static_cast<int16_t>(le::get16(at(field)));
     }
 
     // True when the number of `field` lies in min..max; a problem otherwise.
@@ -180,7 +180,7 @@ void check_order(Rules& r) {
     bool seen[kQuestionCount] = {};
     const uint8_t* order = r.at(kSgOrder);
     for (int k = 0; k < kQuestionCount; ++k) {
-        const int entry = static_cast<int16_t>(store_le::get16(order + 2 * k));
+        const int entry = static_cast<int16_t>(le::get16(order + 2 * k));
         if (entry < 0 || entry >= kQuestionCount || seen[entry]) {
             r.add(kSgOrder, "question order",
                   "names question " + std::to_string(entry) + (entry >= 0 && entry < kQuestionCount
