@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckReport report;
     RecordImage rec;
     std::vector<IndexImage> indexes;
-    check_store(layout.record_file, layout.record_size, layout.field_count, layout.fields, report, &rec,
-                &indexes);
+    check_store(layout.record_file, layout.record_size, layout.field_count, layout.fields, report, &rec, &indexes);
     if (rec.readable && rec.record_size == layout.record_size)
         for (uint32_t position : rec.order) trivia::record_problems(layout, rec.record(position));
     // The record file alone, as the tool checks a file it does not know.

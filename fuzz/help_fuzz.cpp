@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kClick = -1;
-constexpr int kKeys[] = {keys::F1, keys::Esc,  keys::PgUp,  keys::PgDn,  keys::Up,
+constexpr int kKeys[] = {keys::F1,   keys::Esc,  keys::PgUp,  keys::PgDn,  keys::Up,
                          keys::Down, keys::Left, keys::Right, keys::Enter, kClick};
 constexpr int kKeyCount = static_cast<int>(sizeof kKeys / sizeof kKeys[0]);
 constexpr int kLastKey = keys::Ins;  // no key help answers

@@ -103,7 +103,8 @@ void store_seeds() {
     trivia::set_defaults();
     store_seed(0, "defaults");
     emit("settings", "defaults", join({{0}, fuzz::pack_store_files(trivia::kStoreLayouts[0])}));
-    emit("settings", "defaults-stored", join({{2}, fuzz::pack_store_files(trivia::kStoreLayouts[0]), {7, 0}, le32(10)}));
+    emit("settings", "defaults-stored",
+         join({{2}, fuzz::pack_store_files(trivia::kStoreLayouts[0]), {7, 0}, le32(10)}));
     trivia::set_def_colors();
     store_seed(1, "colours");
     emit("settings", "colours", join({{1}, fuzz::pack_store_files(trivia::kStoreLayouts[1])}));
@@ -122,7 +123,9 @@ void store_seeds() {
         const std::string name = "saved-games-" + std::to_string(kind);
         store_seed(index, name);
         emit("saved_games", name,
-             join({{static_cast<uint8_t>(kind - 1)}, fuzz::pack_store_files(trivia::kStoreLayouts[index]), {10, 2},
+             join({{static_cast<uint8_t>(kind - 1)},
+                   fuzz::pack_store_files(trivia::kStoreLayouts[index]),
+                   {10, 2},
                    text("Another game")}));
 
         fuzz::enter_scratch_folder();
@@ -134,7 +137,9 @@ void store_seeds() {
         const std::string hall_name = "hall-" + std::to_string(kind);
         store_seed(hall, hall_name);
         emit("hall", hall_name,
-             join({{static_cast<uint8_t>(kind - 1)}, fuzz::pack_store_files(trivia::kStoreLayouts[hall]), le32(100),
+             join({{static_cast<uint8_t>(kind - 1)},
+                   fuzz::pack_store_files(trivia::kStoreLayouts[hall]),
+                   le32(100),
                    text("Carol")}));
     }
     ui_shutdown();
@@ -208,8 +213,9 @@ void help_seeds() {
 
     const Bytes cut = hf::encode(shipped_help_cut());
     emit("help", "shipped-cut",
-         help_input(1, &cut, {kRight, kEnter, kPgDn, kPgUp, kEsc, kF1, kPgDn, kPgDn, kDown, kEnter, 'x', kPgUp,
-                              kPgUp, 'h', kEnter, kPgDn, kEnter}));
+         help_input(1, &cut,
+                    {kRight, kEnter, kPgDn, kPgUp, kEsc, kF1, kPgDn, kPgDn, kDown, kEnter, 'x', kPgUp, kPgUp, 'h',
+                     kEnter, kPgDn, kEnter}));
 }
 
 // ---- the manual -----------------------------------------------------------------
@@ -228,14 +234,15 @@ void manual_seeds() {
     const Bytes walk = {kMDown, kMPgDn, kMPgDn, kMUp, kMEnd, kMPgUp, kMHome, kMRight, kMLeft, kMOther};
     std::string numbered;
     for (int k = 1; k <= 60; ++k) numbered += "Line " + std::to_string(k) + " of the manual.\n";
-    const std::string long_lines = std::string(200, 'a') + "\n" + std::string(127, 'b') + "\n" +
-                                   std::string(126, 'c') + "\n" + std::string(128, 'd') + "\nshort\n";
+    const std::string long_lines = std::string(200, 'a') + "\n" + std::string(127, 'b') + "\n" + std::string(126, 'c') +
+                                   "\n" + std::string(128, 'd') + "\nshort\n";
     const std::string tabs = "Keys:\tHome\tEnd\n\tindented\n\t\t\n";
     const std::string crlf = "One\r\nTwo\r\n\r\nFour\r\n";
     const std::string no_end = "First\nSecond\nLast without its line end";
     const std::string empty;
-    emit("manual", "numbered", manual_input(0, &numbered, join({walk, {kMEnter, kMPgDn, kMResize}, le16(300),
-                                                                   {kMPgDn, kMEnd, kMUp, kMEnter}})));
+    emit("manual", "numbered",
+         manual_input(0, &numbered,
+                      join({walk, {kMEnter, kMPgDn, kMResize}, le16(300), {kMPgDn, kMEnd, kMUp, kMEnter}})));
     emit("manual", "long-lines", manual_input(0, &long_lines, join({walk, {kMEnter}})));
     emit("manual", "tabs-one-row", manual_input(1, &tabs, walk));
     emit("manual", "crlf-two-rows", manual_input(2, &crlf, walk));

@@ -22,17 +22,17 @@ struct Shape {
     int top, left, bottom, right, border;
 };
 constexpr Shape kShapes[] = {
-    {0, 0, 0, 0, -1},       // the game's: show_instructions
-    {10, 20, 12, 59, 0},    // one row
-    {5, 10, 8, 30, 1},      // two rows
-    {0, 0, 24, 79, 5},      // no border: the whole screen
-    {3, 60, 20, 64, 0},     // three columns
+    {0, 0, 0, 0, -1},     // the game's: show_instructions
+    {10, 20, 12, 59, 0},  // one row
+    {5, 10, 8, 30, 1},    // two rows
+    {0, 0, 24, 79, 5},    // no border: the whole screen
+    {3, 60, 20, 64, 0},   // three columns
 };
 constexpr size_t kShapeCount = sizeof kShapes / sizeof kShapes[0];
 
 constexpr int kResize = -1;
-constexpr int kKeys[] = {keys::Home,  keys::End,   keys::PgUp,  keys::PgDn, keys::Up,  keys::Down,
-                         keys::Left,  keys::Right, keys::Enter, 'x',        kResize};
+constexpr int kKeys[] = {keys::Home, keys::End,   keys::PgUp,  keys::PgDn, keys::Up, keys::Down,
+                         keys::Left, keys::Right, keys::Enter, 'x',        kResize};
 constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
 
 // Every key redraws the screen, the costly part of a run: past this many
@@ -59,8 +59,7 @@ void visit(const Shape& s) {
     if (s.border < 0) {
         trivia::show_instructions();
     } else {
-        trivia::wfilevu(trivia::kManualFileName, "[ Manual ]", s.top, s.left, s.bottom, s.right, s.border, 0x70,
-                        0x07);
+        trivia::wfilevu(trivia::kManualFileName, "[ Manual ]", s.top, s.left, s.bottom, s.right, s.border, 0x70, 0x07);
     }
 }
 

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         trivia::write_saved_game(pick(save_tag), [&](std::string& description) {
             description.assign(typed.begin(), typed.end());
             description.resize(description.find('\0') == std::string::npos ? description.size()
-                                                                             : description.find('\0'));
+                                                                           : description.find('\0'));
             if (description.size() > 25) description.resize(25);
             return !typed.empty();
         });

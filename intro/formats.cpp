@@ -4,8 +4,7 @@
 
 namespace intro {
 
-const std::array<std::uint8_t, 16> kDefaultEgaPalette = {
-    0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+const std::array<std::uint8_t, 16> kDefaultEgaPalette = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 Rgb ega_to_rgb(std::uint8_t value) {
     // Each gun has a 2/3 bit (bits 2, 1, 0 for red, green, blue) and a 1/3

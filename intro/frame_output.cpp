@@ -1,9 +1,9 @@
 #include "intro/frame_output.h"
 
+#include <chafa.h>
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <chafa.h>
 #include <string>
 #include <vector>
 
@@ -11,8 +11,8 @@ namespace intro {
 
 namespace {
 
-using ui::term::ColorMode;
 using ui::term::cga_to_ansi;
+using ui::term::ColorMode;
 
 // The ANSI colours chafa itself uses for its 16-colour palette, read from
 // a canvas so the frame can be fed those exact values.
@@ -40,17 +40,17 @@ enum class Feed { true_colour, ansi16, ansi8 };
 
 Feed feed_for(const OutputPlan& plan) {
     switch (plan.pixels) {
-        case PixelOutput::sixel: return Feed::ansi16;
-        case PixelOutput::kitty:
-        case PixelOutput::iterm2: return Feed::true_colour;
-        case PixelOutput::symbols: break;
+    case PixelOutput::sixel: return Feed::ansi16;
+    case PixelOutput::kitty:
+    case PixelOutput::iterm2: return Feed::true_colour;
+    case PixelOutput::symbols: break;
     }
     switch (plan.colours) {
-        case ColorMode::kMono: return Feed::true_colour;
-        case ColorMode::kEight: return Feed::ansi8;
-        case ColorMode::kSixteen:
-        case ColorMode::k256:
-        case ColorMode::kDirect: break;
+    case ColorMode::kMono: return Feed::true_colour;
+    case ColorMode::kEight: return Feed::ansi8;
+    case ColorMode::kSixteen:
+    case ColorMode::k256:
+    case ColorMode::kDirect: break;
     }
     // chafa picks each cell's two colours among the sixteen; the codes it
     // prints are then turned into the terminal's (recoloured below).
@@ -66,9 +66,9 @@ std::vector<std::uint32_t> frame_colours(const Graphics& g, Feed feed) {
     for (int i = 0; i < g.colour_count(); ++i) {
         const int a = cga_to_ansi(i);
         switch (feed) {
-            case Feed::ansi16: out[i] = ansi[a]; break;
-            case Feed::ansi8: out[i] = ansi[ansi_in_eight(a)]; break;
-            case Feed::true_colour: out[i] = packed(g.colour_rgb(i)); break;
+        case Feed::ansi16: out[i] = ansi[a]; break;
+        case Feed::ansi8: out[i] = ansi[ansi_in_eight(a)]; break;
+        case Feed::true_colour: out[i] = packed(g.colour_rgb(i)); break;
         }
     }
     return out;
@@ -147,10 +147,10 @@ ChafaCanvasMode canvas_mode(const OutputPlan& plan) {
 
 ChafaPixelMode pixel_mode(PixelOutput p) {
     switch (p) {
-        case PixelOutput::sixel: return CHAFA_PIXEL_MODE_SIXELS;
-        case PixelOutput::kitty: return CHAFA_PIXEL_MODE_KITTY;
-        case PixelOutput::iterm2: return CHAFA_PIXEL_MODE_ITERM2;
-        case PixelOutput::symbols: break;
+    case PixelOutput::sixel: return CHAFA_PIXEL_MODE_SIXELS;
+    case PixelOutput::kitty: return CHAFA_PIXEL_MODE_KITTY;
+    case PixelOutput::iterm2: return CHAFA_PIXEL_MODE_ITERM2;
+    case PixelOutput::symbols: break;
     }
     return CHAFA_PIXEL_MODE_SYMBOLS;
 }
@@ -179,8 +179,8 @@ CanvasSize fit_canvas(const OutputPlan& plan, int cell_w, int cell_h) {
         w = std::max(std::min(w, plan.sixel_limit.width / cell_w), 1);
         h = std::max(std::min(h, plan.sixel_limit.height / cell_h), 1);
     }
-    chafa_calc_canvas_geometry(640, 480, &w, &h,
-                               static_cast<gfloat>(cell_w) / static_cast<gfloat>(cell_h), TRUE, FALSE);
+    chafa_calc_canvas_geometry(640, 480, &w, &h, static_cast<gfloat>(cell_w) / static_cast<gfloat>(cell_h), TRUE,
+                               FALSE);
     return CanvasSize{std::max(w, 1), std::max(h, 1)};
 }
 
@@ -322,8 +322,7 @@ std::string blank_braille_as_spaces(const std::string& printed) {
     std::string out;
     out.reserve(printed.size());
     std::size_t pos = 0;
-    for (std::size_t at = printed.find(kBlankBraille); at != std::string::npos;
-         at = printed.find(kBlankBraille, pos)) {
+    for (std::size_t at = printed.find(kBlankBraille); at != std::string::npos; at = printed.find(kBlankBraille, pos)) {
         out.append(printed, pos, at - pos);
         out += ' ';
         pos = at + kBlankBraille.size();
@@ -374,8 +373,7 @@ std::string written_outline(const PixelRect& r, const Graphics& g, CanvasSize si
 // where its box starts (a spaced-out text centred on the columns its box
 // covers), kept off the frame's sides; a text that would land on the row
 // of the one before goes one row lower.
-std::string written_overlay(const SymbolOverlay& overlay, const Graphics& g, const OutputPlan& plan,
-                            CanvasSize size) {
+std::string written_overlay(const SymbolOverlay& overlay, const Graphics& g, const OutputPlan& plan, CanvasSize size) {
     const CellPos origin = canvas_origin(plan, size);
     std::string out;
     if (!overlay.outlines.empty()) out += text_style(g, plan, false);
@@ -465,8 +463,8 @@ std::string render_frame(const Graphics& g, const OutputPlan& plan, const Symbol
     std::string out;
     if (canvas != nullptr) {
         const RgbaImage img = frame_rgba(g, frame_colours(g, feed_for(plan)), image.width, image.height);
-        chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, img.bytes.data(),
-                                     img.width, img.height, img.width * 4);
+        chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, img.bytes.data(), img.width, img.height,
+                                     img.width * 4);
         ChafaTermInfo* info = make_term_info();
         GString* printed = chafa_canvas_print(canvas, info);
         std::string text(printed->str, printed->len);

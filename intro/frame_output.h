@@ -27,10 +27,10 @@ struct OutputPlan {
     PixelOutput pixels = PixelOutput::symbols;
     // How symbols and texts are coloured: the game's choice for the terminal.
     ui::term::ColorMode colours = ui::term::ColorMode::kSixteen;
-    int cols = 80, rows = 24;      // terminal size in cells
-    int cell_w = 0, cell_h = 0;    // cell size in pixels, 0 when unknown
+    int cols = 80, rows = 24;                    // terminal size in cells
+    int cell_w = 0, cell_h = 0;                  // cell size in pixels, 0 when unknown
     PixelSize sixel_limit = kDefaultSixelLimit;  // largest sixel image shown
-    bool console_font = false;     // the Linux console: its font has few symbols
+    bool console_font = false;                   // the Linux console: its font has few symbols
 };
 
 // A text written as terminal text over a symbol picture, at the place of

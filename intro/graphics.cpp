@@ -119,9 +119,7 @@ void Graphics::plot_surface(Span columns, Span rows, int colour, Span clip_x, Sp
     }
 }
 
-void Graphics::put_pixel(int x, int y, int colour) {
-    plot_abs(viewport_.left + x, viewport_.top + y, colour);
-}
+void Graphics::put_pixel(int x, int y, int colour) { plot_abs(viewport_.left + x, viewport_.top + y, colour); }
 
 int Graphics::get_pixel(int x, int y) const {
     int ax = viewport_.left + x;
@@ -148,8 +146,14 @@ void Graphics::line(int x1, int y1, int x2, int y2) {
         plot_surface(Span{left, left + pen_w}, Span{top, top + pen_h}, colour_, clip_x, clip_y);
         if (x == end_x && y == end_y) break;
         int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x += sx; }
-        if (e2 <= dx) { err += dx; y += sy; }
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
     }
 }
 
@@ -262,9 +266,8 @@ ScaleFactor stroke_scale(int size) {
 
 const StrokeGlyph* find_glyph(const StrokeFont& font, unsigned char code) {
     const StrokeGlyph* end = font.glyphs + font.glyph_count;
-    const StrokeGlyph* it = std::lower_bound(
-        font.glyphs, end, code,
-        [](const StrokeGlyph& g, unsigned char c) { return g.code < c; });
+    const StrokeGlyph* it =
+        std::lower_bound(font.glyphs, end, code, [](const StrokeGlyph& g, unsigned char c) { return g.code < c; });
     return (it != end && it->code == code) ? it : nullptr;
 }
 

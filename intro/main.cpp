@@ -1,9 +1,9 @@
 // intro: the graphic title shown before the game. Draws the title for the
 // terminal it finds, waits for one key and leaves "Loading, Please Stand
 // By..." on a cleared screen.
+#include <unistd.h>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "intro/graphics.h"
 #include "intro/terminal.h"
@@ -14,8 +14,7 @@ namespace {
 constexpr const char* kLoading = "Loading, Please Stand By...";
 
 // Returns false when the output could not be set up (error filled in).
-bool show_title(const intro::TerminalFacts& facts, const intro::ScreenChoice& choice,
-                std::string* error) {
+bool show_title(const intro::TerminalFacts& facts, const intro::ScreenChoice& choice, std::string* error) {
     intro::TerminalSession session;
     if (!session.start(facts, error)) return false;
     const std::string text = intro::render_title(choice, session.plan());

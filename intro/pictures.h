@@ -14,8 +14,7 @@ constexpr std::size_t kPicturePaletteOffset = 11;
 constexpr std::size_t kPictureBlockOffset = 28;  // after the header and one byte 15
 
 // The palette both pictures carry.
-constexpr std::array<std::uint8_t, 16> kPicturePalette = {
-    0, 1, 2, 3, 4, 5, 20, 7, 56, 9, 18, 27, 36, 45, 54, 63};
+constexpr std::array<std::uint8_t, 16> kPicturePalette = {0, 1, 2, 3, 4, 5, 20, 7, 56, 9, 18, 27, 36, 45, 54, 63};
 
 struct PictureRecord {
     const std::uint8_t* bytes;

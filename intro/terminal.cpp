@@ -2,15 +2,15 @@
 #include "intro/terminfo.h"
 #include "ui/terminal/paste.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace intro {
 
@@ -96,8 +96,7 @@ bool attributes_list(std::string_view answer, int code) {
 std::string without_answers(std::string_view input) {
     std::string out;
     std::size_t pos = 0;
-    for (std::size_t start = input.find("\033[?"); start != std::string_view::npos;
-         start = input.find("\033[?", pos)) {
+    for (std::size_t start = input.find("\033[?"); start != std::string_view::npos; start = input.find("\033[?", pos)) {
         std::size_t end = start + 3;
         while (end < input.size() && ((input[end] >= '0' && input[end] <= '9') || input[end] == ';')) ++end;
         if (end >= input.size() || (input[end] != 'c' && input[end] != 'S')) break;
@@ -147,8 +146,7 @@ bool TerminalSession::start(const TerminalFacts& facts, std::string* error) {
 
     const std::string answers = facts.in_tmux ? std::string() : query_terminal();
     const PixelProtocols protocols = detect_pixel_protocols();
-    plan_.pixels = choose_pixel_output(facts.in_tmux, attributes_list(answers, 4), protocols.kitty,
-                                       protocols.iterm2);
+    plan_.pixels = choose_pixel_output(facts.in_tmux, attributes_list(answers, 4), protocols.kitty, protocols.iterm2);
     plan_.sixel_limit = sixel_limit(answers).value_or(kDefaultSixelLimit);
     plan_.colours = facts.colour_mode;
     plan_.console_font = is_linux_console(facts.term);

@@ -97,7 +97,7 @@ private:
     void skip_paste(std::string seen);
 
     ui::term::RawTerminal raw_;
-    int in_fd_ = -1;   // the keyboard, while the title is up
+    int in_fd_ = -1;  // the keyboard, while the title is up
     int out_fd_ = -1;
     bool waited_ = false;
     bool key_pending_ = false;  // a key came in with the terminal's answers

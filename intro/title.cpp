@@ -9,15 +9,12 @@ namespace intro {
 
 std::optional<ScreenChoice> choose_screen(Adapter adapter) {
     switch (adapter) {
-        case Adapter::cga:
-        case Adapter::mcga:
-            return ScreenChoice{Mode::cga_high, Layout::small};
-        case Adapter::ega:
-        case Adapter::vga:
-            return ScreenChoice{Mode::ega_high, Layout::large};
-        case Adapter::none:
-        case Adapter::other:
-            break;
+    case Adapter::cga:
+    case Adapter::mcga: return ScreenChoice{Mode::cga_high, Layout::small};
+    case Adapter::ega:
+    case Adapter::vga: return ScreenChoice{Mode::ega_high, Layout::large};
+    case Adapter::none:
+    case Adapter::other: break;
     }
     return std::nullopt;
 }
@@ -32,10 +29,8 @@ const std::vector<TitleText>& title_texts(Layout layout) {
         {"Press any key to begin...", 1, 210, 250},
     };
     static const std::vector<TitleText> kSmall = {
-        {"The Tovrin Trivia Pro", 2, 10, 5},
-        {"Presents:", 2, 10, 25},
-        {"CLASSIC VOIDFARER", 4, 165, 60},
-        {"( Skyreel - I )", 1, 250, 95},
+        {"The Tovrin Trivia Pro", 2, 10, 5},        {"Presents:", 2, 10, 25},
+        {"CLASSIC VOIDFARER", 4, 165, 60},          {"( Skyreel - I )", 1, 250, 95},
         {"Press any key to begin...", 1, 220, 125},
     };
     return layout == Layout::large ? kLarge : kSmall;
@@ -120,8 +115,7 @@ SymbolOverlay title_overlay(Graphics& g, Layout layout) {
     SymbolOverlay out;
     // The frame's rectangle runs one pixel outside the viewport.
     const Viewport& vp = g.viewport();
-    out.outlines.push_back(
-        PixelRect{vp.left - 1, vp.top - 1, vp.right - vp.left + 3, vp.bottom - vp.top + 3});
+    out.outlines.push_back(PixelRect{vp.left - 1, vp.top - 1, vp.right - vp.left + 3, vp.bottom - vp.top + 3});
     g.set_text_justify(HorizJustify::left, VertJustify::top);
     for (const TitleText& t : title_texts(layout)) {
         g.set_text_style(Font::triplex, t.size);

@@ -2,14 +2,14 @@
 // free list and lock levels.
 #include "store/block_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "bytes/little_endian.h"
@@ -47,7 +47,7 @@ struct BFILE {
     uint32_t end_block = 0;
     uint16_t mru = 0;
     uint16_t lru = 0;
-    BufEntry* table = nullptr;     // buffer_count + 1 entries, 0 = header
+    BufEntry* table = nullptr;       // buffer_count + 1 entries, 0 = header
     unsigned char* cache = nullptr;  // header copy, then the buffers
     bool unsynced = false;           // written since the last fsync
     bool created = false;            // made by this open: its name is not durable yet
@@ -82,17 +82,14 @@ bool usable(const BFILE* bf, int access) {
 }
 
 off_t block_offset(const BFILE* bf, uint32_t block) {
-    return static_cast<off_t>(bf->header_size) +
-           static_cast<off_t>(block - 1) * static_cast<off_t>(bf->block_size);
+    return static_cast<off_t>(bf->header_size) + static_cast<off_t>(block - 1) * static_cast<off_t>(bf->block_size);
 }
 
 unsigned char* buffer_data(BFILE* bf, uint16_t i) {
     return bf->cache + bf->header_size + static_cast<std::size_t>(i - 1) * bf->block_size;
 }
 
-off_t range_end(const BRanges::value_type& r) {
-    return r.first + static_cast<off_t>(r.second.size());
-}
+off_t range_end(const BRanges::value_type& r) { return r.first + static_cast<off_t>(r.second.size()); }
 
 // Keeps a write in the capture: merged with the ranges it overlaps, so each
 // byte is held once, with the latest value written to it.
@@ -230,8 +227,7 @@ int write_back(BFILE* bf, uint16_t i) {
     BufEntry& e = bf->table[i];
     if (!(e.flags & kChanged)) return 0;
     if (!(e.flags & kHolds) || e.block == 0) return fail(BERR_INTERNAL);
-    if (write_all(bf, buffer_data(bf, i), bf->block_size, block_offset(bf, e.block)) != 0)
-        return -1;
+    if (write_all(bf, buffer_data(bf, i), bf->block_size, block_offset(bf, e.block)) != 0) return -1;
     e.flags &= static_cast<uint16_t>(~kChanged);
     return 0;
 }
@@ -268,8 +264,8 @@ int find_buffer(BFILE* bf, uint32_t block, bool load, uint16_t* out) {
 }
 
 // Reads or writes part of a block, through the cache when there is one.
-int block_access(BFILE* bf, uint32_t block, std::size_t offset, unsigned char* in,
-                 const unsigned char* out, std::size_t length) {
+int block_access(BFILE* bf, uint32_t block, std::size_t offset, unsigned char* in, const unsigned char* out,
+                 std::size_t length) {
     bool writing = out != nullptr;
     if (!usable(bf, 0)) return -1;
     if (block == 0) return fail(EINVAL);
@@ -307,12 +303,10 @@ int load_header(BFILE* bf) {
     return 0;
 }
 
-int header_access(BFILE* bf, std::size_t offset, unsigned char* in, const unsigned char* out,
-                  std::size_t length) {
+int header_access(BFILE* bf, std::size_t offset, unsigned char* in, const unsigned char* out, std::size_t length) {
     bool writing = out != nullptr;
     if (!usable(bf, writing ? kWrite : kRead)) return -1;
-    if (offset > bf->header_size || length > bf->header_size - offset)
-        return fail(writing ? BERR_RANGE : EINVAL);
+    if (offset > bf->header_size || length > bf->header_size - offset) return fail(writing ? BERR_RANGE : EINVAL);
     bool whole = offset == 0 && length == bf->header_size;
     if (bf->end_block == 0 && !(writing && whole)) return fail(BERR_BLOCK);
     if (bf->buffer_count == 0) {
@@ -376,8 +370,7 @@ int sync_file(BFILE* bf) {
 
 }  // namespace
 
-BFILE* bopen(const char* name, const char* mode, uint16_t header_size, uint16_t block_size,
-             uint16_t buffer_count) {
+BFILE* bopen(const char* name, const char* mode, uint16_t header_size, uint16_t block_size, uint16_t buffer_count) {
     int access = 0;
     int oflags = (name && mode) ? open_flags(mode, &access) : -1;
     if (!name || !*name || oflags < 0 || block_size == 0) {
@@ -584,8 +577,7 @@ int bsetvbuf(BFILE* bf, void* memory, uint16_t block_size, uint16_t buffer_count
 int lockb(BFILE* bf, int level, long, long) {
     if (!usable(bf, 0)) return -1;
     switch (level) {
-    case 0:
-        return bflush(bf);
+    case 0: return bflush(bf);
     case 1:
     case 3:
         if (!(bf->flags & kRead)) return fail(BERR_ACCESS);
@@ -594,27 +586,20 @@ int lockb(BFILE* bf, int level, long, long) {
     case 4:
         if (!(bf->flags & kWrite)) return fail(BERR_ACCESS);
         break;
-    default:
-        return fail(EINVAL);
+    default: return fail(EINVAL);
     }
     return compute_end_block(bf);
 }
 
-uint32_t b_endblock(const BFILE* bf) {
-    return bf->end_block;
-}
+uint32_t b_endblock(const BFILE* bf) { return bf->end_block; }
 
-bool b_writable(const BFILE* bf) {
-    return (bf->flags & kWrite) != 0;
-}
+bool b_writable(const BFILE* bf) { return (bf->flags & kWrite) != 0; }
 
 void b_drop_header(BFILE* bf) {
     if (bf->table && !(bf->table[0].flags & kChanged)) bf->table[0].flags = 0;
 }
 
-void b_fail_write_after(long n) {
-    g_fail_countdown = n;
-}
+void b_fail_write_after(long n) { g_fail_countdown = n; }
 
 int b_capture_begin(BFILE* bf) {
     if (!usable(bf, kWrite)) return -1;

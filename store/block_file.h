@@ -8,17 +8,16 @@
 // failure with errno set to a system number or to one of BERR_* (errors.h).
 #pragma once
 
+#include <sys/types.h>
 #include <cstddef>
 #include <cstdint>
-#include <sys/types.h>
 #include <map>
 #include <vector>
 
 struct BFILE;
 
 // mode: "r", "r+", "c" (create, fails if the file exists), "w+" (create or truncate).
-BFILE* bopen(const char* name, const char* mode, uint16_t header_size, uint16_t block_size,
-             uint16_t buffer_count);
+BFILE* bopen(const char* name, const char* mode, uint16_t header_size, uint16_t block_size, uint16_t buffer_count);
 int bclose(BFILE* bf);
 
 int bgetb(BFILE* bf, uint32_t block, void* buf);

@@ -133,13 +133,9 @@ bool parts_valid(int count, const BTKEYPART* parts, std::size_t key_size) {
     return true;
 }
 
-std::size_t ks(const BTREE* bt) {
-    return bt->head.key_size;
-}
+std::size_t ks(const BTREE* bt) { return bt->head.key_size; }
 
-unsigned char* key_at(BTREE* bt, Node& nd, std::size_t i) {
-    return nd.keys.data() + (i - 1) * ks(bt);
-}
+unsigned char* key_at(BTREE* bt, Node& nd, std::size_t i) { return nd.keys.data() + (i - 1) * ks(bt); }
 
 int compare(const BTREE* bt, const unsigned char* a, const unsigned char* b) {
     return bt_compare_keys(static_cast<int>(bt->parts.size()), bt->parts.data(), a, b);
@@ -159,9 +155,7 @@ void size_node(const BTREE* bt, Node& nd) {
 
 // ---- node blocks ----------------------------------------------------------
 
-std::size_t child_offset(const BTREE* bt) {
-    return 10 + static_cast<std::size_t>(bt->head.order - 1) * ks(bt);
-}
+std::size_t child_offset(const BTREE* bt) { return 10 + static_cast<std::size_t>(bt->head.order - 1) * ks(bt); }
 
 int read_node(BTREE* bt, uint32_t block, Node& nd) {
     if (block == 0) return fail(BTERR_INTERNAL);
@@ -413,8 +407,8 @@ uint32_t shared_left_count(uint32_t a, uint32_t b, bool inner) {
 
 // Redistributes keys between neighbours under parent key sep_index and
 // writes all three nodes.
-int redistribute(BTREE* bt, Node& left, uint32_t lblock, Node& right, uint32_t rblock, Node& parent,
-                 uint32_t pblock, uint16_t sep_index, bool inner) {
+int redistribute(BTREE* bt, Node& left, uint32_t lblock, Node& right, uint32_t rblock, Node& parent, uint32_t pblock,
+                 uint16_t sep_index, bool inner) {
     uint32_t a = left.n, b = right.n;
     gather(bt, left, key_at(bt, parent, sep_index), right, inner);
     scatter(bt, left, right, shared_left_count(a, b, inner), inner);
@@ -425,8 +419,8 @@ int redistribute(BTREE* bt, Node& left, uint32_t lblock, Node& right, uint32_t r
 
 // Left absorbs right; right leaves its level and goes to the free list, and
 // their separator leaves the parent (which the caller writes).
-int merge(BTREE* bt, Node& left, uint32_t lblock, Node& right, uint32_t rblock, Node& parent,
-          uint16_t sep_index, bool inner) {
+int merge(BTREE* bt, Node& left, uint32_t lblock, Node& right, uint32_t rblock, Node& parent, uint16_t sep_index,
+          bool inner) {
     gather(bt, left, key_at(bt, parent, sep_index), right, inner);
     uint32_t total = bt->seq.count;
     uint32_t lprev = left.prev;
@@ -529,8 +523,8 @@ int insert_redistribute(BTREE* bt, Node& nd, uint32_t block, uint32_t level) {
         uint32_t sib = parent.child[ci + 1u];
         if (read_node(bt, sib, bt->next_sib) != 0) return -1;
         if (nd.n + bt->next_sib.n <= room) {
-            if (redistribute(bt, nd, block, bt->next_sib, sib, parent, up.block,
-                             static_cast<uint16_t>(ci + 1), inner) != 0)
+            if (redistribute(bt, nd, block, bt->next_sib, sib, parent, up.block, static_cast<uint16_t>(ci + 1),
+                             inner) != 0)
                 return -1;
             return 1;
         }
@@ -539,8 +533,7 @@ int insert_redistribute(BTREE* bt, Node& nd, uint32_t block, uint32_t level) {
         uint32_t sib = parent.child[ci - 1u];
         if (read_node(bt, sib, bt->prev_sib) != 0) return -1;
         if (nd.n + bt->prev_sib.n <= room) {
-            if (redistribute(bt, bt->prev_sib, sib, nd, block, parent, up.block, ci, inner) != 0)
-                return -1;
+            if (redistribute(bt, bt->prev_sib, sib, nd, block, parent, up.block, ci, inner) != 0) return -1;
             return 1;
         }
     }
@@ -606,23 +599,23 @@ int delete_upwards(BTREE* bt) {
         Node& parent = bt->parent;
         if (read_node(bt, up.block, parent) != 0) return -1;
         uint16_t ci = static_cast<uint16_t>(up.pos - 1);
-        bool has_next = ci < parent.n, has_prev = ci > 0;
+        bool has_next = ci<parent.n, has_prev = ci> 0;
         uint32_t next = has_next ? parent.child[ci + 1u] : 0;
         uint32_t prev = has_prev ? parent.child[ci - 1u] : 0;
         if (has_next) {
             if (read_node(bt, next, bt->next_sib) != 0) return -1;
             if (nd.n + bt->next_sib.n >= 2 * minimum)
-                return redistribute(bt, nd, block, bt->next_sib, next, parent, up.block,
-                                    static_cast<uint16_t>(ci + 1), inner);
+                return redistribute(bt, nd, block, bt->next_sib, next, parent, up.block, static_cast<uint16_t>(ci + 1),
+                                    inner);
         }
         if (has_prev) {
             if (read_node(bt, prev, bt->prev_sib) != 0) return -1;
             if (nd.n + bt->prev_sib.n >= 2 * minimum)
                 return redistribute(bt, bt->prev_sib, prev, nd, block, parent, up.block, ci, inner);
         }
-        int rc = has_next ? merge(bt, nd, block, bt->next_sib, next, parent, static_cast<uint16_t>(ci + 1), inner)
-               : has_prev ? merge(bt, bt->prev_sib, prev, nd, block, parent, ci, inner)
-                          : fail(BERR_INTERNAL);
+        int rc = has_next   ? merge(bt, nd, block, bt->next_sib, next, parent, static_cast<uint16_t>(ci + 1), inner)
+                 : has_prev ? merge(bt, bt->prev_sib, prev, nd, block, parent, ci, inner)
+                            : fail(BERR_INTERNAL);
         if (rc != 0) return -1;
         ++level;
         block = up.block;
@@ -709,9 +702,7 @@ int bt_compare_keys(int part_count, const BTKEYPART* parts, const void* a, const
     return 0;
 }
 
-uint16_t bt_keysize(const BTREE* bt) {
-    return bt->head.key_size;
-}
+uint16_t bt_keysize(const BTREE* bt) { return bt->head.key_size; }
 
 int btcreate(const char* name, uint16_t order, uint16_t key_size, int part_count, const BTKEYPART* parts) {
     if (!name || order < 3 || key_size == 0 || !parts_valid(part_count, parts, key_size) ||
@@ -882,6 +873,4 @@ int btgetk(BTREE* bt, void* key) {
     return 0;
 }
 
-BFILE* bt_bfile(const BTREE* bt) {
-    return bt->bf;
-}
+BFILE* bt_bfile(const BTREE* bt) { return bt->bf; }

@@ -216,7 +216,8 @@ bool check_record_file(const std::string& path, uint16_t expected_size, RecordIm
         rep.problem(What::structure, "header counts ", im.count, " records, the list holds ", im.order.size());
     if ((im.first == 0) != (im.last == 0))
         rep.problem(What::structure, "first and last record disagree about an empty list");
-    check_free_list(im.free_head, im.blocks, use, [&](uint32_t n) { return im.block(n); }, block, rep);
+    check_free_list(
+        im.free_head, im.blocks, use, [&](uint32_t n) { return im.block(n); }, block, rep);
     check_all_accounted(use, im.blocks, rep);
     report_read_error(*im.file, rep, &im.read_error);
     return true;
@@ -246,9 +247,7 @@ struct TreeWalk {
     uint32_t child(const unsigned char* nd, uint32_t i) const {
         return get32(nd + 10 + (im.order - 1u) * im.key_size + 4 * i);
     }
-    int cmp(const unsigned char* a, const unsigned char* b) const {
-        return bt_compare_keys(part_count, parts, a, b);
-    }
+    int cmp(const unsigned char* a, const unsigned char* b) const { return bt_compare_keys(part_count, parts, a, b); }
 
     bool slots_zero(const unsigned char* nd, uint32_t n, bool leaf) const {
         const unsigned char* k = key(nd, n + 1);

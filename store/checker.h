@@ -71,7 +71,7 @@ struct RecordImage : RecordFileHeader {
     // The error number when the file could not be opened, read, or was too
     // large to check (EFBIG); 0 when every byte was looked at.
     int read_error = 0;
-    uint64_t size = 0;      // bytes in the file
+    uint64_t size = 0;                 // bytes in the file
     uint32_t blocks = 0;               // whole blocks in the file
     std::vector<uint32_t> order;       // record positions in list order (the sound part)
     std::shared_ptr<FileWindow> file;  // the file, read through a window
@@ -86,26 +86,24 @@ struct RecordImage : RecordFileHeader {
 struct IndexImage : IndexFileHeader {
     bool readable = false;
     uint32_t blocks = 0;
-    uint32_t nodes = 0;                     // nodes reached from the root
-    std::vector<unsigned char> leaf_keys;   // keys in leaf-chain order, key_size bytes each
+    uint32_t nodes = 0;                    // nodes reached from the root
+    std::vector<unsigned char> leaf_keys;  // keys in leaf-chain order, key_size bytes each
     std::size_t leaf_key_count() const { return key_size ? leaf_keys.size() / key_size : 0; }
     const unsigned char* leaf_key(std::size_t i) const { return leaf_keys.data() + i * key_size; }
 };
 
 // expected_size: the record size the caller expects, 0 = any.
-bool check_record_file(const std::string& path, uint16_t expected_size, RecordImage& image,
-                       CheckReport& report);
+bool check_record_file(const std::string& path, uint16_t expected_size, RecordImage& image, CheckReport& report);
 
 // expected_key_size: 0 = any.
-bool check_index_file(const std::string& path, uint16_t expected_key_size, int part_count,
-                      const BTKEYPART* parts, IndexImage& image, CheckReport& report);
+bool check_index_file(const std::string& path, uint16_t expected_key_size, int part_count, const BTKEYPART* parts,
+                      IndexImage& image, CheckReport& report);
 
 // A whole store: the record file at path and the index file of every keyed
 // field, looked for in the record file's directory. indexes gets one image
 // per field (empty for fields without a key).
 bool check_store(const std::string& path, uint16_t record_size, int field_count, const CBFIELD* fields,
-                 CheckReport& report, RecordImage* record_image = nullptr,
-                 std::vector<IndexImage>* indexes = nullptr);
+                 CheckReport& report, RecordImage* record_image = nullptr, std::vector<IndexImage>* indexes = nullptr);
 
 // The index file path of a keyed field: index_name in the directory of the record file.
 std::string index_path_for(const std::string& record_path, const char* index_name);

@@ -127,9 +127,7 @@ int compare_elements(const void* va, const void* vb, std::size_t length) {
     return 0;
 }
 
-unsigned char upper(unsigned char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
+unsigned char upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
 
 template <bool CaseBlind>
 int compare_string(const void* va, const void* vb, std::size_t length) {
@@ -147,20 +145,33 @@ int compare_string(const void* va, const void* vb, std::size_t length) {
 }  // namespace
 
 const cbcmp_fn cbcmpv[kFieldTypes] = {
-    compare_elements<S8, false>,     compare_elements<S8, true>,      // 0, 1
-    compare_elements<U8, false>,     compare_elements<U8, true>,      // 2, 3
-    compare_elements<S16, false>,    compare_elements<S16, true>,     // 4, 5 short
-    compare_elements<U16, false>,    compare_elements<U16, true>,     // 6, 7
-    compare_elements<S16, false>,    compare_elements<S16, true>,     // 8, 9 int
-    compare_elements<U16, false>,    compare_elements<U16, true>,     // 10, 11
-    compare_elements<S32, false>,    compare_elements<S32, true>,     // 12, 13 long
-    compare_elements<U32, false>,    compare_elements<U32, true>,     // 14, 15
-    compare_elements<F32, false>,    compare_elements<F32, true>,     // 16, 17
-    compare_elements<F64, false>,    compare_elements<F64, true>,     // 18, 19
-    compare_elements<F80, false>,    compare_elements<F80, true>,     // 20, 21
-    compare_elements<FarPtr, false>, compare_elements<FarPtr, true>,  // 22, 23
-    compare_string<false>,           compare_string<true>,            // 24, 25
-    raw_bytes,                                                        // 26
+    compare_elements<S8, false>,
+    compare_elements<S8, true>,  // 0, 1
+    compare_elements<U8, false>,
+    compare_elements<U8, true>,  // 2, 3
+    compare_elements<S16, false>,
+    compare_elements<S16, true>,  // 4, 5 short
+    compare_elements<U16, false>,
+    compare_elements<U16, true>,  // 6, 7
+    compare_elements<S16, false>,
+    compare_elements<S16, true>,  // 8, 9 int
+    compare_elements<U16, false>,
+    compare_elements<U16, true>,  // 10, 11
+    compare_elements<S32, false>,
+    compare_elements<S32, true>,  // 12, 13 long
+    compare_elements<U32, false>,
+    compare_elements<U32, true>,  // 14, 15
+    compare_elements<F32, false>,
+    compare_elements<F32, true>,  // 16, 17
+    compare_elements<F64, false>,
+    compare_elements<F64, true>,  // 18, 19
+    compare_elements<F80, false>,
+    compare_elements<F80, true>,  // 20, 21
+    compare_elements<FarPtr, false>,
+    compare_elements<FarPtr, true>,  // 22, 23
+    compare_string<false>,
+    compare_string<true>,  // 24, 25
+    raw_bytes,             // 26
 };
 
 int cbrposcmp(const void* a, const void* b, std::size_t) {

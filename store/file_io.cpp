@@ -36,7 +36,7 @@ int sys_sync_folder(const char* path) {
     return rc;
 }
 
-const StoreIo kSystem{sys_open,      sys_close,  sys_pread,  sys_pwrite,     sys_fstat, sys_fsync,
+const StoreIo kSystem{sys_open,      sys_close,     sys_pread,  sys_pwrite, sys_fstat,      sys_fsync,
                       sys_fdatasync, sys_ftruncate, sys_rename, sys_unlink, sys_sync_folder};
 
 const StoreIo* g_io = &kSystem;

@@ -16,7 +16,8 @@ namespace {
 // The lock belongs to the file now at `name` only if it was not removed or
 // replaced while this program waited.
 bool still_named(int fd, const char* name) {
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (store_io().fstat(fd, &held) != 0 || lstat(name, &named) != 0) return false;
     return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }

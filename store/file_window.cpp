@@ -34,7 +34,8 @@ const unsigned char* FileWindow::at(uint64_t offset, std::size_t length) const {
     length = std::min(length, kWindowBytes);
     // As large as the file, up to the fixed size: a small file costs no more
     // than its bytes.
-    const std::size_t room = static_cast<std::size_t>(std::min<uint64_t>(kWindowBytes, std::max<uint64_t>(size_, length)));
+    const std::size_t room =
+        static_cast<std::size_t>(std::min<uint64_t>(kWindowBytes, std::max<uint64_t>(size_, length)));
     if (window_.size() < room) {
         window_.assign(room, 0);
         held_ = 0;
@@ -42,9 +43,11 @@ const unsigned char* FileWindow::at(uint64_t offset, std::size_t length) const {
     if (offset >= start_ && offset + length <= start_ + held_) return window_.data() + (offset - start_);
     start_ = offset;
     held_ = 0;
-    const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(window_.size(), size_ - std::min(offset, size_)));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<uint64_t>(window_.size(), size_ - std::min(offset, size_)));
     while (held_ < want) {
-        const ssize_t got = store_io().pread(fd_, window_.data() + held_, want - held_, static_cast<off_t>(start_ + held_));
+        const ssize_t got =
+            store_io().pread(fd_, window_.data() + held_, want - held_, static_cast<off_t>(start_ + held_));
         if (got > 0) {
             held_ += static_cast<std::size_t>(got);
             continue;

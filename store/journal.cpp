@@ -239,7 +239,8 @@ int read_journal(const std::string& path, Bytes& bytes) {
 // nothing back.
 bool retired(const Bytes& bytes) {
     const std::size_t n = std::min(bytes.size(), sizeof kMagic);
-    return std::all_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n), [](unsigned char b) { return b == 0; });
+    return std::all_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n),
+                       [](unsigned char b) { return b == 0; });
 }
 
 bool whole(const Bytes& bytes) {
@@ -327,9 +328,7 @@ int finish_or_undo(const std::string& path, const Bytes& bytes) {
 
 }  // namespace
 
-std::string journal_path(const char* record_file) {
-    return std::string(record_file) + "-journal";
-}
+std::string journal_path(const char* record_file) { return std::string(record_file) + "-journal"; }
 
 int journal_commit(const std::string& path, const std::vector<BFILE*>& files) {
     Bytes journal;

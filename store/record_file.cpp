@@ -85,17 +85,11 @@ bool locked(const LSFILE* ls, bool write) {
     return true;
 }
 
-std::size_t block_size(const LSFILE* ls) {
-    return static_cast<std::size_t>(ls->head.record_size) + 8;
-}
+std::size_t block_size(const LSFILE* ls) { return static_cast<std::size_t>(ls->head.record_size) + 8; }
 
-uint32_t cur_next(const LSFILE* ls) {
-    return le::get32(ls->block);
-}
+uint32_t cur_next(const LSFILE* ls) { return le::get32(ls->block); }
 
-uint32_t cur_prev(const LSFILE* ls) {
-    return le::get32(ls->block + 4);
-}
+uint32_t cur_prev(const LSFILE* ls) { return le::get32(ls->block + 4); }
 
 void clear_cursor(LSFILE* ls) {
     ls->cursor = 0;
@@ -381,9 +375,7 @@ int lsgetcur(LSFILE* ls, uint32_t* position) {
     return 0;
 }
 
-int lsgetr(LSFILE* ls, void* buf) {
-    return lsgetrf(ls, 0, buf, ls && usable(ls) ? ls->head.record_size : 0);
-}
+int lsgetr(LSFILE* ls, void* buf) { return lsgetrf(ls, 0, buf, ls && usable(ls) ? ls->head.record_size : 0); }
 
 int lsgetrf(LSFILE* ls, std::size_t offset, void* buf, std::size_t length) {
     if (!locked(ls, false)) return -1;
@@ -394,14 +386,8 @@ int lsgetrf(LSFILE* ls, std::size_t offset, void* buf, std::size_t length) {
     return 0;
 }
 
-uint32_t ls_count(const LSFILE* ls) {
-    return ls->head.count;
-}
+uint32_t ls_count(const LSFILE* ls) { return ls->head.count; }
 
-BFILE* ls_bfile(const LSFILE* ls) {
-    return ls->bf;
-}
+BFILE* ls_bfile(const LSFILE* ls) { return ls->bf; }
 
-uint16_t ls_recsize(const LSFILE* ls) {
-    return ls->head.record_size;
-}
+uint16_t ls_recsize(const LSFILE* ls) { return ls->head.record_size; }

@@ -22,7 +22,7 @@ constexpr int kRecordBuffers = 10;
 // checker and repair.  The free-list head belongs to the block file under
 // the records: the record file reads it but never writes it.
 struct RecordFileHeader {
-    static constexpr uint16_t kUpdating = 1;  // flags: an insertion or deletion in progress
+    static constexpr uint16_t kUpdating = 1;    // flags: an insertion or deletion in progress
     static constexpr std::size_t kFlagsAt = 6;  // where the flags lie, to set them alone
 
     uint32_t free_head = 0;

@@ -28,9 +28,9 @@ constexpr int kWriteLocked = 16;
 
 struct CBFILE {
     LSFILE* ls = nullptr;
-    int flags = 0;  // 0 = free slot
-    std::vector<CBFIELD> fields;  // own copy; index names are not kept
-    std::vector<BTREE*> index;    // per field, NULL for fields without a key
+    int flags = 0;                   // 0 = free slot
+    std::vector<CBFIELD> fields;     // own copy; index names are not kept
+    std::vector<BTREE*> index;       // per field, NULL for fields without a key
     std::vector<unsigned char> key;  // a key being built: value, then position
     uint32_t extent = 0;             // end of the last field: the record size
     bool has_unique = false;
@@ -70,9 +70,7 @@ bool locked(const CBFILE* cb, bool write) {
     return true;
 }
 
-bool keyed(const CBFIELD& f) {
-    return (f.flags & CB_KEYED) != 0;
-}
+bool keyed(const CBFIELD& f) { return (f.flags & CB_KEYED) != 0; }
 
 // The two key parts of a keyed field's index: the value, then the position.
 void key_parts(const CBFIELD& f, BTKEYPART parts[2]) {
@@ -196,9 +194,7 @@ void close_indexes(CBFILE* cb, int upto) {
         if (cb->index[i]) btclose(cb->index[i]);
 }
 
-void release(CBFILE* cb) {
-    *cb = CBFILE{};
-}
+void release(CBFILE* cb) { *cb = CBFILE{}; }
 
 int open_indexes(CBFILE* cb, const char* mode, const CBFIELD* fields) {
     int count = static_cast<int>(cb->fields.size());
@@ -279,7 +275,8 @@ int cbcreate(const char* name, uint16_t record_size, int field_count, const CBFI
         BTKEYPART parts[2];
         key_parts(f, parts);
         uint32_t key_size = f.length + 4u;
-        if (key_size > UINT16_MAX || btcreate(f.index_name, kIndexOrder, static_cast<uint16_t>(key_size), 2, parts) != 0) {
+        if (key_size > UINT16_MAX ||
+            btcreate(f.index_name, kIndexOrder, static_cast<uint16_t>(key_size), 2, parts) != 0) {
             int err = key_size > UINT16_MAX ? EINVAL : errno;
             for (auto it = created.rbegin(); it != created.rend(); ++it) store_io().unlink(*it);
             store_io().unlink(name);

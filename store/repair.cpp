@@ -41,10 +41,10 @@ void note(RepairReport& report, Args&&... args) {
 // nothing reaches.
 struct Survey {
     const RecordImage& image;  // read through a window: one block at a time
-    std::size_t block;  // record size + 8
+    std::size_t block;         // record size + 8
     uint32_t blocks = 0;
     uint32_t first = 0, last = 0, free_head = 0;
-    std::vector<uint32_t> listed;     // in list order: forwards, then what only the backward walk reached
+    std::vector<uint32_t> listed;  // in list order: forwards, then what only the backward walk reached
     std::vector<char> is_listed, is_free;
     std::vector<unsigned char> zeros;  // one block of them
 
@@ -100,8 +100,7 @@ struct IndexEvidence {
 
 bool confirmed(const IndexEvidence& ix, uint32_t position, const unsigned char* record) {
     const auto it = ix.keys.find(position);
-    return it != ix.keys.end() &&
-           std::memcmp(it->second.data(), record + ix.field->offset, ix.field->length) == 0;
+    return it != ix.keys.end() && std::memcmp(it->second.data(), record + ix.field->offset, ix.field->length) == 0;
 }
 
 // Every block that may hold a record: the listed ones in list order, then
@@ -128,7 +127,8 @@ std::vector<uint32_t> choose_records(const Survey& s, bool records_sound, const 
         if (records_sound && s.is_listed[p]) {
             keep = true;
         } else if (!sound.empty()) {
-            keep = std::all_of(sound.begin(), sound.end(), [&](const IndexEvidence& ix) { return confirmed(ix, p, rec); });
+            keep =
+                std::all_of(sound.begin(), sound.end(), [&](const IndexEvidence& ix) { return confirmed(ix, p, rec); });
         } else {
             keep = s.is_listed[p] && s.links_agree(p);
         }
@@ -239,11 +239,13 @@ int rewrite_store(const char* name, uint16_t record_size, int field_count, const
         head.encode(raw);
         rc = bputhf(bf, RecordFileHeader::kFlagsAt, raw + RecordFileHeader::kFlagsAt, sizeof head.flags);
         // A block cut short at the end of the file holds nothing that can be kept.
-        if (rc == 0 && s.image.size > kRecordHeaderSize + uint64_t{s.blocks} * s.block) rc = b_truncate(bf, s.blocks + 1);
+        if (rc == 0 && s.image.size > kRecordHeaderSize + uint64_t{s.blocks} * s.block)
+            rc = b_truncate(bf, s.blocks + 1);
     }
     if (rc == 0) rc = bdurable(bf);
     for (int i = 0; rc == 0 && i < field_count; ++i)
-        if (fields[i].flags & CB_KEYED) rc = rebuild_index(index_path_for(name, fields[i].index_name), fields[i], s, kept);
+        if (fields[i].flags & CB_KEYED)
+            rc = rebuild_index(index_path_for(name, fields[i].index_name), fields[i], s, kept);
     if (rc == 0) rc = store_io().sync_folder(name);
     if (rc == 0) rc = relink_records(bf, s, kept, record_size);
     const int err = errno;
@@ -297,8 +299,8 @@ int cbrepair(const char* name, uint16_t record_size, int field_count, const CBFI
         sound.push_back(std::move(ev));
     }
     uint32_t candidates = 0;
-    const std::vector<uint32_t> kept = choose_records(survey, records_sound, sound, field_count, fields, check, context,
-                                                      record_size, &candidates);
+    const std::vector<uint32_t> kept =
+        choose_records(survey, records_sound, sound, field_count, fields, check, context, record_size, &candidates);
     report->kept = static_cast<uint32_t>(kept.size());
     report->dropped = candidates - report->kept;
     note(*report, records_sound ? "record list sound" : "record list in doubt", ", ", sound.size(),

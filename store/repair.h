@@ -29,11 +29,11 @@
 #include "store/record_store.h"
 
 struct RepairReport {
-    bool was_sound = false;    // the checker found nothing wrong before the repair
-    bool had_records = false;  // the record file held anything past its header
-    uint32_t kept = 0;         // records in the repaired store
-    uint32_t dropped = 0;      // records found but not kept
-    std::vector<std::string> notes;  // what was found and done, for people
+    bool was_sound = false;                        // the checker found nothing wrong before the repair
+    bool had_records = false;                      // the record file held anything past its header
+    uint32_t kept = 0;                             // records in the repaired store
+    uint32_t dropped = 0;                          // records found but not kept
+    std::vector<std::string> notes;                // what was found and done, for people
     std::vector<std::vector<unsigned char>> lost;  // the bytes of each record found but not kept
 };
 
@@ -50,6 +50,6 @@ using RecordCheck = bool (*)(const unsigned char* record, std::size_t size, void
 // files cannot be read or written (EFBIG: too large to check), or when the
 // record file's header gives another record size (CBERR_DAMAGED): such a
 // store is left as it is.  Files are read through a window of fixed size.
-int cbrepair(const char* name, uint16_t record_size, int field_count, const CBFIELD* fields,
-             RepairReport* report, RecordCheck check = nullptr, void* context = nullptr,
-             BeforeRepairWrites before_writes = nullptr, void* writes_context = nullptr);
+int cbrepair(const char* name, uint16_t record_size, int field_count, const CBFIELD* fields, RepairReport* report,
+             RecordCheck check = nullptr, void* context = nullptr, BeforeRepairWrites before_writes = nullptr,
+             void* writes_context = nullptr);

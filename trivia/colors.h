@@ -34,9 +34,29 @@ constexpr bool border_type_in_range(int value) { return value >= 0 && value <= k
 
 // The kinds of window of the game, in the order of the colour editor's list.
 enum class WindowKind : uint8_t {
-    kMenus, kBackDrop, kInformational, kConfirmation, kInputForm, kWarning, kInstructions,
-    kHelp, kPlayerStatus, kTimers, kPoints, kQuestion, kChoices, kYourTurn, kHint, kCorrect,
-    kWrong, kTopic, kPlayerBet, kFinalScores, kHallOfFame, kSelectChoice, kShadows,
+    kMenus,
+    kBackDrop,
+    kInformational,
+    kConfirmation,
+    kInputForm,
+    kWarning,
+    kInstructions,
+    kHelp,
+    kPlayerStatus,
+    kTimers,
+    kPoints,
+    kQuestion,
+    kChoices,
+    kYourTurn,
+    kHint,
+    kCorrect,
+    kWrong,
+    kTopic,
+    kPlayerBet,
+    kFinalScores,
+    kHallOfFame,
+    kSelectChoice,
+    kShadows,
 };
 constexpr int kWindowKindCount = 23;
 
@@ -78,7 +98,8 @@ constexpr int16_t bg(int16_t colour) { return static_cast<int16_t>(colour * 16);
 // A window with a border, an area and a text pair from `first` on.
 constexpr WindowKindColours framed(int16_t border_slot, int16_t first, int16_t fg, int16_t border_bg,
                                    int16_t inside_bg) {
-    return {border_slot, 3,
+    return {border_slot,
+            3,
             {{Role::kBorder, first, fg, border_bg},
              {Role::kArea, static_cast<int16_t>(first + 2), fg, inside_bg},
              {Role::kText, static_cast<int16_t>(first + 4), fg, inside_bg}}};
@@ -90,33 +111,43 @@ constexpr WindowKindColours framed(int16_t border_slot, int16_t first, int16_t f
 // is the slots in ascending order.
 inline constexpr WindowKindColours kWindowKinds[kWindowKindCount] = {
     // Selection menus.
-    {1, 5, {{Role::kText, 1, factory::kWhite, factory::bg(factory::kBlue)},
-            {Role::kHot, 3, factory::kYellow, factory::bg(factory::kBlue)},
-            {Role::kBar, 5, factory::kBlue, factory::bg(factory::kLightGrey)},
-            {Role::kBorder, 7, factory::kWhite, factory::bg(factory::kBlue)},
-            {Role::kArea, 9, factory::kWhite, factory::bg(factory::kBlue)}}},
+    {1,
+     5,
+     {{Role::kText, 1, factory::kWhite, factory::bg(factory::kBlue)},
+      {Role::kHot, 3, factory::kYellow, factory::bg(factory::kBlue)},
+      {Role::kBar, 5, factory::kBlue, factory::bg(factory::kLightGrey)},
+      {Role::kBorder, 7, factory::kWhite, factory::bg(factory::kBlue)},
+      {Role::kArea, 9, factory::kWhite, factory::bg(factory::kBlue)}}},
     // Back drop: its area is shaded.
-    {2, 3, {{Role::kBorder, 20, factory::kWhite, factory::bg(factory::kLightGrey)},
-            {Role::kArea, 22, factory::kDarkGrey, factory::bg(factory::kLightGrey)},
-            {Role::kText, 24, factory::kWhite, factory::bg(factory::kLightGrey)}}},
+    {2,
+     3,
+     {{Role::kBorder, 20, factory::kWhite, factory::bg(factory::kLightGrey)},
+      {Role::kArea, 22, factory::kDarkGrey, factory::bg(factory::kLightGrey)},
+      {Role::kText, 24, factory::kWhite, factory::bg(factory::kLightGrey)}}},
     factory::framed(3, 30, factory::kWhite, factory::bg(factory::kBlue), factory::bg(factory::kBlue)),
     factory::framed(4, 40, factory::kWhite, factory::bg(factory::kBlue), factory::bg(factory::kBlue)),
     // Input forms.
-    {5, 5, {{Role::kField, 50, factory::kWhite, factory::bg(factory::kBlue)},
-            {Role::kBorder, 52, factory::kWhite, factory::bg(factory::kBlue)},
-            {Role::kArea, 54, factory::kWhite, factory::bg(factory::kBlue)},
-            {Role::kFormStart, 56, factory::kBlack, factory::bg(factory::kLightGrey)},
-            {Role::kText, 58, factory::kWhite, factory::bg(factory::kBlue)}}},
+    {5,
+     5,
+     {{Role::kField, 50, factory::kWhite, factory::bg(factory::kBlue)},
+      {Role::kBorder, 52, factory::kWhite, factory::bg(factory::kBlue)},
+      {Role::kArea, 54, factory::kWhite, factory::bg(factory::kBlue)},
+      {Role::kFormStart, 56, factory::kBlack, factory::bg(factory::kLightGrey)},
+      {Role::kText, 58, factory::kWhite, factory::bg(factory::kBlue)}}},
     factory::framed(6, 70, factory::kWhite, factory::bg(factory::kRed), factory::bg(factory::kRed)),
     // Instructions: the text pair colours the message on the bottom border.
-    {7, 3, {{Role::kBorder, 80, factory::kWhite, factory::bg(factory::kBlue)},
-            {Role::kArea, 82, factory::kWhite, factory::bg(factory::kBlue)},
-            {Role::kText, 84, factory::kYellow, factory::bg(factory::kBlue)}}},
+    {7,
+     3,
+     {{Role::kBorder, 80, factory::kWhite, factory::bg(factory::kBlue)},
+      {Role::kArea, 82, factory::kWhite, factory::bg(factory::kBlue)},
+      {Role::kText, 84, factory::kYellow, factory::bg(factory::kBlue)}}},
     // Help system: one pair for the window, frame and area alike.
-    {0, 4, {{Role::kArea, 100, factory::kYellow, factory::bg(factory::kRed)},
-            {Role::kText, 102, factory::kYellow, factory::bg(factory::kRed)},
-            {Role::kCrossReference, 104, factory::kWhite, factory::bg(factory::kRed)},
-            {Role::kBar, 106, factory::kRed, factory::bg(factory::kLightGrey)}}},
+    {0,
+     4,
+     {{Role::kArea, 100, factory::kYellow, factory::bg(factory::kRed)},
+      {Role::kText, 102, factory::kYellow, factory::bg(factory::kRed)},
+      {Role::kCrossReference, 104, factory::kWhite, factory::bg(factory::kRed)},
+      {Role::kBar, 106, factory::kRed, factory::bg(factory::kLightGrey)}}},
     factory::framed(8, 120, factory::kWhite, factory::bg(factory::kBlue), factory::bg(factory::kBlack)),
     factory::framed(9, 130, factory::kWhite, factory::bg(factory::kBlue), factory::bg(factory::kBlack)),
     factory::framed(10, 140, factory::kWhite, factory::bg(factory::kBlue), factory::bg(factory::kBlack)),
@@ -135,9 +166,7 @@ inline constexpr WindowKindColours kWindowKinds[kWindowKindCount] = {
     {0, 1, {{Role::kShadow, 250, factory::kDarkGrey, factory::bg(factory::kBlack)}}},
 };
 
-constexpr const WindowKindColours& window_kind(WindowKind kind) {
-    return kWindowKinds[static_cast<int>(kind)];
-}
+constexpr const WindowKindColours& window_kind(WindowKind kind) { return kWindowKinds[static_cast<int>(kind)]; }
 
 // The first slot of the pair `role` of `kind`; 0 when the kind has none.
 constexpr int colour_slot(WindowKind kind, Role role) {

@@ -29,14 +29,14 @@ constexpr Limit kMissesLimit{kCounted.misses, Warning::kMisses, Players::kOne};
 // The number-of-questions form shows the first three blocks, the
 // number-of-misses form all four.
 const ParamField kCountFields[] = {
-    {0, "How many questions per play?", kQuestionsLimit, g.number_of_quest, kDigitFields[3],
-     def_check_num_quest, help::kQuestions},
-    {3, "How many bonus questions per play?", kBonusLimit, g.number_of_bonus_quest,
-     kDigitFields[2], def_ck_num_bonus, help::kBonus},
-    {6, "How many correct answers to earn a bonus question?", kFreqLimit, g.freq_bonus_quest,
-     kDigitFields[3], def_ck_num_freq, help::kFreq},
-    {9, "How many answers may a player miss?", kMissesLimit, g.maximum_misses, kDigitFields[3],
-     def_ck_max_misses, help::kDefaultMisses},
+    {0, "How many questions per play?", kQuestionsLimit, g.number_of_quest, kDigitFields[3], def_check_num_quest,
+     help::kQuestions},
+    {3, "How many bonus questions per play?", kBonusLimit, g.number_of_bonus_quest, kDigitFields[2], def_ck_num_bonus,
+     help::kBonus},
+    {6, "How many correct answers to earn a bonus question?", kFreqLimit, g.freq_bonus_quest, kDigitFields[3],
+     def_ck_num_freq, help::kFreq},
+    {9, "How many answers may a player miss?", kMissesLimit, g.maximum_misses, kDigitFields[3], def_ck_max_misses,
+     help::kDefaultMisses},
 };
 
 const std::array<ParamField, 4> kCasinoFields = casino_fields(def_ck_starting_score, help::kDefaultStartingPoints);
@@ -79,8 +79,7 @@ constexpr int kMinScoreWidth = 10;
 
 // The heading and the menu of the three kinds of game; returns the one chosen.
 int16_t choose_default_game_type() {
-    const WHandle heading =
-        open_heading(2, 10, 4, 70, {"Please select the default type of game you would like...."});
+    const WHandle heading = open_heading(2, 10, 4, 70, {"Please select the default type of game you would like...."});
     static const std::vector<MenuChoice> kTypeItems = {
         {"  Number of Questions", 'Q', kNumQuestions, help::kDefaultTypeQuestions},
         {"  Number of Misses", 'M', kNumMisses, help::kDefaultTypeMisses},
@@ -120,8 +119,7 @@ void def_player() {
     // The handicap text of this form only: blank on each visit, kept across N.
     char handicap_text[2][4] = {};
     open_form_window(1, 16, 5, 63, nullptr);
-    run_player_form(1, handicap_text,
-                    {help::kDefaultName, help::kDefaultHandicap, def_ck_handicap});
+    run_player_form(1, handicap_text, {help::kDefaultName, help::kDefaultHandicap, def_ck_handicap});
     // The name stays in player 1 as typed, blanks included.
     g.player_handicap1s = static_cast<int16_t>(cvtci(handicap_text[1]));
     wclose();
@@ -141,13 +139,11 @@ void def_other_defaults() {
             ++row;
         }
         wprints(row, kPromptColumn, label, "Minimum score to enter Hall of Fame :");
-        winpdef(row, kOptionFieldColumn, min_score, kMinScoreField, 0, mode, nullptr,
-                help::kOptionMinimumScore);
+        winpdef(row, kOptionFieldColumn, min_score, kMinScoreField, 0, mode, nullptr, help::kOptionMinimumScore);
     });
     // A blank answer is No.
     for (int k = 0; k < kOptionCount; ++k)
-        g.*kOptionRows[k].option =
-            std::toupper(static_cast<unsigned char>(answers[k][0])) == 'Y' ? 1 : 0;
+        g.*kOptionRows[k].option = std::toupper(static_cast<unsigned char>(answers[k][0])) == 'Y' ? 1 : 0;
     // Ten digits can go past the 32-bit score: the number saturates at the
     // largest score there is, as every score of the game does.
     g.gmin_score_hof = cvtci(min_score);
@@ -162,8 +158,7 @@ void customize_game_play() {
     g.game_type = choose_default_game_type();
     def_player();
     def_other_defaults();
-    static void (*const kParameterForms[])() = {def_num_of_quest, def_num_of_misses,
-                                                def_casino_style};
+    static void (*const kParameterForms[])() = {def_num_of_quest, def_num_of_misses, def_casino_style};
     kParameterForms[g.game_type - 1]();
     store_new_defaults();
 }

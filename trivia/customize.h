@@ -18,11 +18,11 @@ void customize_game();
 void customize_game_play();
 
 // Its forms.
-void def_player();           // player 1: name and handicap
-void def_other_defaults();   // sound, hints, hall of fame, timer, answer, minimum score
-void def_num_of_quest();     // parameters of the number-of-questions game
-void def_num_of_misses();    // parameters of the number-of-misses game
-void def_casino_style();     // parameters of the casino game
+void def_player();          // player 1: name and handicap
+void def_other_defaults();  // sound, hints, hall of fame, timer, answer, minimum score
+void def_num_of_quest();    // parameters of the number-of-questions game
+void def_num_of_misses();   // parameters of the number-of-misses game
+void def_casino_style();    // parameters of the casino game
 
 // Field validators of the defaults forms: 0 accepts; 1 rejects after the
 // warning, and the field is edited again from its first position.  The

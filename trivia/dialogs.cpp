@@ -23,23 +23,35 @@ constexpr int kCentred = -1;
 // Indexed by Warning.
 const WarningWindow kWarnings[] = {
     {7, 16, 10, 62, 1, {"Number of players must be between 1 and 10.", kPressAnyKey, nullptr}},
-    {15, 15, 19, 65, kCentred,
+    {15,
+     15,
+     19,
+     65,
+     kCentred,
      {"Number of questions per player must be", "between [Minimum] and [Maximum]", kPressAnyKey}},
-    {15, 15, 19, 65, kCentred,
-     {"Number of bonus questions per player must be", "between [Minimum] and [Maximum]",
-      kPressAnyKey}},
-    {15, 15, 19, 65, kCentred,
-     {"Number of correct answers to earn bonus questions",
-      "must be between [Minimum] and [Maximum]", kPressAnyKey}},
-    {15, 15, 19, 65, kCentred,
+    {15,
+     15,
+     19,
+     65,
+     kCentred,
+     {"Number of bonus questions per player must be", "between [Minimum] and [Maximum]", kPressAnyKey}},
+    {15,
+     15,
+     19,
+     65,
+     kCentred,
+     {"Number of correct answers to earn bonus questions", "must be between [Minimum] and [Maximum]", kPressAnyKey}},
+    {15,
+     15,
+     19,
+     65,
+     kCentred,
      {"Number of misses per player must be", "between [Minimum] and [Maximum]", kPressAnyKey}},
-    {15, 15, 19, 65, kCentred,
-     {"Starting points per player must be", "between [Minimum] and [Maximum]", kPressAnyKey}},
+    {15, 15, 19, 65, kCentred, {"Starting points per player must be", "between [Minimum] and [Maximum]", kPressAnyKey}},
     {15, 15, 19, 65, kCentred, {"Players handicap must be between", "0 and 99", kPressAnyKey}},
 };
 
-constexpr int kMinColumn = 1, kMinValueColumn = 11, kMaxColumn = 15, kMaxValueColumn = 25,
-              kParamFieldColumn = 32;
+constexpr int kMinColumn = 1, kMinValueColumn = 11, kMaxColumn = 15, kMaxValueColumn = 25, kParamFieldColumn = 32;
 
 // Writes the prompts of one question block and defines its field.
 void define_param_field(const ParamField& f, int mode, int label_attr) {
@@ -118,7 +130,11 @@ bool confirm_correct() {
 
 void write_confirm_question() {
     // The proposed answer in yellow on cyan, the cursor left on it.
-    wputs("\n Is this information correct? \x1b" "A" "\x3e" "Y\b");
+    wputs(
+        "\n Is this information correct? \x1b"
+        "A"
+        "\x3e"
+        "Y\b");
 }
 
 FormColours form_colours() {
@@ -185,10 +201,8 @@ void run_player_form(int count, char (*handicap_text)[4], const PlayerFormHelp& 
             char label[12];
             std::snprintf(label, sizeof label, "#%2d", k);
             wprints(k + 1, 2, fc.label, label);
-            winpdef(k + 1, 11, g.player_name[k].name, "*************************", 0, mode,
-                    nullptr, help.name_help);
-            winpdef(k + 1, 40, handicap_text[k], "%%", 0, mode, help.check_handicap,
-                    help.handicap_help);
+            winpdef(k + 1, 11, g.player_name[k].name, "*************************", 0, mode, nullptr, help.name_help);
+            winpdef(k + 1, 40, handicap_text[k], "%%", 0, mode, help.check_handicap, help.handicap_help);
         }
     });
 }
@@ -199,14 +213,14 @@ int def_ck_freq_cs(const char* text) { return check_limit(kCasinoFreqLimit, text
 
 std::array<ParamField, 4> casino_fields(int (*check_starting_points)(const char* text), int starting_points_help) {
     return {{
-        {0, "How many questions per play?", kCasinoQuestionsLimit, g.number_of_quest, kDigitFields[2],
-         def_ck_quest_cs, help::kQuestions},
-        {3, "How many bonus questions per play?", kCasinoBonusLimit, g.number_of_bonus_quest,
-         kDigitFields[1], def_ck_bonus_cs, help::kBonus},
-        {6, "How many correct answers to earn a bonus question?", kCasinoFreqLimit,
-         g.freq_bonus_quest, kDigitFields[2], def_ck_freq_cs, help::kFreq},
-        {9, "How many points should each player start with?", kStartingScoreLimit, g.starting_score,
-         kDigitFields[4], check_starting_points, starting_points_help},
+        {0, "How many questions per play?", kCasinoQuestionsLimit, g.number_of_quest, kDigitFields[2], def_ck_quest_cs,
+         help::kQuestions},
+        {3, "How many bonus questions per play?", kCasinoBonusLimit, g.number_of_bonus_quest, kDigitFields[1],
+         def_ck_bonus_cs, help::kBonus},
+        {6, "How many correct answers to earn a bonus question?", kCasinoFreqLimit, g.freq_bonus_quest, kDigitFields[2],
+         def_ck_freq_cs, help::kFreq},
+        {9, "How many points should each player start with?", kStartingScoreLimit, g.starting_score, kDigitFields[4],
+         check_starting_points, starting_points_help},
     }};
 }
 

@@ -86,7 +86,9 @@ void run_confirmed_form(const std::function<void(int mode)>& define);
 // Templates of number fields of 1 to 4 positions, each a digit or a blank;
 // indexed by the number of positions.
 constexpr const char* kDigitFields[] = {
-    "", "< 0123456789>", "< 0123456789>< 0123456789>",
+    "",
+    "< 0123456789>",
+    "< 0123456789>< 0123456789>",
     "< 0123456789>< 0123456789>< 0123456789>",
     "< 0123456789>< 0123456789>< 0123456789>< 0123456789>",
 };
@@ -101,7 +103,7 @@ struct ParamField {
     int row;
     const char* question;
     Limit limit;
-    char* text;               // the parameter text the field edits
+    char* text;  // the parameter text the field edits
     const char* templ;
     int (*validate)(const char* text);
     int help;

@@ -99,15 +99,24 @@ void wrong_casino(PlayerRecord& p) {
     count_miss(p);
 }
 
-const GameKind kNumQuestGame = {"[ Number of Questions Game ]", "Missed:", 63,
-                                &PlayerRecord::num_missed, has_questions, false,
-                                wrong_num_quest, halloffame_numquest};
-const GameKind kNumMissesGame = {"[ Number of Misses Game ]", "Misses left:", 59,
-                                 &PlayerRecord::misses_left, has_questions_and_misses, false,
-                                 wrong_num_misses, halloffame_misses};
-const GameKind kCasinoGame = {"[ Casino Style Game ]", "Missed:", 63,
-                              &PlayerRecord::num_missed, has_questions_and_score, true,
-                              wrong_casino, halloffame_casino};
+const GameKind kNumQuestGame = {"[ Number of Questions Game ]",
+                                "Missed:",
+                                63,
+                                &PlayerRecord::num_missed,
+                                has_questions,
+                                false,
+                                wrong_num_quest,
+                                halloffame_numquest};
+const GameKind kNumMissesGame = {"[ Number of Misses Game ]",
+                                 "Misses left:",
+                                 59,
+                                 &PlayerRecord::misses_left,
+                                 has_questions_and_misses,
+                                 false,
+                                 wrong_num_misses,
+                                 halloffame_misses};
+const GameKind kCasinoGame = {"[ Casino Style Game ]", "Missed:", 63,           &PlayerRecord::num_missed,
+                              has_questions_and_score, true,      wrong_casino, halloffame_casino};
 
 // ---- the game screen --------------------------------------------------------------
 
@@ -162,8 +171,7 @@ void open_game_screen(const GameKind& kind) {
 }
 
 void close_game_screen() {
-    for (int slot : {kStatusWin, kLeftTimer, kRightTimer, kLeftCounter, kRightCounter})
-        close_slot(slot);
+    for (int slot : {kStatusWin, kLeftTimer, kRightTimer, kLeftCounter, kRightCounter}) close_slot(slot);
 }
 
 // " Begin New Game" or " Restore a Saved Game": the question position and
@@ -174,8 +182,7 @@ std::pair<int, int> opening_menu() {
         {" Restore a Saved Game", 'R', 2, help::kRestoreSavedGame},
     };
     int position = 0, start_player = 1;
-    if (run_selection_menu(5, 28, 8, 51, 24, kItems) == 2 &&
-        !restore_saved_game(&position, &start_player)) {
+    if (run_selection_menu(5, 28, 8, 51, 24, kItems) == 2 && !restore_saved_game(&position, &start_player)) {
         position = 0;
         start_player = 1;
     }
@@ -206,9 +213,7 @@ struct AnswerTimer {
         if (steps >= kTimerSteps) return -1;
         return std::max<int64_t>(0, reference_us + kStepUs + 1 - now_us);  // more than 0.4 s
     }
-    bool step_due(int64_t now_us) const {
-        return steps < kTimerSteps && now_us - reference_us > kStepUs;
-    }
+    bool step_due(int64_t now_us) const { return steps < kTimerSteps && now_us - reference_us > kStepUs; }
 };
 
 void take_timer_step(AnswerTimer& timer, int64_t now_us) {
@@ -223,8 +228,8 @@ void take_timer_step(AnswerTimer& timer, int64_t now_us) {
     // With the timer off the bars stay full and silent; the steps still count.
     const bool left = timer.steps <= kBarRows;
     if (timer_on) {
-        write_in_slot(left ? kLeftTimer : kRightTimer, left ? timer.steps - 1 : timer.steps - kBarRows - 1,
-                      0, colors.pair(WindowKind::kTimers, Role::kText), " ");
+        write_in_slot(left ? kLeftTimer : kRightTimer, left ? timer.steps - 1 : timer.steps - kBarRows - 1, 0,
+                      colors.pair(WindowKind::kTimers, Role::kText), " ");
         if (g.gsound_yn == 1) ui_tone(left ? kLeftBarTone : kRightBarTone, kTickMs);
     }
     hidecur();
@@ -357,18 +362,18 @@ void set_question_loader(std::function<void()> loader) { question_loader() = std
 
 int32_t bet_amount(int selection, int32_t score) {
     switch (selection) {
-        case 1: return score / 4;
-        case 2: return score / 2;
-        case 3: return (score / 4) * 3;
-        case 4: return score;
-        default: return 0;
+    case 1: return score / 4;
+    case 2: return score / 2;
+    case 3: return (score / 4) * 3;
+    case 4: return score;
+    default: return 0;
     }
 }
 
 void get_player_bet() {
     static constexpr WindowSpec kBet = {9, 30, 16, 50, WindowKind::kPlayerBet, true};
-    static constexpr const char* kChoices[] = {"1. 1/4 of score", "2. 1/2 of score",
-                                               "3. 3/4 of score", "4. ALL of score"};
+    static constexpr const char* kChoices[] = {"1. 1/4 of score", "2. 1/2 of score", "3. 3/4 of score",
+                                               "4. ALL of score"};
     const int attr = colors.pair(WindowKind::kPlayerBet, Role::kText);
     open_window(kBet);
     wcenters(0, attr, "Place your bet!");

@@ -97,7 +97,7 @@ struct QuestionRecord {
     char wrong[41] = {};
 
     int16_t volume_count = kQuestionCount;  // questions in the volume played, 1 to 150
-    int32_t dbf_rec = 0;                 // record number of the question on screen
+    int32_t dbf_rec = 0;                    // record number of the question on screen
     // Question order: record index[k] + 1.  Entries from volume_count on
     // are unused and hold their own position, so the whole order is always
     // a permutation of 0 to 149.

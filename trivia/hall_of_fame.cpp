@@ -28,11 +28,15 @@ struct HallFile {
     int help;
 };
 
-HallFile hall_file(int type, const char* data, const char* slot_index, const char* score_index,
-                   const CBFIELD* table, int help) {
+HallFile hall_file(int type, const char* data, const char* slot_index, const char* score_index, const CBFIELD* table,
+                   int help) {
     return {type,
-            {data, {slot_index, score_index}, kHallOfFameRecordSize,
-             kHallOfFameFields, table, "*** Error %d opening hall of fame file \n",
+            {data,
+             {slot_index, score_index},
+             kHallOfFameRecordSize,
+             kHallOfFameFields,
+             table,
+             "*** Error %d opening hall of fame file \n",
              "*** Error %d creating hall of fame file \n"},
             help};
 }
@@ -81,9 +85,8 @@ bool reenter_entry(RecordTask& task, const HallOfFameRecord& seed) {
 void insert_missing_entries(RecordTask& task, const std::vector<HallOfFameRecord>& present) {
     for (int i = 1; i <= kEntries; ++i) {
         const HallOfFameRecord seed = seed_hall_of_fame(i);
-        const bool found = std::any_of(present.begin(), present.end(), [&](const auto& rec) {
-            return hof_slot(rec) == hof_slot(seed);
-        });
+        const bool found = std::any_of(present.begin(), present.end(),
+                                       [&](const auto& rec) { return hof_slot(rec) == hof_slot(seed); });
         if (found || task.insert(seed.data())) continue;
         if (!reenter_entry(task, seed)) return;
     }
@@ -215,8 +218,8 @@ const char* hall_of_fame_file_name(int game_type) {
     return hall ? hall->files.data_file : nullptr;
 }
 
-HallOutcome update_hall_of_fame(int game_type, const char* name, int32_t score,
-                                std::vector<HallEntry>* entries, RepairSummary* repaired) {
+HallOutcome update_hall_of_fame(int game_type, const char* name, int32_t score, std::vector<HallEntry>* entries,
+                                RepairSummary* repaired) {
     const HallFile* hall = hall_of(game_type);
     if (!hall) return HallOutcome::kNotEntered;
     RecordTask task(hall->files);

@@ -36,7 +36,7 @@ const char* hall_of_fame_file_name(int game_type);
 // back, highest first, into `entries`.  Shows no window of its own.  When
 // the file was found damaged and repaired (and held more than seed
 // entries), `repaired` says so.
-HallOutcome update_hall_of_fame(int game_type, const char* name, int32_t score,
-                                std::vector<HallEntry>* entries, RepairSummary* repaired = nullptr);
+HallOutcome update_hall_of_fame(int game_type, const char* name, int32_t score, std::vector<HallEntry>* entries,
+                                RepairSummary* repaired = nullptr);
 
 }  // namespace trivia

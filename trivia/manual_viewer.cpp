@@ -23,9 +23,7 @@ namespace trivia {
 namespace {
 
 constexpr const char* kViewerTitle = "[ The Tovrin Trivia Pro - Instructions ]";
-constexpr const char* kViewerMessage =
-    "[ Use arrow keys, Home, End, Pgup, & Pgdn to scroll ]  [ <ENTER> to Exit ]";
-
+constexpr const char* kViewerMessage = "[ Use arrow keys, Home, End, Pgup, & Pgdn to scroll ]  [ <ENTER> to Exit ]";
 
 // Reads up to `length` bytes at `offset`, going on after short reads;
 // returns how many arrived (fewer at the end of the file or on an error).
@@ -44,8 +42,7 @@ size_t read_at(int fd, char* into, size_t length, uint64_t offset) {
 // of the file.  `line_length` carries the length of the line still open
 // across blocks (-1: the next byte starts a line).
 template <typename LineStart>
-void index_block(const char* block, size_t length, uint64_t block_offset, int& line_length,
-                 LineStart&& line_start) {
+void index_block(const char* block, size_t length, uint64_t block_offset, int& line_length, LineStart&& line_start) {
     size_t at = 0;
     while (at < length) {
         if (line_length < 0) {
@@ -86,8 +83,7 @@ ScanOutcome scan_lines(int fd, std::vector<char>& block, uint64_t& size, LineSta
         if (n < 0) return ScanOutcome::kReadError;  // e.g. a folder of that name
         if (n == 0) return ScanOutcome::kDone;
         // A file that grew past the limit while it was read.
-        if (size + static_cast<uint64_t>(n) > kMaxManualBytes)
-            return ScanOutcome::kTooBig;
+        if (size + static_cast<uint64_t>(n) > kMaxManualBytes) return ScanOutcome::kTooBig;
         index_block(block.data(), static_cast<size_t>(n), size, line_length, line_start);
         size += static_cast<uint64_t>(n);
     }
@@ -130,8 +126,7 @@ std::string getbuffer(const char* line, size_t length, int width) {
     return std::string(line, std::min(end, static_cast<size_t>(std::max(width, 0))));
 }
 
-ManualViewer::ManualViewer(int page_height, int width, int attr)
-    : height_(page_height), width_(width), attr_(attr) {}
+ManualViewer::ManualViewer(int page_height, int width, int attr) : height_(page_height), width_(width), attr_(attr) {}
 
 ManualViewer::~ManualViewer() { close_file(); }
 
@@ -163,8 +158,7 @@ int ManualViewer::setup(const char* file_name) {
         // Read in blocks of one page of text, so that not even indexing
         // holds more of the text than a page.
         std::vector<char> block(static_cast<size_t>(std::max(height_, 1)) * kManualLineMax);
-        outcome = scan_lines(fd_, block, size_,
-                             [this](uint32_t offset) { offsets_.push_back(offset); });
+        outcome = scan_lines(fd_, block, size_, [this](uint32_t offset) { offsets_.push_back(offset); });
     } catch (const std::bad_alloc&) {
         outcome = ScanOutcome::kNoMemory;
     }
@@ -247,8 +241,8 @@ void ManualViewer::disp_pgup() {
     show_page(tscrn_ - height_);
 }
 
-int wfilevu(const char* file_name, const char* title, int top, int left, int bottom, int right,
-            int border, int battr, int wattr) {
+int wfilevu(const char* file_name, const char* title, int top, int left, int bottom, int right, int border, int battr,
+            int wattr) {
     const int frame = border == 5 ? 0 : 1;
     ManualViewer viewer(bottom - top + 1 - 2 * frame, right - left + 1 - 2 * frame, wattr);
     if (viewer.setup(file_name)) return 1;
@@ -277,8 +271,8 @@ int wfilevu(const char* file_name, const char* title, int top, int left, int bot
         {keys::PgUp, &ManualViewer::disp_pgup}, {keys::PgDn, &ManualViewer::disp_pgdn},
     };
     for (int key = getxch(); key != keys::Enter && key >= 0; key = getxch()) {
-        const Move* move = std::find_if(std::begin(kMoves), std::end(kMoves),
-                                        [key](const Move& m) { return m.key == key; });
+        const Move* move =
+            std::find_if(std::begin(kMoves), std::end(kMoves), [key](const Move& m) { return m.key == key; });
         if (move == std::end(kMoves))
             bell();
         else

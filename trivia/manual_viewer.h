@@ -52,8 +52,8 @@ void show_instructions();
 // Shows `file_name` in a window with the corners, border and colours given
 // and the title (none when null) until Enter.  Returns 0 after a normal
 // exit, 1 when the file could not be read in (its error box was shown).
-int wfilevu(const char* file_name, const char* title, int top, int left, int bottom, int right,
-            int border, int battr, int wattr);
+int wfilevu(const char* file_name, const char* title, int top, int left, int bottom, int right, int border, int battr,
+            int wattr);
 
 // The text of one line as it is shown: cut at its last control character
 // (code below 32 or above 127, a CR just before a line end included), then
@@ -100,10 +100,10 @@ private:
 
     int height_, width_, attr_;
     int fd_ = -1;
-    uint64_t size_ = 0;              // file length when indexed
-    std::deque<uint32_t> offsets_;   // where each line starts
-    int tscrn_ = -1, bscrn_ = -1;    // lines on the top and bottom rows
-    std::vector<char> page_;         // the text of the lines being shown
+    uint64_t size_ = 0;             // file length when indexed
+    std::deque<uint32_t> offsets_;  // where each line starts
+    int tscrn_ = -1, bscrn_ = -1;   // lines on the top and bottom rows
+    std::vector<char> page_;        // the text of the lines being shown
     uint64_t bytes_read_ = 0;
 };
 

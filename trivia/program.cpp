@@ -85,9 +85,9 @@ void open_back_drop() {
 }
 
 void open_welcome_window() {
-    shell.welcome = open_heading(2, 12, 8, 67, {"Welcome to the Tovrin Trivia Pro",
-                                                shell.volume_title.empty() ? kVolumeHeading
-                                                                           : shell.volume_title.c_str()});
+    shell.welcome = open_heading(
+        2, 12, 8, 67,
+        {"Welcome to the Tovrin Trivia Pro", shell.volume_title.empty() ? kVolumeHeading : shell.volume_title.c_str()});
     hidecur();
 }
 
@@ -96,10 +96,10 @@ void start_game() {
     whide();  // the welcome window
     shuffle_pointers();
     switch (g.game_type) {
-        case kNumQuestions: play_game_num_quest(); break;
-        case kNumMisses: play_game_num_misses(); break;
-        case kCasino: play_game_casino_style(); break;
-        default: break;  // an unknown kind of game plays nothing
+    case kNumQuestions: play_game_num_quest(); break;
+    case kNumMisses: play_game_num_misses(); break;
+    case kCasino: play_game_casino_style(); break;
+    default: break;  // an unknown kind of game plays nothing
     }
     wunhide(0);
     wunhide(0);
@@ -140,8 +140,8 @@ void run_session(ui::Backend& backend) {
     ui_init(&backend);
     initialize();
     if (!open_question_file() || !question_volume_complete(*shell.dbf_1))
-        throw file_failure(std::string("Error opening Trivia Data File...\n") + question_file_problem(kQuestionFileName) +
-                           "\n");
+        throw file_failure(std::string("Error opening Trivia Data File...\n") +
+                           question_file_problem(kQuestionFileName) + "\n");
     q.volume_count = volume_question_count(*shell.dbf_1);
     shell.volume_title = read_volume_title(kVolumeTitleFileName);
     set_question_loader([] { load_question(shell.dbf_1.get()); });

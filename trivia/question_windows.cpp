@@ -120,8 +120,7 @@ void show_answer_choices() {
     wtitle("[ Answers ]", 2, colors.pair(WindowKind::kChoices, Role::kBorder));
     const char* const numbers[] = {"1.", "2.", "3.", "4."};
     for (int row = 0; row < 4; ++row) wprints(row, 0, attr, numbers[row]);
-    for (int position = 1; position <= 4; ++position)
-        wprints(position - 1, 3, attr, answer_text_at(position));
+    for (int position = 1; position <= 4; ++position) wprints(position - 1, 3, attr, answer_text_at(position));
     hidecur();
 }
 

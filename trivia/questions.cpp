@@ -28,11 +28,9 @@ QuestionField field(char (&buffer)[N]) {
 
 void load_question(dbf::DbfBlock* dbf_1) {
     const QuestionField fields[] = {
-        field(q.topic),   field(q.question_line1), field(q.question_line2),
-        field(q.question_line3), field(q.answer), field(q.choice2),
-        field(q.choice3), field(q.choice4), field(q.hint1),
-        field(q.hint2),   field(q.trivia1), field(q.trivia2),
-        field(q.trivia3), field(q.correct), field(q.wrong),
+        field(q.topic),   field(q.question_line1), field(q.question_line2), field(q.question_line3), field(q.answer),
+        field(q.choice2), field(q.choice3),        field(q.choice4),        field(q.hint1),          field(q.hint2),
+        field(q.trivia1), field(q.trivia2),        field(q.trivia3),        field(q.correct),        field(q.wrong),
     };
     dbf::d_getrec(dbf_1, static_cast<uint32_t>(q.dbf_rec));
     int number = 1;

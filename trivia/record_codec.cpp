@@ -55,9 +55,21 @@ namespace {
 
 // Offsets of the defaults record.
 enum DefaultsAt : size_t {
-    kDefGameType = 0, kDefSound = 2, kDefHints = 4, kDefReserved = 6, kDefShowAnyway = 8,
-    kDefUseHof = 10, kDefUseTimer = 12, kDefMinScore = 14, kDefName = 18, kDefHandicap = 45,
-    kDefQuestions = 47, kDefBonus = 49, kDefBonusFreq = 51, kDefMisses = 53, kDefStartPoints = 55,
+    kDefGameType = 0,
+    kDefSound = 2,
+    kDefHints = 4,
+    kDefReserved = 6,
+    kDefShowAnyway = 8,
+    kDefUseHof = 10,
+    kDefUseTimer = 12,
+    kDefMinScore = 14,
+    kDefName = 18,
+    kDefHandicap = 45,
+    kDefQuestions = 47,
+    kDefBonus = 49,
+    kDefBonusFreq = 51,
+    kDefMisses = 53,
+    kDefStartPoints = 55,
 };
 constexpr size_t kDefNameWidth = 27;
 
@@ -156,9 +168,16 @@ void load_colour_record(const ColourRecord& rec, ColourScheme& scheme) {
 namespace {
 
 enum SavedAt : size_t {
-    kSgDescription = 0, kSgQuestionPos = 26, kSgPlayerUp = 28, kSgGameType = 30,
-    kSgPlayers = 73, kSgPlayerSize = 47, kSgPlayerName = 0, kSgPlayerCounters = 27,
-    kSgPlayerScore = 43, kSgOrder = 543,
+    kSgDescription = 0,
+    kSgQuestionPos = 26,
+    kSgPlayerUp = 28,
+    kSgGameType = 30,
+    kSgPlayers = 73,
+    kSgPlayerSize = 47,
+    kSgPlayerName = 0,
+    kSgPlayerCounters = 27,
+    kSgPlayerScore = 43,
+    kSgOrder = 543,
 };
 constexpr size_t kSgNameWidth = 27;
 
@@ -190,9 +209,7 @@ size_t player_at(int k) { return kSgPlayers + kSgPlayerSize * static_cast<size_t
 
 }  // namespace
 
-std::string saved_description(const SavedGameRecord& rec) {
-    return get_text(&rec[kSgDescription], kDescriptionWidth);
-}
+std::string saved_description(const SavedGameRecord& rec) { return get_text(&rec[kSgDescription], kDescriptionWidth); }
 
 void set_saved_description(SavedGameRecord& rec, const char* text) {
     put_text(&rec[kSgDescription], kDescriptionWidth, text);
@@ -202,8 +219,7 @@ void fill_saved_game(SavedGameRecord& rec, const GameState& gs, const QuestionRe
     le::put_signed16(&rec[kSgQuestionPos], qr.question_pointer);
     le::put_signed16(&rec[kSgPlayerUp], gs.player_up);
     le::put_signed16(&rec[kSgGameType], gs.game_type);
-    visit_parameters(gs, [&rec](size_t text_at, size_t width, const char* text, size_t value_at,
-                                int16_t value) {
+    visit_parameters(gs, [&rec](size_t text_at, size_t width, const char* text, size_t value_at, int16_t value) {
         put_text(&rec[text_at], width, text);
         le::put_signed16(&rec[value_at], value);
     });
@@ -223,8 +239,7 @@ void fill_saved_game(SavedGameRecord& rec, const GameState& gs, const QuestionRe
 
 void load_saved_game(const SavedGameRecord& rec, GameState& gs, QuestionRecord& qr) {
     gs.game_type = le::get_signed16(&rec[kSgGameType]);
-    visit_parameters(gs, [&rec](size_t text_at, size_t width, auto& text, size_t value_at,
-                                int16_t& value) {
+    visit_parameters(gs, [&rec](size_t text_at, size_t width, auto& text, size_t value_at, int16_t& value) {
         copy_text(text, sizeof text, &rec[text_at], width);
         value = le::get_signed16(&rec[value_at]);
     });
@@ -258,8 +273,7 @@ bool saved_game_fits_volume(const SavedGameRecord& rec, int volume_count) {
     return true;
 }
 
-SavedGameRecord seed_saved_game(int i, int16_t game_type,
-                                const int16_t (&order)[kQuestionCount]) {
+SavedGameRecord seed_saved_game(int i, int16_t game_type, const int16_t (&order)[kQuestionCount]) {
     const bool casino = game_type == kCasino;
     GameState gs;
     QuestionRecord qr;

@@ -67,10 +67,8 @@ bool is_damage_errno(int error) {
     case BTERR_DAMAGED:
     case BERR_BLOCK:
     case CBERR_INTERNAL:
-    case BTERR_INTERNAL:
-        return true;
-    default:
-        return false;
+    case BTERR_INTERNAL: return true;
+    default: return false;
     }
 }
 
@@ -82,13 +80,15 @@ RecordTask::RecordTask(const RecordFileSpec& files) : spec_(files) {
     OtherCopyNotice notice(spec_.data_file);
     if (files_lock_.acquire(spec_.data_file, true, &notice) != 0) {
         const int error = errno;
-        throw file_failure(file_error(files_lock_.create_failed() ? spec_.create_error : spec_.open_error, error,
-                              spec_.data_file));
+        throw file_failure(
+            file_error(files_lock_.create_failed() ? spec_.create_error : spec_.open_error, error, spec_.data_file));
     }
     refuse_odd_index_files();
     // A task cut short in its commit is undone before anything looks at the files.
-    if (cbrecover(spec_.data_file) != 0) mark_damaged(errno);
-    else if (!store_sound()) repair();
+    if (cbrecover(spec_.data_file) != 0)
+        mark_damaged(errno);
+    else if (!store_sound())
+        repair();
     if (!ready()) return;
     open_and_lock();
     if (!ready() && !repair_tried_) {
@@ -154,7 +154,8 @@ void RecordTask::open_and_lock() {
     handle_ = cbopen(spec_.data_file, "r+", spec_.field_count, spec_.fields);
     if (!handle_) {
         const int error = errno;
-        if (!is_damage_errno(error) && error != ENOENT) throw file_failure(file_error(spec_.open_error, error, spec_.data_file));
+        if (!is_damage_errno(error) && error != ENOENT)
+            throw file_failure(file_error(spec_.open_error, error, spec_.data_file));
         mark_damaged(error);
         return;
     }
@@ -184,17 +185,11 @@ bool RecordTask::next(int field) { return ready() && cbkeynext(handle_, field) =
 
 bool RecordTask::get(void* record) { return ready() && cbgetr(handle_, record) == 0; }
 
-bool RecordTask::put(const void* record) {
-    return ready() && cbputr(handle_, record) == 0;
-}
+bool RecordTask::put(const void* record) { return ready() && cbputr(handle_, record) == 0; }
 
-bool RecordTask::insert(const void* record) {
-    return ready() && cbinsert(handle_, record) == 0;
-}
+bool RecordTask::insert(const void* record) { return ready() && cbinsert(handle_, record) == 0; }
 
-bool RecordTask::find(int field, const void* value) {
-    return ready() && cbkeysrch(handle_, field, value) == 1;
-}
+bool RecordTask::find(int field, const void* value) { return ready() && cbkeysrch(handle_, field, value) == 1; }
 
 bool RecordTask::finish() {
     bool ok = true;

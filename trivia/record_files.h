@@ -33,13 +33,13 @@ namespace trivia {
 
 // Everything the program knows about one record file.
 struct RecordFileSpec {
-    const char* data_file;          // the record file
-    const char* index_files[2];     // its index files (nullptr when unused)
+    const char* data_file;       // the record file
+    const char* index_files[2];  // its index files (nullptr when unused)
     uint16_t record_size;
     int field_count;
     const CBFIELD* fields;
-    const char* open_error;         // "*** Error %d opening ... \n"
-    const char* create_error;       // "*** Error %d creating ... \n"
+    const char* open_error;    // "*** Error %d opening ... \n"
+    const char* create_error;  // "*** Error %d creating ... \n"
 };
 
 // What the repair of a damaged store did.
@@ -85,7 +85,7 @@ public:
     // Record operations; each is true on success.
     long count();
     bool first(int field);
-    bool next(int field);                 // false also after the last key
+    bool next(int field);  // false also after the last key
     bool get(void* record);
     bool put(const void* record);
     bool insert(const void* record);

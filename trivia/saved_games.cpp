@@ -19,8 +19,7 @@ namespace trivia {
 namespace {
 
 constexpr int kSlots = 10;
-constexpr int kRestoreHelp = help::kRestoreList, kSaveHelp = help::kSaveList,
-              kDescriptionHelp = help::kSaveDescription;
+constexpr int kRestoreHelp = help::kRestoreList, kSaveHelp = help::kSaveList, kDescriptionHelp = help::kSaveDescription;
 constexpr int kDescriptionField = 0;
 
 struct SavedGameFile {
@@ -30,8 +29,13 @@ struct SavedGameFile {
 
 SavedGameFile saved_file(int type, const char* data, const char* index, const CBFIELD* table) {
     return {type,
-            {data, {index, nullptr}, kSavedGameRecordSize, kSavedGameFields,
-             table, "*** Error %d opening restore file \n", "*** Error %d creating restore file \n"}};
+            {data,
+             {index, nullptr},
+             kSavedGameRecordSize,
+             kSavedGameFields,
+             table,
+             "*** Error %d opening restore file \n",
+             "*** Error %d creating restore file \n"}};
 }
 
 const SavedGameFile kFiles[] = {
@@ -109,8 +113,7 @@ void reseed_slot(RecordTask& task, int game_type, const std::vector<std::string>
     for (int i = 1; i <= kSlots; ++i) {
         const SavedGameRecord seed = seed_saved_game(i, static_cast<int16_t>(game_type), q.index);
         bool taken = false;
-        for (int k = 0; k < kSlots; ++k)
-            taken = taken || (k != tag - 1 && slots[k] == saved_description(seed));
+        for (int k = 0; k < kSlots; ++k) taken = taken || (k != tag - 1 && slots[k] == saved_description(seed));
         if (!taken) {
             task.put(seed.data());
             return;
@@ -118,17 +121,14 @@ void reseed_slot(RecordTask& task, int game_type, const std::vector<std::string>
     }
 }
 
-bool is_seed_description(const std::string& description) {
-    return description.rfind("Saved Game #", 0) == 0;
-}
+bool is_seed_description(const std::string& description) { return description.rfind("Saved Game #", 0) == 0; }
 
 // Passes on what a repair did, unless it kept nothing but seeds and lost
 // nothing (a file cut short while it was being made).
 void pass_on_repair(const RecordTask& task, const std::vector<std::string>& slots, RepairSummary* repaired) {
     if (!repaired) return;
     *repaired = task.repair_summary();
-    if (repaired->lost == 0 && std::all_of(slots.begin(), slots.end(), is_seed_description))
-        repaired->repaired = false;
+    if (repaired->lost == 0 && std::all_of(slots.begin(), slots.end(), is_seed_description)) repaired->repaired = false;
 }
 
 // Makes the first record with this description current and reads it.

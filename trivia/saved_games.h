@@ -53,8 +53,7 @@ const char* saved_game_file_name(int game_type);
 // this one's dialogs; a slot it changed meanwhile gives kChanged.  When the file was found
 // damaged and repaired (and held more than seeds), `repaired` says so
 // before `choose` is called.
-SaveOutcome write_saved_game(const ChooseSlot& choose, const EditDescription& edit,
-                             RepairSummary* repaired = nullptr);
+SaveOutcome write_saved_game(const ChooseSlot& choose, const EditDescription& edit, RepairSummary* repaired = nullptr);
 
 enum class RestoreOutcome { kRestored, kCancelled, kChanged, kDamaged, kUnplayable, kOtherQuestions };
 

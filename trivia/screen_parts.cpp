@@ -20,8 +20,8 @@ void pre_menu1() {
     add_shadow();
 }
 
-int run_selection_menu(int top, int left, int bottom, int right, int bar_width,
-                       const std::vector<MenuChoice>& items, int first_tag) {
+int run_selection_menu(int top, int left, int bottom, int right, int bar_width, const std::vector<MenuChoice>& items,
+                       int first_tag) {
     constexpr WindowKind kMenu = WindowKind::kMenus;
     wmenubeg(top, left, bottom, right, colors.border(kMenu), colors.pair(kMenu, Role::kBorder),
              colors.pair(kMenu, Role::kArea), pre_menu1);

@@ -21,9 +21,16 @@ namespace trivia {
 
 // Slots of the window table used by the game screen.
 enum WindowSlot {
-    kBackDrop = 1, kStatusWin = 2, kLeftTimer = 3, kRightTimer = 4,
-    kLeftCounter = 5, kRightCounter = 6, kQuestionWin = 7, kAnswerWin = 8,
-    kSelectWin = 9, kTopicWin = 10,
+    kBackDrop = 1,
+    kStatusWin = 2,
+    kLeftTimer = 3,
+    kRightTimer = 4,
+    kLeftCounter = 5,
+    kRightCounter = 6,
+    kQuestionWin = 7,
+    kAnswerWin = 8,
+    kSelectWin = 9,
+    kTopicWin = 10,
     kManualWin = 11,  // the manual viewer's window while it is open
 };
 
@@ -32,10 +39,10 @@ struct ShellState {
     int crow = 0, ccol = 0;          // cursor found at start, put back at exit
     int savescrn = 0;                // screen saved at start
     bool mouse = false;
-    WHandle w[25] = {};              // window table
-    WHandle welcome = 0;             // welcome window, open for the whole run
+    WHandle w[25] = {};                    // window table
+    WHandle welcome = 0;                   // welcome window, open for the whole run
     std::unique_ptr<dbf::DbfBlock> dbf_1;  // the question file, open for the whole run
-    std::string volume_title;        // a volume of the player's own: its title; empty for the shipped one
+    std::string volume_title;              // a volume of the player's own: its title; empty for the shipped one
 };
 
 extern ShellState shell;
@@ -57,8 +64,8 @@ struct MenuChoice {
 // scheme's menu colours and border with the standard shadow, one item per
 // row from row 0, and runs it with the bar first on `first_tag`.  Returns the
 // tag of the item that ended it, or -1 if Esc reached it.
-int run_selection_menu(int top, int left, int bottom, int right, int bar_width,
-                       const std::vector<MenuChoice>& items, int first_tag = 1);
+int run_selection_menu(int top, int left, int bottom, int right, int bar_width, const std::vector<MenuChoice>& items,
+                       int first_tag = 1);
 
 // Opens a window of `kind` in the corners given: its border type, border
 // colours and area colours.  Returns its handle; it is the active window.

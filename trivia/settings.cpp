@@ -58,11 +58,23 @@ struct SettingsFile {
 
 const SettingsFile& defaults_file() {
     static const SettingsFile file{
-        {"tgvf1.def", {"tgvf1.den", nullptr}, kDefaultsRecordSize, kDefaultsFields, defldv.data(),
-         "*** Error %d opening default file \n", "*** Error %d creating default file \n"},
-        {"tgvf1.def", {"tgvf1.den", nullptr}, kDefaultsRecordSize, kDefaultsFields, defldv.data(),
-         "*** Error %d opening Default file \n", "*** Error %d creating default file \n"},
-        de.data(), &cbpdf, create_default_file,
+        {"tgvf1.def",
+         {"tgvf1.den", nullptr},
+         kDefaultsRecordSize,
+         kDefaultsFields,
+         defldv.data(),
+         "*** Error %d opening default file \n",
+         "*** Error %d creating default file \n"},
+        {"tgvf1.def",
+         {"tgvf1.den", nullptr},
+         kDefaultsRecordSize,
+         kDefaultsFields,
+         defldv.data(),
+         "*** Error %d opening Default file \n",
+         "*** Error %d creating default file \n"},
+        de.data(),
+        &cbpdf,
+        create_default_file,
         {"It is made again with the factory game defaults.", "Your game defaults were kept.",
          "The factory game defaults are used.", "Your game defaults are used until the next start.",
          "The factory game defaults are used until the next start."},
@@ -74,14 +86,25 @@ const SettingsFile& defaults_file() {
 
 const SettingsFile& colour_file() {
     static const SettingsFile file{
-        {"tgvf1.col", {"tgvf1.con", nullptr}, kColorsRecordSize, kColorsFields, dcfldv.data(),
-         "*** Error %d opening color file \n", "*** Error %d creating color file \n"},
-        {"tgvf1.col", {"tgvf1.con", nullptr}, kColorsRecordSize, kColorsFields, dcfldv.data(),
-         "*** Error %d opening default color file \n", "*** Error %d creating color file \n"},
-        dc.data(), &cbpdc, create_def_color_file,
-        {"It is made again with the factory colors.", "Your colors were kept.",
-         "The factory colors are used.", "Your colors are used until the next start.",
-         "The factory colors are used until the next start."},
+        {"tgvf1.col",
+         {"tgvf1.con", nullptr},
+         kColorsRecordSize,
+         kColorsFields,
+         dcfldv.data(),
+         "*** Error %d opening color file \n",
+         "*** Error %d creating color file \n"},
+        {"tgvf1.col",
+         {"tgvf1.con", nullptr},
+         kColorsRecordSize,
+         kColorsFields,
+         dcfldv.data(),
+         "*** Error %d opening default color file \n",
+         "*** Error %d creating color file \n"},
+        dc.data(),
+        &cbpdc,
+        create_def_color_file,
+        {"It is made again with the factory colors.", "Your colors were kept.", "The factory colors are used.",
+         "Your colors are used until the next start.", "The factory colors are used until the next start."},
         {"It is made again with the new colors.", "Your new colors are written to it.",
          "Your new colors are written to it.", nullptr, nullptr},
         colour_record_problems};
@@ -131,7 +154,8 @@ bool read_record_in_place(const SettingsFile& file, const RecordFileSpec& files)
     RecordImage image;
     check_store(files.data_file, files.record_size, files.field_count, files.fields, report, &image);
     if (!image.readable || image.read_error || image.order.empty()) return false;
-    std::vector<uint8_t> record(image.record(image.order.front()), image.record(image.order.front()) + files.record_size);
+    std::vector<uint8_t> record(image.record(image.order.front()),
+                                image.record(image.order.front()) + files.record_size);
     if (!file.problems(record.data()).empty()) return false;
     std::copy(record.begin(), record.end(), file.buffer);
     return true;

@@ -26,14 +26,14 @@ constexpr Limit kMissesLimit{kCounted.misses, Warning::kMisses};
 // The number-of-questions form shows the first three blocks, the
 // number-of-misses form all four.
 const ParamField kCountFields[] = {
-    {0, "How many questions per player?", kQuestionsLimit, g.number_of_quest, kDigitFields[3],
-     check_num_questions, help::kSetupQuestions},
-    {3, "How many bonus questions per player?", kBonusLimit, g.number_of_bonus_quest, kDigitFields[2],
-     check_num_bonus, help::kSetupBonus},
-    {6, "How many correct answers to earn a bonus question?", kFreqLimit, g.freq_bonus_quest,
-     kDigitFields[3], check_num_freq, help::kSetupFreq},
-    {9, "How many answers may a player miss?", kMissesLimit, g.maximum_misses, kDigitFields[3],
-     check_max_misses, help::kSetupMisses},
+    {0, "How many questions per player?", kQuestionsLimit, g.number_of_quest, kDigitFields[3], check_num_questions,
+     help::kSetupQuestions},
+    {3, "How many bonus questions per player?", kBonusLimit, g.number_of_bonus_quest, kDigitFields[2], check_num_bonus,
+     help::kSetupBonus},
+    {6, "How many correct answers to earn a bonus question?", kFreqLimit, g.freq_bonus_quest, kDigitFields[3],
+     check_num_freq, help::kSetupFreq},
+    {9, "How many answers may a player miss?", kMissesLimit, g.maximum_misses, kDigitFields[3], check_max_misses,
+     help::kSetupMisses},
 };
 
 const std::array<ParamField, 4> kCasinoFields = casino_fields(check_starting_score, help::kSetupStartingPoints);
@@ -63,8 +63,7 @@ int run_game_type_menu() {
 
 // The prompt and the menu of the three kinds of game; returns the one chosen.
 int16_t choose_game_type() {
-    const WHandle prompt =
-        open_heading(2, 10, 4, 70, {"Please select the type of game you would like to play...."});
+    const WHandle prompt = open_heading(2, 10, 4, 70, {"Please select the type of game you would like to play...."});
     // One of the three must be chosen: should Esc ever reach the menu, it
     // is shown again.
     int tag = 0;
@@ -106,8 +105,7 @@ void enter_the_players() {
     char handicap_text[kMaxPlayers + 1][4] = {};
     open_form_window(1, 16, players + 4, 63, nullptr);
     run_player_form(players, handicap_text, {help::kPlayerName, help::kPlayerHandicap, check_handicap});
-    for (int k = 1; k <= players; ++k)
-        g.player_name[k].handicap = static_cast<int16_t>(cvtci(handicap_text[k]));
+    for (int k = 1; k <= players; ++k) g.player_name[k].handicap = static_cast<int16_t>(cvtci(handicap_text[k]));
     wclose();
     hidecur();
 }
@@ -122,13 +120,12 @@ void setup_game_play() {
 
     g.game_type = choose_game_type();
     enter_the_players();
-    static void (*const kParameterForms[])() = {number_of_questions, number_of_misses,
-                                                casino_style};
+    static void (*const kParameterForms[])() = {number_of_questions, number_of_misses, casino_style};
     kParameterForms[g.game_type - 1]();
     init_players(g, 1, g.num_of_players);
 
-    wunhide(0);  // the welcome window
-    wunhide(0);  // the main menu
+    wunhide(0);     // the welcome window
+    wunhide(0);     // the main menu
     wmenuinext(2);  // the bar rests on "Play a Game of Trivia"
     hidecur();
 }

@@ -11,10 +11,10 @@ namespace trivia {
 void setup_game_play();
 
 // Its steps.
-void enter_the_players();     // number of players, then names and handicaps
-void number_of_questions();   // parameter form of the number-of-questions game
-void number_of_misses();      // parameter form of the number-of-misses game
-void casino_style();          // parameter form of the casino game
+void enter_the_players();    // number of players, then names and handicaps
+void number_of_questions();  // parameter form of the number-of-questions game
+void number_of_misses();     // parameter form of the number-of-misses game
+void casino_style();         // parameter form of the casino game
 
 // Field validators: 0 accepts; 1 rejects after showing the warning, and the
 // field is edited again from its first position.  The limits of questions,

@@ -12,9 +12,7 @@ namespace {
 constexpr int kAnswerCount = 4;
 
 // Writes k right-aligned in three characters, as "  7" or "150".
-void number_text(char (&text)[4], int k) {
-    std::snprintf(text, sizeof text, "%3d", k);
-}
+void number_text(char (&text)[4], int k) { std::snprintf(text, sizeof text, "%3d", k); }
 
 // Puts 0 to N - 1 into `values` and shuffles the first `n` of them.
 template <std::size_t N>

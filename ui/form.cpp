@@ -49,8 +49,7 @@ void draw_field(Window& w, const Field& f, int attr) {
     for (int i = 0; i < f.length(); ++i)
         if (f.col + i < w.inner_width() && f.row < w.inner_height())
             tk().put_inner(w, f.row, f.col + i,
-                           Cell{static_cast<uint8_t>(f.text[static_cast<size_t>(i)]),
-                                static_cast<uint8_t>(attr)});
+                           Cell{static_cast<uint8_t>(f.text[static_cast<size_t>(i)]), static_cast<uint8_t>(attr)});
 }
 
 class FormRun {
@@ -232,8 +231,7 @@ struct FormGuard {
     Form* form;
     ~FormGuard() {
         auto& forms = tk().forms;
-        forms.erase(std::remove_if(forms.begin(), forms.end(),
-                                   [&](const auto& p) { return p.get() == form; }),
+        forms.erase(std::remove_if(forms.begin(), forms.end(), [&](const auto& p) { return p.get() == form; }),
                     forms.end());
     }
 };
@@ -251,8 +249,7 @@ void winpbeg(int fieldattr, int textattr) {
     tk().forms.push_back(std::move(f));
 }
 
-int winpdef(int row, int col, char* buffer, const char* templ, int fconv, int mode,
-            Validator validate, int help) {
+int winpdef(int row, int col, char* buffer, const char* templ, int fconv, int mode, Validator validate, int help) {
     ui::Toolkit& t = tk();
     if (t.forms.empty() || !buffer || !templ) return 1;
     ui::Form& form = *t.forms.back();

@@ -17,8 +17,7 @@ void Toolkit::set_help(int category, Window* w) {
 
 using ui::tk;
 
-void whelpdef(const char* file, int key, int wattr, int tattr, int xattr, int barattr,
-              std::function<void()> open_fn) {
+void whelpdef(const char* file, int key, int wattr, int tattr, int xattr, int barattr, std::function<void()> open_fn) {
     HelpDefinition& h = tk().help;
     h.file = file ? file : "";
     for (char& ch : h.file) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -31,8 +30,6 @@ void whelpcat(int category) { tk().set_help(category, tk().active()); }
 
 int whelpcur() { return tk().help_category; }
 
-void whelpset_handler(std::function<void(int category)> handler) {
-    tk().help_handler = std::move(handler);
-}
+void whelpset_handler(std::function<void(int category)> handler) { tk().help_handler = std::move(handler); }
 
 const HelpDefinition& whelpdefinition() { return tk().help; }

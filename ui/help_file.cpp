@@ -17,8 +17,7 @@ namespace {
 bool same_ignoring_case(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
@@ -31,8 +30,7 @@ void put_line(std::vector<uint8_t>& out, const std::string& line) {
 }  // namespace
 
 bool starts_with_mark(const std::string& line, const char* mark) {
-    return line.size() >= 2 && line[0] == mark[0] &&
-           std::toupper(static_cast<unsigned char>(line[1])) == mark[1];
+    return line.size() >= 2 && line[0] == mark[0] && std::toupper(static_cast<unsigned char>(line[1])) == mark[1];
 }
 
 // ---- reading ------------------------------------------------------------------

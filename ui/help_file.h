@@ -21,8 +21,8 @@
 
 namespace ui::helpfile {
 
-constexpr int kLineBytes = 79;      // longest line, its line end included
-constexpr int kNameBytes = 30;      // name field of an index record, its zero included
+constexpr int kLineBytes = 79;  // longest line, its line end included
+constexpr int kNameBytes = 30;  // name field of an index record, its zero included
 constexpr int kRecordBytes = 36;
 constexpr uint32_t kEndOfIndex = 0xFFFFFFFFu;
 

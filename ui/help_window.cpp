@@ -200,9 +200,7 @@ size_t clicked(const std::vector<PageLink>& links, size_t cur, int row, int col)
     const int top = kTop + 1, left = kLeft + 1;
     for (size_t i = 0; i < links.size(); ++i) {
         const PageLink& l = links[i];
-        if (row == top + l.row && col >= left + l.col &&
-            col < left + l.col + static_cast<int>(l.text.size()))
-            return i;
+        if (row == top + l.row && col >= left + l.col && col < left + l.col + static_cast<int>(l.text.size())) return i;
     }
     return cur;
 }

@@ -15,16 +15,14 @@ struct BoxChar {
 };
 
 constexpr BoxChar kBoxChars[] = {
-    {179, {1, 1, 0, 0}}, {180, {1, 1, 1, 0}}, {181, {1, 1, 2, 0}}, {182, {2, 2, 1, 0}},
-    {183, {0, 2, 1, 0}}, {184, {0, 1, 2, 0}}, {185, {2, 2, 2, 0}}, {186, {2, 2, 0, 0}},
-    {187, {0, 2, 2, 0}}, {188, {2, 0, 2, 0}}, {189, {2, 0, 1, 0}}, {190, {1, 0, 2, 0}},
-    {191, {0, 1, 1, 0}}, {192, {1, 0, 0, 1}}, {193, {1, 0, 1, 1}}, {194, {0, 1, 1, 1}},
-    {195, {1, 1, 0, 1}}, {196, {0, 0, 1, 1}}, {197, {1, 1, 1, 1}}, {198, {1, 1, 0, 2}},
-    {199, {2, 2, 0, 1}}, {200, {2, 0, 0, 2}}, {201, {0, 2, 0, 2}}, {202, {2, 0, 2, 2}},
-    {203, {0, 2, 2, 2}}, {204, {2, 2, 0, 2}}, {205, {0, 0, 2, 2}}, {206, {2, 2, 2, 2}},
-    {207, {1, 0, 2, 2}}, {208, {2, 0, 1, 1}}, {209, {0, 1, 2, 2}}, {210, {0, 2, 1, 1}},
-    {211, {2, 0, 0, 1}}, {212, {1, 0, 0, 2}}, {213, {0, 1, 0, 2}}, {214, {0, 2, 0, 1}},
-    {215, {2, 2, 1, 1}}, {216, {1, 1, 2, 2}}, {217, {1, 0, 1, 0}}, {218, {0, 1, 0, 1}},
+    {179, {1, 1, 0, 0}}, {180, {1, 1, 1, 0}}, {181, {1, 1, 2, 0}}, {182, {2, 2, 1, 0}}, {183, {0, 2, 1, 0}},
+    {184, {0, 1, 2, 0}}, {185, {2, 2, 2, 0}}, {186, {2, 2, 0, 0}}, {187, {0, 2, 2, 0}}, {188, {2, 0, 2, 0}},
+    {189, {2, 0, 1, 0}}, {190, {1, 0, 2, 0}}, {191, {0, 1, 1, 0}}, {192, {1, 0, 0, 1}}, {193, {1, 0, 1, 1}},
+    {194, {0, 1, 1, 1}}, {195, {1, 1, 0, 1}}, {196, {0, 0, 1, 1}}, {197, {1, 1, 1, 1}}, {198, {1, 1, 0, 2}},
+    {199, {2, 2, 0, 1}}, {200, {2, 0, 0, 2}}, {201, {0, 2, 0, 2}}, {202, {2, 0, 2, 2}}, {203, {0, 2, 2, 2}},
+    {204, {2, 2, 0, 2}}, {205, {0, 0, 2, 2}}, {206, {2, 2, 2, 2}}, {207, {1, 0, 2, 2}}, {208, {2, 0, 1, 1}},
+    {209, {0, 1, 2, 2}}, {210, {0, 2, 1, 1}}, {211, {2, 0, 0, 1}}, {212, {1, 0, 0, 2}}, {213, {0, 1, 0, 2}},
+    {214, {0, 2, 0, 1}}, {215, {2, 2, 1, 1}}, {216, {1, 1, 2, 2}}, {217, {1, 0, 1, 0}}, {218, {0, 1, 0, 1}},
 };
 
 bool same(const Arms& a, const Arms& b) {
@@ -32,8 +30,7 @@ bool same(const Arms& a, const Arms& b) {
 }
 
 Arms merge(const Arms& a, const Arms& b) {
-    return {std::max(a.up, b.up), std::max(a.down, b.down), std::max(a.left, b.left),
-            std::max(a.right, b.right)};
+    return {std::max(a.up, b.up), std::max(a.down, b.down), std::max(a.left, b.left), std::max(a.right, b.right)};
 }
 
 // Line weights of a line type: 0 single, 1 double, and the border types 2
@@ -134,8 +131,7 @@ void draw_joined(const Line& line, int type, int attr) {
         int r, c;
         Arms have;
         if (!arms_of(line.cell(p, &r, &c).ch, &have)) have = Arms{};
-        tk().put(*line.w, r, c,
-                 Cell{char_of(merge(have, line.arms_at(p, weight))), static_cast<uint8_t>(attr)});
+        tk().put(*line.w, r, c, Cell{char_of(merge(have, line.arms_at(p, weight))), static_cast<uint8_t>(attr)});
     }
     if (line.joins_first) {
         Arms into;
@@ -163,8 +159,7 @@ int draw_line(int row, int col, int length, int type, int attr, bool horizontal)
     int end = std::min(start + length - 1, along - 1);  // clipped at the border
     int f = w->frame();
     bool joins = f && line_border(*w);
-    Line line{w, horizontal, fixed + f, start + f, end + f, joins && start == 0,
-              joins && end == along - 1};
+    Line line{w, horizontal, fixed + f, start + f, end + f, joins && start == 0, joins && end == along - 1};
     if (type >= 4 || type < 0)
         draw_plain(line, type, attr);
     else

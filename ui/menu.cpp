@@ -15,9 +15,7 @@ bool selectable(const MenuItem& item) { return (item.fmask & MENU_NOSELECT) == 0
 
 int text_length(const MenuItem& item) { return static_cast<int>(item.text.size()); }
 
-int bar_length(const Menu& m, const MenuItem& item) {
-    return m.barwidth > 0 ? m.barwidth : text_length(item);
-}
+int bar_length(const Menu& m, const MenuItem& item) { return m.barwidth > 0 ? m.barwidth : text_length(item); }
 
 // Where the hot letter shows: its first occurrence (same case first).
 int hot_position(const MenuItem& item) {
@@ -178,8 +176,7 @@ int MenuRun::target_of(int key, bool* choose_it) {
 
 int MenuRun::run() {
     Toolkit& t = tk();
-    m_.window = open_window(m_.top, m_.left, m_.bottom, m_.right, m_.border, m_.battr,
-                            m_.wattr, t.fill_ch);
+    m_.window = open_window(m_.top, m_.left, m_.bottom, m_.right, m_.border, m_.battr, m_.wattr, t.fill_ch);
     if (!m_.window || first_selectable(m_, 0, 1) < 0) return -1;
     int start = index_of_tag(m_, m_.next_tag >= 0 ? m_.next_tag : m_.first_tag);
     m_.next_tag = -1;
@@ -224,8 +221,7 @@ struct RunningGuard {
         Toolkit& t = tk();
         if (menu->window && t.find(menu->window)) t.close_own(menu->window, previous);
         auto& r = t.running;
-        r.erase(std::remove_if(r.begin(), r.end(), [&](const auto& p) { return p.get() == menu; }),
-                r.end());
+        r.erase(std::remove_if(r.begin(), r.end(), [&](const auto& p) { return p.get() == menu; }), r.end());
     }
 };
 
@@ -244,8 +240,8 @@ int wmenubeg(int top, int left, int bottom, int right, int border, int battr, in
     return 0;
 }
 
-int wmenuitem(int row, int col, const char* text, int hot, int tag, int fmask,
-              std::function<void()> select, int hotkey, int help) {
+int wmenuitem(int row, int col, const char* text, int hot, int tag, int fmask, std::function<void()> select, int hotkey,
+              int help) {
     if (tk().building.empty()) return 1;
     ui::MenuItem item;
     item.row = row, item.col = col, item.text = text ? text : "";
@@ -256,8 +252,7 @@ int wmenuitem(int row, int col, const char* text, int hot, int tag, int fmask,
     return 0;
 }
 
-int wmenuend(int first_tag, int type, int barwidth, int pos, int textattr, int hotattr,
-             int nonselattr, int barattr) {
+int wmenuend(int first_tag, int type, int barwidth, int pos, int textattr, int hotattr, int nonselattr, int barattr) {
     ui::Toolkit& t = tk();
     if (t.building.empty()) return 1;
     ui::Menu& m = *t.building.back();

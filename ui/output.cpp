@@ -15,14 +15,12 @@ namespace ui {
 void draw_inner_text(Window& w, int row, int col, int attr, const std::string& text) {
     int n = std::min(static_cast<int>(text.size()), w.inner_width() - col);
     for (int i = 0; i < n; ++i)
-        tk().put_inner(w, row, col + i,
-                       Cell{static_cast<uint8_t>(text[i]), static_cast<uint8_t>(attr)});
+        tk().put_inner(w, row, col + i, Cell{static_cast<uint8_t>(text[i]), static_cast<uint8_t>(attr)});
 }
 
 void clear_inner(Window& w, int attr) {
     for (int r = 0; r < w.inner_height(); ++r)
-        for (int c = 0; c < w.inner_width(); ++c)
-            tk().put_inner(w, r, c, Cell{' ', static_cast<uint8_t>(attr)});
+        for (int c = 0; c < w.inner_width(); ++c) tk().put_inner(w, r, c, Cell{' ', static_cast<uint8_t>(attr)});
 }
 
 namespace {
@@ -108,20 +106,20 @@ int wputs(const char* text) {
     for (const char* p = text; *p; ++p) {
         auto ch = static_cast<uint8_t>(*p);
         switch (ch) {
-            case '\n': ui::new_line(*w); break;
-            case '\r': w->cur_col = 0, w->wrap_pending = false; break;
-            case '\t': ui::tab(*w); break;
-            case '\b': ui::back_space(*w); break;
-            case '\a':
-                if (t.backend) t.backend->bell();
-                break;
-            case 27:  // ESC 'A' <attribute>: later text in that attribute
-                if (p[1] == 'A' && p[2] != '\0') {
-                    w->text_attr = static_cast<uint8_t>(p[2]);
-                    p += 2;
-                }
-                break;
-            default: ui::put_char(*w, ch);
+        case '\n': ui::new_line(*w); break;
+        case '\r': w->cur_col = 0, w->wrap_pending = false; break;
+        case '\t': ui::tab(*w); break;
+        case '\b': ui::back_space(*w); break;
+        case '\a':
+            if (t.backend) t.backend->bell();
+            break;
+        case 27:  // ESC 'A' <attribute>: later text in that attribute
+            if (p[1] == 'A' && p[2] != '\0') {
+                w->text_attr = static_cast<uint8_t>(p[2]);
+                p += 2;
+            }
+            break;
+        default: ui::put_char(*w, ch);
         }
     }
     t.sync_cursor();

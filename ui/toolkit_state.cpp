@@ -93,8 +93,7 @@ void Toolkit::raise(Window& w) {
     std::unique_ptr<Window> keep = std::move(*it);
     stack.erase(it);
     keep->hidden = false;
-    hidden_order.erase(std::remove(hidden_order.begin(), hidden_order.end(), keep->handle),
-                       hidden_order.end());
+    hidden_order.erase(std::remove(hidden_order.begin(), hidden_order.end(), keep->handle), hidden_order.end());
     stack.push_back(std::move(keep));
     needs_compose = true;
     activate(&w);
@@ -108,11 +107,9 @@ void Toolkit::hide(Window& w) {
 }
 
 void Toolkit::close(int handle) {
-    stack.erase(std::remove_if(stack.begin(), stack.end(),
-                               [&](const auto& p) { return p->handle == handle; }),
+    stack.erase(std::remove_if(stack.begin(), stack.end(), [&](const auto& p) { return p->handle == handle; }),
                 stack.end());
-    hidden_order.erase(std::remove(hidden_order.begin(), hidden_order.end(), handle),
-                       hidden_order.end());
+    hidden_order.erase(std::remove(hidden_order.begin(), hidden_order.end(), handle), hidden_order.end());
     needs_compose = true;
     if (handle == active_handle) {
         active_handle = 0;

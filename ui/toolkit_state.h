@@ -28,13 +28,13 @@ struct Window {
     int border = 0;                                // 0-5, 5 = none
     int battr = 0, wattr = 0;
     int fill = ' ';
-    int text_attr = 0;        // attribute of wputs/wprintf text
+    int text_attr = 0;             // attribute of wputs/wprintf text
     int cur_row = 0, cur_col = 0;  // output cursor inside the window
     bool wrap_pending = false;     // the last wputs character filled the row
     bool hidden = false;
-    int shadow_attr = -1;          // -1: no shadow
-    int help = 0;                  // help category recorded with this window
-    std::vector<Cell> cells;       // row-major over the box
+    int shadow_attr = -1;     // -1: no shadow
+    int help = 0;             // help category recorded with this window
+    std::vector<Cell> cells;  // row-major over the box
     // Span of the border texts written by wtitle and by wmessage, per
     // border row (top, bottom), so that a later one of the same kind can put
     // the border back first.
@@ -50,9 +50,7 @@ struct Window {
     int inner_height() const { return height() - 2 * frame(); }
     Cell& box(int r, int c) { return cells[r * width() + c]; }
     const Cell& box(int r, int c) const { return cells[r * width() + c]; }
-    bool covers(int row, int col) const {
-        return row >= top && row <= bottom && col >= left && col <= right;
-    }
+    bool covers(int row, int col) const { return row >= top && row <= bottom && col >= left && col <= right; }
     bool in_shadow(int row, int col) const;
 };
 
@@ -71,9 +69,9 @@ struct Menu {
     std::vector<MenuItem> items;
     int first_tag = 0, type = 2, barwidth = 0, pos = 0;
     int textattr = 0, hotattr = 0, nonselattr = 0, barattr = 0;
-    int next_tag = -1;   // set by wmenuinext: where the bar goes next
-    int window = 0;      // handle while the menu runs
-    int current = 0;     // index of the item under the bar
+    int next_tag = -1;  // set by wmenuinext: where the bar goes next
+    int window = 0;     // handle while the menu runs
+    int current = 0;    // index of the item under the bar
 };
 
 // ---- forms ---------------------------------------------------------------------
@@ -84,7 +82,7 @@ struct Field {
     bool upper = false;
     Validator validate;
     int help = 0;
-    std::string text;                // the text being edited
+    std::string text;  // the text being edited
     int length() const { return static_cast<int>(templ.size()); }
 };
 
@@ -102,7 +100,7 @@ struct SavedScreen {
 
 struct Toolkit {
     Backend* backend = nullptr;
-    Screen screen;                 // what is shown
+    Screen screen;                                      // what is shown
     std::array<std::array<Cell, kCols>, kRows> base{};  // under every window
     bool needs_compose = false;
 
@@ -116,11 +114,11 @@ struct Toolkit {
     std::vector<std::unique_ptr<Menu>> ready;     // ended, waiting for wmenuget
     std::vector<std::unique_ptr<Menu>> running;   // wmenuget in progress, innermost last
 
-    std::vector<std::unique_ptr<Form>> forms;     // winpbeg .. winpread, innermost last
+    std::vector<std::unique_ptr<Form>> forms;  // winpbeg .. winpread, innermost last
 
-    std::deque<InputEvent> pending;               // events read ahead (delay_, kbhit)
-    int rows_shown = kRows;                       // as last told to rows_handler
-    std::function<void(int)> rows_handler;        // ui_on_rows_shown
+    std::deque<InputEvent> pending;         // events read ahead (delay_, kbhit)
+    int rows_shown = kRows;                 // as last told to rows_handler
+    std::function<void(int)> rows_handler;  // ui_on_rows_shown
     std::map<int, std::function<void()>> traps;
     bool traps_suspended = false;
     bool last_mouse = false;
@@ -132,8 +130,8 @@ struct Toolkit {
     HelpDefinition help;
     int help_category = 0;
     bool in_help = false;
-    int64_t help_us = 0;           // time spent in the help handler, finished runs
-    int64_t help_started_us = 0;   // backend time when the running one began
+    int64_t help_us = 0;          // time spent in the help handler, finished runs
+    int64_t help_started_us = 0;  // backend time when the running one began
     std::function<void(int)> help_handler;
 
     std::vector<SavedScreen> saved;
@@ -147,22 +145,20 @@ struct Toolkit {
     // when the rows the player sees have changed.  Needs a backend.
     void show();
     void put(Window& w, int r, int c, Cell cell);  // box coordinates
-    void put_inner(Window& w, int r, int c, Cell cell) {
-        put(w, r + w.frame(), c + w.frame(), cell);
-    }
+    void put_inner(Window& w, int r, int c, Cell cell) { put(w, r + w.frame(), c + w.frame(), cell); }
 
     // the stack
     Window* find(int handle);
     Window* active() { return find(active_handle); }
     Window* top_visible();
-    void activate(Window* w);   // makes `w` (or none) active
-    void raise(Window& w);      // to the top of the stack, visible and active
+    void activate(Window* w);  // makes `w` (or none) active
+    void raise(Window& w);     // to the top of the stack, visible and active
     void hide(Window& w);
     void close(int handle);
     // Closes a window the toolkit opened for itself (menu, error box) and
     // makes `previous` active again if it is still there.
     void close_own(int handle, int previous);
-    void sync_cursor();         // screen cursor to the active window's cursor
+    void sync_cursor();  // screen cursor to the active window's cursor
 
     // The backend's clock less the help handler's finished runs: timed key
     // waits run on it, so one inside help times out as it should, and one
@@ -185,8 +181,7 @@ struct Toolkit {
 Toolkit& tk();
 
 // ---- shared helpers --------------------------------------------------------------
-int open_window(int top, int left, int bottom, int right, int border, int battr, int wattr,
-                int fill);
+int open_window(int top, int left, int bottom, int right, int border, int battr, int wattr, int fill);
 void draw_inner_text(Window& w, int row, int col, int attr, const std::string& text);
 void clear_inner(Window& w, int attr);
 int ticks_to_ms(int ticks);

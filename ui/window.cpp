@@ -8,8 +8,7 @@
 
 namespace ui {
 
-int open_window(int top, int left, int bottom, int right, int border, int battr, int wattr,
-                int fill) {
+int open_window(int top, int left, int bottom, int right, int border, int battr, int wattr, int fill) {
     if (border < 0 || border > 5) border = 0;
     int need = border == 5 ? 0 : 2;  // a border needs one inner cell at least
     if (top < 0 || left < 0 || bottom >= kRows || right >= kCols) return 0;
@@ -21,8 +20,7 @@ int open_window(int top, int left, int bottom, int right, int border, int battr,
     w->top = top, w->left = left, w->bottom = bottom, w->right = right;
     w->border = border, w->battr = battr, w->wattr = wattr, w->fill = fill;
     w->text_attr = wattr;
-    w->cells.assign(w->width() * w->height(),
-                    Cell{static_cast<uint8_t>(fill), static_cast<uint8_t>(wattr)});
+    w->cells.assign(w->width() * w->height(), Cell{static_cast<uint8_t>(fill), static_cast<uint8_t>(wattr)});
     if (border != 5) {
         const BorderChars& b = kBorders[border];
         auto battr8 = static_cast<uint8_t>(battr);
@@ -60,16 +58,14 @@ int border_text(Window* w, BorderText kind, const char* text, int which, int fro
     int row = which == 0 ? 0 : w->height() - 1;
     uint8_t line = which == 0 ? kBorders[w->border].top : kBorders[w->border].bottom;
     Window::Span& span = w->border_texts[static_cast<int>(kind)][which];
-    for (int c = span.from; c >= 0 && c <= span.to; ++c)
-        t.put(*w, row, c, Cell{line, static_cast<uint8_t>(w->battr)});
+    for (int c = span.from; c >= 0 && c <= span.to; ++c) t.put(*w, row, c, Cell{line, static_cast<uint8_t>(w->battr)});
     span = Window::Span{};
 
     int len = static_cast<int>(std::strlen(text));
     int first = std::max(from, 1);
     int last = std::min(from + len - 1, w->width() - 2);
     for (int c = first; c <= last; ++c)
-        t.put(*w, row, c,
-              Cell{static_cast<uint8_t>(text[c - from]), static_cast<uint8_t>(attr)});
+        t.put(*w, row, c, Cell{static_cast<uint8_t>(text[c - from]), static_cast<uint8_t>(attr)});
     if (last >= first) span = Window::Span{first, last};
     return 0;
 }
@@ -134,10 +130,10 @@ int wtitle(const char* text, int pos, int attr) {
     ui::Window* w = tk().active();
     if (!w || !text) return 1;
     int len = static_cast<int>(std::strlen(text));
-    int from = 1;                                            // left
-    if (pos == 2) from = (w->width() - len) / 2;             // centred
-    if (pos == 3) from = w->width() - 1 - len;               // right
-    from = std::max(from, 1);                                // too long: keep its start
+    int from = 1;                                 // left
+    if (pos == 2) from = (w->width() - len) / 2;  // centred
+    if (pos == 3) from = w->width() - 1 - len;    // right
+    from = std::max(from, 1);                     // too long: keep its start
     return ui::border_text(w, ui::BorderText::kTitle, text, 0, from, attr);
 }
 

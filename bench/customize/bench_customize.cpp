@@ -34,14 +34,14 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {"Selection Menus", 'M', 'a'}, {"Back Drop", 'B', 'a'}, {"Informational", 'I', 'a'},
-    {"Confirmation", 'C', 'a'}, {"Input Forms", 'F', 'a'}, {"Warnings", 'W', 'a'},
-    {"Instructions", 'n', 'a'}, {"Help System", 'H', 'a'}, {"Player Status", 'S', 'a'},
-    {"Timers", 'T', 'a'}, {"Points", 'P', 'a'}, {"Question Display", 'Q', 'a'},
-    {"Choices Display", 'o', 'a'}, {"Your Turn", 'Y', 'a'}, {"Hints Window", 'd', 'a'},
-    {"Correct", 'r', 'a'}, {"Wrong", 'g', 'a'}, {"Topic Viewer", 'V', 'a'},
-    {"Player Bet", 'e', 'a'}, {"Final Scores", 'a', 'a'}, {"Hall of Fame", 'l', 'a'},
-    {"Select Choice", 'x', 'a'}, {"Window Shadows", 'z', 'B'},
+    {"Selection Menus", 'M', 'a'}, {"Back Drop", 'B', 'a'},      {"Informational", 'I', 'a'},
+    {"Confirmation", 'C', 'a'},    {"Input Forms", 'F', 'a'},    {"Warnings", 'W', 'a'},
+    {"Instructions", 'n', 'a'},    {"Help System", 'H', 'a'},    {"Player Status", 'S', 'a'},
+    {"Timers", 'T', 'a'},          {"Points", 'P', 'a'},         {"Question Display", 'Q', 'a'},
+    {"Choices Display", 'o', 'a'}, {"Your Turn", 'Y', 'a'},      {"Hints Window", 'd', 'a'},
+    {"Correct", 'r', 'a'},         {"Wrong", 'g', 'a'},          {"Topic Viewer", 'V', 'a'},
+    {"Player Bet", 'e', 'a'},      {"Final Scores", 'a', 'a'},   {"Hall of Fame", 'l', 'a'},
+    {"Select Choice", 'x', 'a'},   {"Window Shadows", 'z', 'B'},
 };
 
 bool clears_screen(const std::string& bytes) {
@@ -106,8 +106,10 @@ int main(int argc, char** argv) {
     std::vector<size_t> sizes;
     bool cleared = false;
     if (!open_kind(game, 'Q')) return 1;
-    const struct { char hot; int steps; } kItems[] = {
-        {'F', 8}, {'B', 8}, {'o', 8}, {'a', 8}, {'r', 8}, {'c', 8}, {'T', 5}};
+    const struct {
+        char hot;
+        int steps;
+    } kItems[] = {{'F', 8}, {'B', 8}, {'o', 8}, {'a', 8}, {'r', 8}, {'c', 8}, {'T', 5}};
     for (const auto& item : kItems)
         for (int k = 0; k < item.steps; ++k) {
             const Step s = step(game, item.hot);
@@ -115,11 +117,12 @@ int main(int argc, char** argv) {
             cleared = cleared || s.cleared;
         }
     if (!close_kind(game)) return 1;
-    const double mean = static_cast<double>(std::accumulate(sizes.begin(), sizes.end(), size_t{0})) /
-                        static_cast<double>(sizes.size());
-    std::printf("colour editor, Question Display sample (61 x 5): %zu steps, %.0f bytes per step on average, "
-                "%zu at most (goal under 1500)\n",
-                sizes.size(), mean, *std::max_element(sizes.begin(), sizes.end()));
+    const double mean =
+        static_cast<double>(std::accumulate(sizes.begin(), sizes.end(), size_t{0})) / static_cast<double>(sizes.size());
+    std::printf(
+        "colour editor, Question Display sample (61 x 5): %zu steps, %.0f bytes per step on average, "
+        "%zu at most (goal under 1500)\n",
+        sizes.size(), mean, *std::max_element(sizes.begin(), sizes.end()));
 
     // One background step in every kind.
     size_t largest = 0;
@@ -131,8 +134,8 @@ int main(int argc, char** argv) {
         if (s.bytes > largest) largest = s.bytes, largest_kind = kind.name;
         if (!close_kind(game)) return 1;
     }
-    std::printf("colour editor, one background step in each of the 23 kinds: %zu bytes at most (%s)\n",
-                largest, largest_kind);
+    std::printf("colour editor, one background step in each of the 23 kinds: %zu bytes at most (%s)\n", largest,
+                largest_kind);
     std::printf("colour editor, whole-screen clears during the steps: %s\n", cleared ? "yes" : "none");
     return 0;
 }

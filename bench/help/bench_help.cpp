@@ -51,15 +51,15 @@ public:
     ui::InputEvent read_event(int) override {
         ui::InputEvent ev;
         switch (step_++ % 3) {
-            case 0:
-                ev.key = keys::F1;
-                pressed_ = Clock::now();
-                break;
-            case 1:
-                samples.push_back(micros(Clock::now() - pressed_));
-                ev.key = keys::Esc;
-                break;
-            default: ev.key = 'z'; break;
+        case 0:
+            ev.key = keys::F1;
+            pressed_ = Clock::now();
+            break;
+        case 1:
+            samples.push_back(micros(Clock::now() - pressed_));
+            ev.key = keys::Esc;
+            break;
+        default: ev.key = 'z'; break;
         }
         return ev;
     }

@@ -3,17 +3,17 @@
 // while the program waits for its key) and the program's peak memory, with
 // Unicode symbols and with sixels, in a standard and in a large window (where
 // the sixel image is held to the 1000 x 1000 a terminal takes by default).
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <poll.h>
-#include <pty.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -115,8 +115,8 @@ int main() {
     };
     std::printf("intro in a pseudo-terminal (8 x 16 pixel cells), %d runs each;\n", kRuns);
     std::printf("goals: title complete under 100 ms, peak memory under 32 MB\n");
-    std::printf("%-8s %8s %12s %12s %12s %14s %10s %s\n", "output", "window", "median ms", "worst ms",
-                "cpu ms", "peak memory", "bytes", "");
+    std::printf("%-8s %8s %12s %12s %12s %14s %10s %s\n", "output", "window", "median ms", "worst ms", "cpu ms",
+                "peak memory", "bytes", "");
     int failures = 0;
     for (const Mode& m : modes) {
         std::vector<double> times, cpu;
@@ -133,9 +133,8 @@ int main() {
         }
         const double worst = *std::max_element(times.begin(), times.end());
         const std::string window = std::to_string(m.cols) + "x" + std::to_string(m.rows);
-        std::printf("%-8s %8s %12.1f %12.1f %12.1f %11.1f MB %10zu %s\n", m.name, window.c_str(),
-                    median(times), worst, median(cpu), static_cast<double>(peak) / 1024.0, bytes,
-                    bad ? "(runs failed)" : "");
+        std::printf("%-8s %8s %12.1f %12.1f %12.1f %11.1f MB %10zu %s\n", m.name, window.c_str(), median(times), worst,
+                    median(cpu), static_cast<double>(peak) / 1024.0, bytes, bad ? "(runs failed)" : "");
         failures += bad;
     }
     return failures == 0 ? 0 : 1;

@@ -36,9 +36,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kPage = 22, kWidth = 78;
 
-double ms_since(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 // CPU time of the process in milliseconds: on a busy machine it shows the
 // viewer's own work apart from the time spent waiting for a core.
@@ -148,35 +146,37 @@ int main(int argc, char** argv) {
         heap_big = v.heap_added;
     }
     const size_t heap_small = visit(small).heap_added;
-    const double per_line =
-        static_cast<double>(heap_big) - static_cast<double>(heap_small);
+    const double per_line = static_cast<double>(heap_big) - static_cast<double>(heap_small);
 
     std::printf("bench-manual: %d lines, %.1f MB\n", lines, static_cast<double>(bytes) / 1e6);
-    std::printf("  index + first page  median %.1f ms (min %.1f, max %.1f) over %zu visits; "
-                "CPU %.1f ms\n",
-                median(times), *std::min_element(times.begin(), times.end()),
-                *std::max_element(times.begin(), times.end()), times.size(), median(cpu_times));
-    std::printf("  memory              %.2f bytes per line: %zu bytes held for %d lines, "
-                "%zu for %d\n",
-                per_line / static_cast<double>(lines - small_lines), heap_big, lines, heap_small,
-                small_lines);
+    std::printf(
+        "  index + first page  median %.1f ms (min %.1f, max %.1f) over %zu visits; "
+        "CPU %.1f ms\n",
+        median(times), *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()),
+        times.size(), median(cpu_times));
+    std::printf(
+        "  memory              %.2f bytes per line: %zu bytes held for %d lines, "
+        "%zu for %d\n",
+        per_line / static_cast<double>(lines - small_lines), heap_big, lines, heap_small, small_lines);
 
     trivia::ManualViewer viewer(kPage, kWidth, 0x1F);
     if (viewer.setup(big.c_str()) != 0) return 1;
     viewer.disp_home();
     const int pages = std::min(20000, lines / kPage - 1);
-    const MoveFigures pgdn = time_moves(viewer, pages, [&] { viewer.disp_pgdn(); }, [] {});
-    const MoveFigures end = time_moves(viewer, 2000, [&] { viewer.disp_end(); },
-                                       [&] { viewer.disp_home(); });
-    const MoveFigures pgup = time_moves(viewer, pages, [&] { viewer.disp_pgup(); }, [] {});
-    std::printf("  PgDn                %.2f us per move, at most %llu bytes read (%d moves)\n",
-                pgdn.us_per_move, static_cast<unsigned long long>(pgdn.most_bytes), pages);
-    std::printf("  End                 %.2f us per move, at most %llu bytes read\n",
-                end.us_per_move, static_cast<unsigned long long>(end.most_bytes));
-    std::printf("  PgUp                %.2f us per move, at most %llu bytes read\n",
-                pgup.us_per_move, static_cast<unsigned long long>(pgup.most_bytes));
-    std::printf("  one page            at most %d bytes (%d lines of %d)\n",
-                kPage * trivia::kManualLineMax, kPage, trivia::kManualLineMax);
+    const MoveFigures pgdn = time_moves(
+        viewer, pages, [&] { viewer.disp_pgdn(); }, [] {});
+    const MoveFigures end = time_moves(
+        viewer, 2000, [&] { viewer.disp_end(); }, [&] { viewer.disp_home(); });
+    const MoveFigures pgup = time_moves(
+        viewer, pages, [&] { viewer.disp_pgup(); }, [] {});
+    std::printf("  PgDn                %.2f us per move, at most %llu bytes read (%d moves)\n", pgdn.us_per_move,
+                static_cast<unsigned long long>(pgdn.most_bytes), pages);
+    std::printf("  End                 %.2f us per move, at most %llu bytes read\n", end.us_per_move,
+                static_cast<unsigned long long>(end.most_bytes));
+    std::printf("  PgUp                %.2f us per move, at most %llu bytes read\n", pgup.us_per_move,
+                static_cast<unsigned long long>(pgup.most_bytes));
+    std::printf("  one page            at most %d bytes (%d lines of %d)\n", kPage * trivia::kManualLineMax, kPage,
+                trivia::kManualLineMax);
     wclose();
     ui_shutdown();
     return 0;

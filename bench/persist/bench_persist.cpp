@@ -58,8 +58,7 @@ bool save_once(int slot) {
 // One winner entering the hall (always above the lowest entry).
 bool hall_once() {
     std::vector<HallEntry> entries;
-    return update_hall_of_fame(kNumQuestions, "Bench Winner", next_score++, &entries) ==
-           HallOutcome::kEntered;
+    return update_hall_of_fame(kNumQuestions, "Bench Winner", next_score++, &entries) == HallOutcome::kEntered;
 }
 
 // Makes `dir` the working directory; its files are made on first use.
@@ -205,10 +204,11 @@ sqlite3_stmt* prepare_sql(sqlite3* db, const char* text) {
 // and an index on the score: the game's two stores.
 bool sqlite_prepare() {
     sqlite3* db = sqlite_open();
-    sql(db, "CREATE TABLE IF NOT EXISTS saves(description TEXT, game BLOB);"
-            "CREATE INDEX IF NOT EXISTS saves_description ON saves(description);"
-            "CREATE TABLE IF NOT EXISTS hof(slot TEXT UNIQUE, name TEXT, score INTEGER);"
-            "CREATE INDEX IF NOT EXISTS hof_score ON hof(score);");
+    sql(db,
+        "CREATE TABLE IF NOT EXISTS saves(description TEXT, game BLOB);"
+        "CREATE INDEX IF NOT EXISTS saves_description ON saves(description);"
+        "CREATE TABLE IF NOT EXISTS hof(slot TEXT UNIQUE, name TEXT, score INTEGER);"
+        "CREATE INDEX IF NOT EXISTS hof_score ON hof(score);");
     sqlite3_stmt* count = prepare_sql(db, "SELECT count(*) FROM saves");
     const bool empty = sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int(count, 0) == 0;
     sqlite3_finalize(count);

@@ -32,9 +32,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 double cpu_seconds() {
     rusage usage{};
@@ -113,8 +111,8 @@ void bench_timer_in_process() {
     std::printf("  mean step %.3f ms: %.3f ms over 400 (goal under 0.3)\n", mean, mean - 400.0);
     std::printf("  longest step %.3f ms, first step %.3f ms\n", worst, first);
     std::printf("  total %.1f ms: %+.1f ms from 15200 (goal within 15)\n", total, total - 15200.0);
-    std::printf("  CPU %.2f ms over %.1f s: %.3f ms per second of waiting (goal under 1)\n", cpu * 1e3,
-                wall, cpu * 1e3 / wall);
+    std::printf("  CPU %.2f ms over %.1f s: %.3f ms per second of waiting (goal under 1)\n", cpu * 1e3, wall,
+                cpu * 1e3 / wall);
 }
 
 #ifdef TRIVIA_BIN
@@ -182,11 +180,12 @@ void bench_real_program(const char* colours, const std::vector<std::pair<std::st
                 wall_steps * 1e3 / 37.0, wall_steps * 1e3 / 37.0 - 400.0);
     std::printf("  bytes per timer step: %.1f (37 steps, %zu bytes; goal under 100)\n",
                 static_cast<double>(bytes_last - bytes_first) / 37.0, bytes_last - bytes_first);
-    std::printf("  CPU while the timer runs: %.3f ms per second (%.2f s)\n",
-                (cpu_last - cpu_first) * 1e3 / wall_steps, wall_steps);
-    std::printf("  CPU while waiting after the last step: %.3f ms per second (%.1f s, %zu bytes sent; "
-                "goal under 1)\n",
-                cpu_idle * 1e3 / idle_wall, idle_wall, idle_bytes);
+    std::printf("  CPU while the timer runs: %.3f ms per second (%.2f s)\n", (cpu_last - cpu_first) * 1e3 / wall_steps,
+                wall_steps);
+    std::printf(
+        "  CPU while waiting after the last step: %.3f ms per second (%.1f s, %zu bytes sent; "
+        "goal under 1)\n",
+        cpu_idle * 1e3 / idle_wall, idle_wall, idle_bytes);
 }
 #endif
 

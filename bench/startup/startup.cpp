@@ -167,9 +167,10 @@ void measure_key_to_screen(const Setup& setup, int moves) {
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
     }
     stop(*game);
-    std::printf("key to screen (a menu-bar move, through the pseudo-terminal): median %.3f ms, worst %.3f ms "
-                "over %d moves (goal under 1 ms median)\n",
-                median(times), *std::max_element(times.begin(), times.end()), moves);
+    std::printf(
+        "key to screen (a menu-bar move, through the pseudo-terminal): median %.3f ms, worst %.3f ms "
+        "over %d moves (goal under 1 ms median)\n",
+        median(times), *std::max_element(times.begin(), times.end()), moves);
 }
 
 // Counts the game's system calls at the main menu with strace attached.
@@ -235,9 +236,10 @@ int main(int argc, char** argv) {
     stop(*first);
 
     const std::vector<double> times = time_startups(setup);
-    std::printf("start to complete main menu: median %.1f ms, best %.1f ms, worst %.1f ms over %d runs (goal under 20 ms)\n",
-                median(times), *std::min_element(times.begin(), times.end()),
-                *std::max_element(times.begin(), times.end()), setup.runs);
+    std::printf(
+        "start to complete main menu: median %.1f ms, best %.1f ms, worst %.1f ms over %d runs (goal under 20 ms)\n",
+        median(times), *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()),
+        setup.runs);
     measure_bytes(setup, "256 colours", kPalette256);
     measure_bytes(setup, "direct colour", kDirectColour);
     measure_key_to_screen(setup, 200);

@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -26,7 +27,6 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bytes/little_endian.h"
@@ -115,7 +115,8 @@ void sql(sqlite3* db, const char* text) {
 
 sqlite3* sqlite_open(const char* file) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) die("sqlite3_open");
+    if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        die("sqlite3_open");
     sql(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF;");
     return db;
 }
@@ -128,8 +129,9 @@ sqlite3_stmt* prepare(sqlite3* db, const char* text) {
 
 void sqlite_prepare() {
     sqlite3* db = sqlite_open(kDbFile);
-    sql(db, "CREATE TABLE hof(slot TEXT PRIMARY KEY, name TEXT, score INTEGER);"
-            "CREATE INDEX hof_score ON hof(score);");
+    sql(db,
+        "CREATE TABLE hof(slot TEXT PRIMARY KEY, name TEXT, score INTEGER);"
+        "CREATE INDEX hof_score ON hof(score);");
     sql(db, "BEGIN");
     for (int i = 1; i <= 10; ++i) {
         std::string q = "INSERT INTO hof VALUES('" + std::to_string(i) + "', '                         ', 0)";

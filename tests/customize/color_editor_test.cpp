@@ -16,8 +16,8 @@
 
 namespace {
 
-using trivia::ColourScheme;
 using trivia::colors;
+using trivia::ColourScheme;
 namespace help = trivia::help;
 
 enum class Step { kForeground, kBackground, kType };
@@ -50,7 +50,8 @@ std::vector<ItemCase> standard(int n, int border) {
 }
 
 const KindCase kKinds[] = {
-    {"menus", 0,
+    {"menus",
+     0,
      {{'F', Step::kForeground, 7, help::kBorderForeground},
       {'B', Step::kBackground, 8, help::kBorderBackground},
       {'o', Step::kForeground, 9, help::kAreaForeground},
@@ -65,7 +66,8 @@ const KindCase kKinds[] = {
     {"back_drop", 1, standard(20, 2)},
     {"informational", 2, standard(30, 3)},
     {"confirmation", 3, standard(40, 4)},
-    {"input_forms", 4,
+    {"input_forms",
+     4,
      {{'F', Step::kForeground, 52, help::kBorderForeground},
       {'B', Step::kBackground, 53, help::kBorderBackground},
       {'o', Step::kForeground, 54, help::kAreaForeground},
@@ -77,7 +79,8 @@ const KindCase kKinds[] = {
       {'d', Step::kType, 5, help::kBorderType}}},
     {"warnings", 5, standard(70, 6)},
     {"instructions", 6, standard(80, 7)},
-    {"help_system", 7,
+    {"help_system",
+     7,
      {{'F', Step::kForeground, 100, help::kAreaForeground},
       {'B', Step::kBackground, 101, help::kAreaBackground},
       {'o', Step::kForeground, 102, help::kTextForeground},
@@ -100,9 +103,9 @@ const KindCase kKinds[] = {
     {"final_scores", 19, standard(230, 20)},
     {"hall_of_fame", 20, standard(240, 21)},
     {"select_choice", 21, standard(260, 22)},
-    {"window_shadows", 22,
-     {{'F', Step::kForeground, 250, help::kShadowForeground},
-      {'B', Step::kBackground, 251, help::kShadowBackground}}},
+    {"window_shadows",
+     22,
+     {{'F', Step::kForeground, 250, help::kShadowForeground}, {'B', Step::kBackground, 251, help::kShadowBackground}}},
 };
 
 // The slots in which two schemes differ, by name.
@@ -190,9 +193,7 @@ TEST_P(ColourKindTest, EachItemStepsExactlyItsSlotAndAWholeCycleBringsItBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ColourKindTest, ::testing::ValuesIn(kKinds),
-                         [](const ::testing::TestParamInfo<KindCase>& param) {
-                             return std::string(param.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<KindCase>& param) { return std::string(param.param.name); });
 
 // Where each kind's (first) sample window starts and the pair its frame is
 // drawn in.
@@ -201,11 +202,10 @@ struct SampleCorner {
 };
 
 const SampleCorner kSampleCorners[] = {
-    {0, 10, 10, 7},   {1, 0, 0, 20},    {2, 2, 10, 30},   {3, 5, 23, 40},   {4, 2, 2, 52},
-    {5, 5, 15, 70},   {6, 0, 0, 80},    {7, 2, 2, 100},   {8, 0, 0, 120},   {9, 1, 0, 130},
-    {10, 4, 3, 140},  {11, 8, 10, 150}, {12, 10, 22, 160}, {13, 5, 20, 170}, {14, 7, 5, 180},
-    {15, 5, 5, 190},  {16, 5, 5, 200},  {17, 4, 28, 210}, {18, 5, 30, 220}, {19, 1, 16, 230},
-    {20, 3, 16, 240}, {21, 11, 20, 260},  // above the editing menu
+    {0, 10, 10, 7},    {1, 0, 0, 20},    {2, 2, 10, 30},   {3, 5, 23, 40},    {4, 2, 2, 52},   {5, 5, 15, 70},
+    {6, 0, 0, 80},     {7, 2, 2, 100},   {8, 0, 0, 120},   {9, 1, 0, 130},    {10, 4, 3, 140}, {11, 8, 10, 150},
+    {12, 10, 22, 160}, {13, 5, 20, 170}, {14, 7, 5, 180},  {15, 5, 5, 190},   {16, 5, 5, 200}, {17, 4, 28, 210},
+    {18, 5, 30, 220},  {19, 1, 16, 230}, {20, 3, 16, 240}, {21, 11, 20, 260},  // above the editing menu
 };
 
 TEST_F(CustomizeTest, EverySampleIsDrawnAgainWithTheSlotsAsTheyStand) {
@@ -279,8 +279,7 @@ TEST_F(CustomizeTest, TheBackDropSampleShowsEveryStepAtOnce) {
     EXPECT_EQ(colors.tgcolor[23], 0);
     EXPECT_EQ(corner_before, 201);  // double line
     EXPECT_EQ(corner_after, 214);   // border type 2: double sides
-    EXPECT_NE(title.find("SAMPLE BACK DROP   Tovrin Trivia Pro - Classic Voidfarer (Skyreel I)"),
-              std::string::npos);
+    EXPECT_NE(title.find("SAMPLE BACK DROP   Tovrin Trivia Pro - Classic Voidfarer (Skyreel I)"), std::string::npos);
     EXPECT_EQ(bottom, "[ F1 = Help ]");
 }
 
@@ -421,8 +420,7 @@ struct ColourDamage {
     void (*apply)();
 };
 
-class DamagedColourFileTest : public CustomizeTest,
-                              public ::testing::WithParamInterface<ColourDamage> {};
+class DamagedColourFileTest : public CustomizeTest, public ::testing::WithParamInterface<ColourDamage> {};
 
 TEST_P(DamagedColourFileTest, IsRepairedNamedAndGetsTheNewColours) {
     trivia::set_def_colors();
@@ -446,9 +444,8 @@ TEST_P(DamagedColourFileTest, IsRepairedNamedAndGetsTheNewColours) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, DamagedColourFileTest,
-    ::testing::Values(
-        ColourDamage{"update_flag", [] { persisttest::set_record_file_update_flag("tgvf1.col"); }},
-        ColourDamage{"index_missing", [] { std::remove("tgvf1.con"); }}),
+    ::testing::Values(ColourDamage{"update_flag", [] { persisttest::set_record_file_update_flag("tgvf1.col"); }},
+                      ColourDamage{"index_missing", [] { std::remove("tgvf1.con"); }}),
     [](const ::testing::TestParamInfo<ColourDamage>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -19,8 +19,10 @@
 class CustomizeTest : public persisttest::PersistTest {
 protected:
     CustomizeTest() {
-        setonkey(keys::Esc, [] {}, 0);
-        setonkey(keys::CtrlC, [] {}, 0);
+        setonkey(
+            keys::Esc, [] {}, 0);
+        setonkey(
+            keys::CtrlC, [] {}, 0);
     }
 
     static const ui::Cell& cell(int row, int col) { return ui_screen().at(row, col); }
@@ -36,7 +38,9 @@ protected:
     // Runs `fn` when the program next waits for a key.
     void at_this_point(std::function<void()> fn) { fb_.then(std::move(fn)); }
     // Notes the help category of the field or item the program waits on.
-    void note_help() { at_this_point([this] { helps.push_back(whelpcur()); }); }
+    void note_help() {
+        at_this_point([this] { helps.push_back(whelpcur()); });
+    }
     // One entry typed into the field the program waits on, then Enter.
     void enter(const std::string& s) {
         note_help();

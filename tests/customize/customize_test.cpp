@@ -41,8 +41,8 @@ trivia::DefaultsRecord stored_defaults() {
 
 struct EditorCase {
     const char* name;
-    char hot;                         // kind of game
-    const char* misses_left_over;     // maximum_misses text from an earlier form
+    char hot;                      // kind of game
+    const char* misses_left_over;  // maximum_misses text from an earlier form
     std::string player_name, handicap;
     std::vector<std::string> options;  // five yes/no answers and the minimum score
     std::vector<std::string> params;
@@ -108,10 +108,9 @@ TEST_P(DefaultsEditorTest, StoresWhatWasTypedAndLoadsItAgain) {
     EXPECT_EQ(player_heading, "Player    Name                      Handicap");
     EXPECT_EQ(number_label, "# 1");
     EXPECT_EQ(options_title, "[ Game Defaults ]");
-    const char* const kPrompts[] = {
-        "Do you want sound effect on (Y or N)?", "Do you want to allow hints  (Y or N)?",
-        "Use the Hall of Fame        (Y or N)?", "Use the game timer          (Y or N)?",
-        "Show correct answer anyway  (Y or N)?", "Minimum score to enter Hall of Fame :"};
+    const char* const kPrompts[] = {"Do you want sound effect on (Y or N)?", "Do you want to allow hints  (Y or N)?",
+                                    "Use the Hall of Fame        (Y or N)?", "Use the game timer          (Y or N)?",
+                                    "Show correct answer anyway  (Y or N)?", "Minimum score to enter Hall of Fame :"};
     for (int k = 0; k < 6; ++k) EXPECT_EQ(option_prompts[static_cast<size_t>(k)], kPrompts[k]);
     EXPECT_EQ(title, c.title);
     for (size_t k = 0; k < c.limits.size(); ++k) {
@@ -119,10 +118,9 @@ TEST_P(DefaultsEditorTest, StoresWhatWasTypedAndLoadsItAgain) {
         EXPECT_EQ(limits[k], c.limits[k]) << "block " << k;
     }
     // The game-type menu's bar starts on the first kind, whichever is chosen.
-    std::vector<int> expected_helps = {
-        help::kDefaultTypeQuestions, help::kDefaultName, help::kDefaultHandicap,
-        help::kOptionSound, help::kOptionHints, help::kOptionHallOfFame, help::kOptionTimer,
-        help::kOptionShowAnswer, help::kOptionMinimumScore};
+    std::vector<int> expected_helps = {help::kDefaultTypeQuestions, help::kDefaultName,      help::kDefaultHandicap,
+                                       help::kOptionSound,          help::kOptionHints,      help::kOptionHallOfFame,
+                                       help::kOptionTimer,          help::kOptionShowAnswer, help::kOptionMinimumScore};
     expected_helps.insert(expected_helps.end(), c.param_helps.begin(), c.param_helps.end());
     EXPECT_EQ(helps, expected_helps);
 
@@ -154,17 +152,14 @@ TEST_P(DefaultsEditorTest, StoresWhatWasTypedAndLoadsItAgain) {
 }
 
 const std::vector<int> kCountHelps = {help::kQuestions, help::kBonus, help::kFreq};
-const std::vector<int> kMissesHelps = {help::kQuestions, help::kBonus, help::kFreq,
-                                       help::kDefaultMisses};
-const std::vector<int> kCasinoHelps = {help::kQuestions, help::kBonus, help::kFreq,
-                                       help::kDefaultStartingPoints};
-const std::vector<const char*> kCountPrompts = {
-    "How many questions per play?", "How many bonus questions per play?",
-    "How many correct answers to earn a bonus question?", "How many answers may a player miss?"};
-const std::vector<const char*> kCasinoPrompts = {
-    "How many questions per play?", "How many bonus questions per play?",
-    "How many correct answers to earn a bonus question?",
-    "How many points should each player start with?"};
+const std::vector<int> kMissesHelps = {help::kQuestions, help::kBonus, help::kFreq, help::kDefaultMisses};
+const std::vector<int> kCasinoHelps = {help::kQuestions, help::kBonus, help::kFreq, help::kDefaultStartingPoints};
+const std::vector<const char*> kCountPrompts = {"How many questions per play?", "How many bonus questions per play?",
+                                                "How many correct answers to earn a bonus question?",
+                                                "How many answers may a player miss?"};
+const std::vector<const char*> kCasinoPrompts = {"How many questions per play?", "How many bonus questions per play?",
+                                                 "How many correct answers to earn a bonus question?",
+                                                 "How many points should each player start with?"};
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DefaultsEditorTest,
@@ -172,32 +167,111 @@ INSTANTIATE_TEST_SUITE_P(
         // Leading blanks stored, trimmed when loaded; ten digits within 32
         // bits kept in full; no bonus questions store -1 as frequency; a
         // blank yes/no is No.
-        EditorCase{"questions", 'Q', "  7", "  Ann", "7", {"Y", "n", "", "y", "N", "1234567890"},
-                   {"100", "0", "55"}, "[ Game Default - Number of Questions ]",
-                   {"Minimum = 1   Maximum = 100", "Minimum = 0   Maximum = 50",
-                    "Minimum = 2   Maximum = 100"},
-                   kCountPrompts, 1, 100, 0, -1, 0, 0, 7, 1, 0, 0, 1, 0, 1234567890, "Ann",
+        EditorCase{"questions",
+                   'Q',
+                   "  7",
+                   "  Ann",
+                   "7",
+                   {"Y", "n", "", "y", "N", "1234567890"},
+                   {"100", "0", "55"},
+                   "[ Game Default - Number of Questions ]",
+                   {"Minimum = 1   Maximum = 100", "Minimum = 0   Maximum = 50", "Minimum = 2   Maximum = 100"},
+                   kCountPrompts,
+                   1,
+                   100,
+                   0,
+                   -1,
+                   0,
+                   0,
+                   7,
+                   1,
+                   0,
+                   0,
+                   1,
+                   0,
+                   1234567890,
+                   "Ann",
                    kCountHelps},
         // A minimum score beyond 32 bits is held at the largest score.
-        EditorCase{"misses", 'M', "", "Bob", "", {"Y", "Y", "Y", "Y", "Y", "9999999999"},
-                   {"1", "50", "2", "100"}, "[ Game Default - Number of Misses ]",
-                   {"Minimum = 1   Maximum = 100", "Minimum = 0   Maximum = 50",
-                    "Minimum = 2   Maximum = 100", "Minimum = 1   Maximum = 100"},
-                   kCountPrompts, 2, 1, 50, 2, 100, 0, 0, 1, 1, 1, 1, 1, 2147483647, "Bob",
+        EditorCase{"misses",
+                   'M',
+                   "",
+                   "Bob",
+                   "",
+                   {"Y", "Y", "Y", "Y", "Y", "9999999999"},
+                   {"1", "50", "2", "100"},
+                   "[ Game Default - Number of Misses ]",
+                   {"Minimum = 1   Maximum = 100", "Minimum = 0   Maximum = 50", "Minimum = 2   Maximum = 100",
+                    "Minimum = 1   Maximum = 100"},
+                   kCountPrompts,
+                   2,
+                   1,
+                   50,
+                   2,
+                   100,
+                   0,
+                   0,
+                   1,
+                   1,
+                   1,
+                   1,
+                   1,
+                   2147483647,
+                   "Bob",
                    kMissesHelps},
         // The casino form keeps the misses text of the form that edited it last.
-        EditorCase{"casino", 'C', "  7", "Cy", "99", {"N", "N", "N", "N", "N", ""},
-                   {"10", "5", "11", "1000"}, "[ Game Default - Casino Style ]",
-                   {"Minimum = 1   Maximum = 10", "Minimum = 0   Maximum = 5",
-                    "Minimum = 2   Maximum = 11", "Minimum = 100 Maximum = 1000"},
-                   kCasinoPrompts, 3, 10, 5, 11, 7, 1000, 99, 0, 0, 0, 0, 0, 0, "Cy",
+        EditorCase{"casino",
+                   'C',
+                   "  7",
+                   "Cy",
+                   "99",
+                   {"N", "N", "N", "N", "N", ""},
+                   {"10", "5", "11", "1000"},
+                   "[ Game Default - Casino Style ]",
+                   {"Minimum = 1   Maximum = 10", "Minimum = 0   Maximum = 5", "Minimum = 2   Maximum = 11",
+                    "Minimum = 100 Maximum = 1000"},
+                   kCasinoPrompts,
+                   3,
+                   10,
+                   5,
+                   11,
+                   7,
+                   1000,
+                   99,
+                   0,
+                   0,
+                   0,
+                   0,
+                   0,
+                   0,
+                   "Cy",
                    kCasinoHelps},
         // Never filled: no misses; a blank bonus field is 0 and accepted.
-        EditorCase{"casino_first", 'C', "", "Dee", "0", {"y", "y", "n", "n", "y", "0"},
-                   {"1", " ", "2", "100"}, "[ Game Default - Casino Style ]",
-                   {"Minimum = 1   Maximum = 10", "Minimum = 0   Maximum = 5",
-                    "Minimum = 2   Maximum = 11", "Minimum = 100 Maximum = 1000"},
-                   kCasinoPrompts, 3, 1, 0, -1, 0, 100, 0, 1, 1, 0, 0, 1, 0, "Dee",
+        EditorCase{"casino_first",
+                   'C',
+                   "",
+                   "Dee",
+                   "0",
+                   {"y", "y", "n", "n", "y", "0"},
+                   {"1", " ", "2", "100"},
+                   "[ Game Default - Casino Style ]",
+                   {"Minimum = 1   Maximum = 10", "Minimum = 0   Maximum = 5", "Minimum = 2   Maximum = 11",
+                    "Minimum = 100 Maximum = 1000"},
+                   kCasinoPrompts,
+                   3,
+                   1,
+                   0,
+                   -1,
+                   0,
+                   100,
+                   0,
+                   1,
+                   1,
+                   0,
+                   0,
+                   1,
+                   0,
+                   "Dee",
                    kCasinoHelps}),
     [](const ::testing::TestParamInfo<EditorCase>& param) { return std::string(param.param.name); });
 
@@ -270,8 +344,7 @@ TEST_F(CustomizeTest, EachKindOfGameInTheMenuHasItsHelp) {
     EXPECT_EQ(fb_.remaining(), 0u);
     ASSERT_GE(helps.size(), 3u);
     EXPECT_EQ(std::vector<int>(helps.begin(), helps.begin() + 3),
-              (std::vector<int>{help::kDefaultTypeQuestions, help::kDefaultTypeMisses,
-                                help::kDefaultTypeCasino}));
+              (std::vector<int>{help::kDefaultTypeQuestions, help::kDefaultTypeMisses, help::kDefaultTypeCasino}));
     EXPECT_EQ(g.game_type, trivia::kCasino);
 }
 
@@ -288,8 +361,7 @@ struct ValidatorCase {
 
 void PrintTo(const ValidatorCase& c, std::ostream* os) { *os << c.name << " \"" << c.text << "\""; }
 
-class DefaultsValidatorTest : public CustomizeTest,
-                              public ::testing::WithParamInterface<ValidatorCase> {};
+class DefaultsValidatorTest : public CustomizeTest, public ::testing::WithParamInterface<ValidatorCase> {};
 
 TEST_P(DefaultsValidatorTest, AcceptsItsRangeOnlyAndWarnsOtherwise) {
     const ValidatorCase& c = GetParam();
@@ -332,41 +404,40 @@ constexpr const char* kMustBetween = "must be between [Minimum] and [Maximum]";
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, DefaultsValidatorTest,
-    ::testing::Values(
-        ValidatorCase{"quest_blank", trivia::def_check_num_quest, "   ", 1, kQuestionsLine, kBetween},
-        ValidatorCase{"quest_0", trivia::def_check_num_quest, "0  ", 1, kQuestionsLine, kBetween},
-        ValidatorCase{"quest_1", trivia::def_check_num_quest, "1  ", 0, "", ""},
-        ValidatorCase{"quest_100", trivia::def_check_num_quest, "100", 0, "", ""},
-        ValidatorCase{"quest_101", trivia::def_check_num_quest, "101", 1, kQuestionsLine, kBetween},
-        ValidatorCase{"bonus_blank", trivia::def_ck_num_bonus, "  ", 0, "", ""},
-        ValidatorCase{"bonus_50", trivia::def_ck_num_bonus, "50", 0, "", ""},
-        ValidatorCase{"bonus_51", trivia::def_ck_num_bonus, "51", 1, kBonusLine, kBetween},
-        ValidatorCase{"freq_blank", trivia::def_ck_num_freq, "   ", 1, kFreqLine, kMustBetween},
-        ValidatorCase{"freq_1", trivia::def_ck_num_freq, "1  ", 1, kFreqLine, kMustBetween},
-        ValidatorCase{"freq_2", trivia::def_ck_num_freq, "2  ", 0, "", ""},
-        ValidatorCase{"freq_100", trivia::def_ck_num_freq, "100", 0, "", ""},
-        ValidatorCase{"freq_101", trivia::def_ck_num_freq, "101", 1, kFreqLine, kMustBetween},
-        ValidatorCase{"misses_blank", trivia::def_ck_max_misses, "   ", 1, kMissesLine, kBetween},
-        ValidatorCase{"misses_1", trivia::def_ck_max_misses, "  1", 0, "", ""},
-        ValidatorCase{"misses_100", trivia::def_ck_max_misses, "100", 0, "", ""},
-        ValidatorCase{"misses_101", trivia::def_ck_max_misses, "101", 1, kMissesLine, kBetween},
-        ValidatorCase{"points_blank", trivia::def_ck_starting_score, "    ", 1, kPointsLine, kBetween},
-        ValidatorCase{"points_99", trivia::def_ck_starting_score, "99  ", 1, kPointsLine, kBetween},
-        ValidatorCase{"points_100", trivia::def_ck_starting_score, "100 ", 0, "", ""},
-        ValidatorCase{"points_1000", trivia::def_ck_starting_score, "1000", 0, "", ""},
-        ValidatorCase{"points_1001", trivia::def_ck_starting_score, "1001", 1, kPointsLine, kBetween},
-        ValidatorCase{"handicap_blank", trivia::def_ck_handicap, "  ", 0, "", ""},
-        ValidatorCase{"handicap_99", trivia::def_ck_handicap, "99", 0, "", ""},
-        ValidatorCase{"casino_quest_blank", trivia::def_ck_quest_cs, "  ", 1, kQuestionsLine, kBetween},
-        ValidatorCase{"casino_quest_10", trivia::def_ck_quest_cs, "10", 0, "", ""},
-        ValidatorCase{"casino_quest_11", trivia::def_ck_quest_cs, "11", 1, kQuestionsLine, kBetween},
-        ValidatorCase{"casino_bonus_blank", trivia::def_ck_bonus_cs, " ", 0, "", ""},
-        ValidatorCase{"casino_bonus_5", trivia::def_ck_bonus_cs, "5", 0, "", ""},
-        ValidatorCase{"casino_bonus_6", trivia::def_ck_bonus_cs, "6", 1, kBonusLine, kBetween},
-        ValidatorCase{"casino_freq_1", trivia::def_ck_freq_cs, "1 ", 1, kFreqLine, kMustBetween},
-        ValidatorCase{"casino_freq_2", trivia::def_ck_freq_cs, "2 ", 0, "", ""},
-        ValidatorCase{"casino_freq_11", trivia::def_ck_freq_cs, "11", 0, "", ""},
-        ValidatorCase{"casino_freq_12", trivia::def_ck_freq_cs, "12", 1, kFreqLine, kMustBetween}),
+    ::testing::Values(ValidatorCase{"quest_blank", trivia::def_check_num_quest, "   ", 1, kQuestionsLine, kBetween},
+                      ValidatorCase{"quest_0", trivia::def_check_num_quest, "0  ", 1, kQuestionsLine, kBetween},
+                      ValidatorCase{"quest_1", trivia::def_check_num_quest, "1  ", 0, "", ""},
+                      ValidatorCase{"quest_100", trivia::def_check_num_quest, "100", 0, "", ""},
+                      ValidatorCase{"quest_101", trivia::def_check_num_quest, "101", 1, kQuestionsLine, kBetween},
+                      ValidatorCase{"bonus_blank", trivia::def_ck_num_bonus, "  ", 0, "", ""},
+                      ValidatorCase{"bonus_50", trivia::def_ck_num_bonus, "50", 0, "", ""},
+                      ValidatorCase{"bonus_51", trivia::def_ck_num_bonus, "51", 1, kBonusLine, kBetween},
+                      ValidatorCase{"freq_blank", trivia::def_ck_num_freq, "   ", 1, kFreqLine, kMustBetween},
+                      ValidatorCase{"freq_1", trivia::def_ck_num_freq, "1  ", 1, kFreqLine, kMustBetween},
+                      ValidatorCase{"freq_2", trivia::def_ck_num_freq, "2  ", 0, "", ""},
+                      ValidatorCase{"freq_100", trivia::def_ck_num_freq, "100", 0, "", ""},
+                      ValidatorCase{"freq_101", trivia::def_ck_num_freq, "101", 1, kFreqLine, kMustBetween},
+                      ValidatorCase{"misses_blank", trivia::def_ck_max_misses, "   ", 1, kMissesLine, kBetween},
+                      ValidatorCase{"misses_1", trivia::def_ck_max_misses, "  1", 0, "", ""},
+                      ValidatorCase{"misses_100", trivia::def_ck_max_misses, "100", 0, "", ""},
+                      ValidatorCase{"misses_101", trivia::def_ck_max_misses, "101", 1, kMissesLine, kBetween},
+                      ValidatorCase{"points_blank", trivia::def_ck_starting_score, "    ", 1, kPointsLine, kBetween},
+                      ValidatorCase{"points_99", trivia::def_ck_starting_score, "99  ", 1, kPointsLine, kBetween},
+                      ValidatorCase{"points_100", trivia::def_ck_starting_score, "100 ", 0, "", ""},
+                      ValidatorCase{"points_1000", trivia::def_ck_starting_score, "1000", 0, "", ""},
+                      ValidatorCase{"points_1001", trivia::def_ck_starting_score, "1001", 1, kPointsLine, kBetween},
+                      ValidatorCase{"handicap_blank", trivia::def_ck_handicap, "  ", 0, "", ""},
+                      ValidatorCase{"handicap_99", trivia::def_ck_handicap, "99", 0, "", ""},
+                      ValidatorCase{"casino_quest_blank", trivia::def_ck_quest_cs, "  ", 1, kQuestionsLine, kBetween},
+                      ValidatorCase{"casino_quest_10", trivia::def_ck_quest_cs, "10", 0, "", ""},
+                      ValidatorCase{"casino_quest_11", trivia::def_ck_quest_cs, "11", 1, kQuestionsLine, kBetween},
+                      ValidatorCase{"casino_bonus_blank", trivia::def_ck_bonus_cs, " ", 0, "", ""},
+                      ValidatorCase{"casino_bonus_5", trivia::def_ck_bonus_cs, "5", 0, "", ""},
+                      ValidatorCase{"casino_bonus_6", trivia::def_ck_bonus_cs, "6", 1, kBonusLine, kBetween},
+                      ValidatorCase{"casino_freq_1", trivia::def_ck_freq_cs, "1 ", 1, kFreqLine, kMustBetween},
+                      ValidatorCase{"casino_freq_2", trivia::def_ck_freq_cs, "2 ", 0, "", ""},
+                      ValidatorCase{"casino_freq_11", trivia::def_ck_freq_cs, "11", 0, "", ""},
+                      ValidatorCase{"casino_freq_12", trivia::def_ck_freq_cs, "12", 1, kFreqLine, kMustBetween}),
     [](const ::testing::TestParamInfo<ValidatorCase>& param) { return std::string(param.param.name); });
 
 TEST_F(CustomizeTest, TheHandicapWarningHasItsOwnText) {
@@ -485,21 +556,21 @@ TEST_F(CustomizeTest, TheMenuShowsItsItemsAndHelpAndGivesTheMainMenuBack) {
     fb_.key(keys::End);
     fb_.key(keys::Enter);  // " Exit Customize"
     bool welcome_back = false;
-    at_this_point([&] { welcome_back = shows("Welcome to the Tovrin Trivia Pro") && !shows("Please select the action"); });
+    at_this_point(
+        [&] { welcome_back = shows("Welcome to the Tovrin Trivia Pro") && !shows("Please select the action"); });
     fb_.key(keys::Down).key(keys::Enter);  // " Quit" of the main menu
     EXPECT_EQ(run_from_main_menu(), 5);
     EXPECT_EQ(fb_.remaining(), 0u);
 
     EXPECT_NE(heading[0].find("Please select the action"), std::string::npos);
     EXPECT_NE(heading[1].find("desired from the list below."), std::string::npos);
-    const char* const kItems[] = {" Restore Factory Defaults", " Restore Factory Colors",
-                                  " Customize Game Play", " Customize Game Colors", " Exit Customize"};
+    const char* const kItems[] = {" Restore Factory Defaults", " Restore Factory Colors", " Customize Game Play",
+                                  " Customize Game Colors", " Exit Customize"};
     for (int k = 0; k < 5; ++k) EXPECT_EQ(items[k].substr(0, std::strlen(kItems[k])), kItems[k]);
     EXPECT_TRUE(welcome_hidden);
     EXPECT_EQ(bar_row, 15);  // on " Exit Customize"
-    EXPECT_EQ(helps, (std::vector<int>{help::kExitCustomize, help::kCustomizeColors,
-                                       help::kCustomizePlay, help::kRestoreColors,
-                                       help::kRestoreDefaults}));
+    EXPECT_EQ(helps, (std::vector<int>{help::kExitCustomize, help::kCustomizeColors, help::kCustomizePlay,
+                                       help::kRestoreColors, help::kRestoreDefaults}));
     EXPECT_TRUE(welcome_back);
 }
 

@@ -48,8 +48,8 @@ TEST(GameKeys, HomeAndEndInEveryEncodingMoveTheMenuBar) {
         const char* bytes;
         int row;
     } moves[] = {
-        {"\x1b[4~", kFirstItemRow + 4}, {"\x1b[1~", kFirstItemRow}, {"\x1b[8~", kFirstItemRow + 4},
-        {"\x1b[7~", kFirstItemRow},     {"\x1bOF", kFirstItemRow + 4}, {"\x1bOH", kFirstItemRow},
+        {"\x1b[4~", kFirstItemRow + 4},   {"\x1b[1~", kFirstItemRow},    {"\x1b[8~", kFirstItemRow + 4},
+        {"\x1b[7~", kFirstItemRow},       {"\x1bOF", kFirstItemRow + 4}, {"\x1bOH", kFirstItemRow},
         {"\x1b[1;5F", kFirstItemRow + 4}, {"\x1b[H", kFirstItemRow},
     };
     for (const auto& m : moves) {
@@ -147,8 +147,8 @@ const StrayInputCase kStrayInputCases[] = {
          s.type("q");
          ASSERT_TRUE(s.wait_for_text(kPrompt)) << s.screen_text();
      },
-     [](const e2e::Session& s) { return field_after(s, kPrompt).empty() && !s.screen_contains("Handicap"); },
-     "3", [](const e2e::Session& s) { return field_after(s, kPrompt) == "3"; }},
+     [](const e2e::Session& s) { return field_after(s, kPrompt).empty() && !s.screen_contains("Handicap"); }, "3",
+     [](const e2e::Session& s) { return field_after(s, kPrompt) == "3"; }},
 };
 
 class StrayInput : public ::testing::TestWithParam<StrayInputCase> {};
@@ -164,7 +164,15 @@ TEST_P(StrayInput, PasteAndAltKeysDoNothing) {
     // What a player might paste by accident: menu letters, answers, the
     // hint key, Enter, an arrow; then Alt with letters and digits.
     game->paste("quit now\rThe answer is 3, or h for a hint: 1 2 4\r\x1b[B");
-    for (const char* alt : {"\x1bq", "\x1bi", "\x1bs", "\x1b" "c", "\x1bh", "\x1b" "2", "\x1b" "3", "\x1bp"}) {
+    for (const char* alt : {"\x1bq", "\x1bi", "\x1bs",
+                            "\x1b"
+                            "c",
+                            "\x1bh",
+                            "\x1b"
+                            "2",
+                            "\x1b"
+                            "3",
+                            "\x1bp"}) {
         game->type(alt);
         game->settle(60);
     }
@@ -177,6 +185,8 @@ TEST_P(StrayInput, PasteAndAltKeysDoNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, StrayInput, ::testing::ValuesIn(kStrayInputCases),
-                         [](const ::testing::TestParamInfo<StrayInputCase>& place) { return std::string(place.param.name); });
+                         [](const ::testing::TestParamInfo<StrayInputCase>& place) {
+                             return std::string(place.param.name);
+                         });
 
 }  // namespace

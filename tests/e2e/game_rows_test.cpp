@@ -12,8 +12,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,8 +26,8 @@ using e2e::Session;
 
 constexpr int kFullRows = 25, kShownRows = 24, kCols = 80;
 const std::string kHelpNotice = "[ F1 = Help ]";
-constexpr int kTopNoticeCol = 65;     // on the top border, right of the title
-constexpr int kBottomNoticeCol = 4;   // on the bottom border
+constexpr int kTopNoticeCol = 65;    // on the top border, right of the title
+constexpr int kBottomNoticeCol = 4;  // on the bottom border
 // A redraw after a resize comes at once; the wait is long only so that a
 // slow machine never fails the test.
 constexpr int kRedrawMs = 10000;
@@ -113,7 +113,8 @@ protected:
     // last row holds on every screen.
     void take_bottom_border() {
         ASSERT_TRUE(game_->wait_for([&] {
-            return game_->screen_contains("Play a Game of Trivia") && game_->row_text(24).find(kHelpNotice) != std::string::npos;
+            return game_->screen_contains("Play a Game of Trivia") &&
+                   game_->row_text(24).find(kHelpNotice) != std::string::npos;
         })) << game_->screen_text();
         game_->settle(300);
         bottom_ = read_cells(*game_, kFullRows);
@@ -140,8 +141,9 @@ protected:
             for (int col = 0; col < kCols; ++col) {
                 if (screen.timer_runs && timer_cell(col)) continue;
                 const bool notice = notice_on_top && row == 0 && col >= kTopNoticeCol && col < kTopNoticeCol + 13;
-                const bool same = notice ? at(now, row, col).ch == static_cast<char32_t>(kHelpNotice[col - kTopNoticeCol])
-                                         : at(now, row, col) == at(expected, row, col);
+                const bool same = notice
+                                      ? at(now, row, col).ch == static_cast<char32_t>(kHelpNotice[col - kTopNoticeCol])
+                                      : at(now, row, col) == at(expected, row, col);
                 if (!same) {
                     *first_difference = "row " + std::to_string(row) + ", column " + std::to_string(col);
                     return false;
@@ -161,7 +163,8 @@ protected:
             // the last row's border: the characters must stay the border's.
             if (at(full, 24, col).ch == at(bottom_, 0, col).ch) continue;
             ADD_FAILURE() << "only the back drop's bottom border on the last row: column " << col << " holds "
-                          << ::testing::PrintToString(at(full, 24, col)) << "\n" << game_->screen_text();
+                          << ::testing::PrintToString(at(full, 24, col)) << "\n"
+                          << game_->screen_text();
             break;
         }
         std::string difference;
@@ -171,7 +174,8 @@ protected:
             << game_->screen_text();
         game_->resize(kFullRows, kCols);
         EXPECT_TRUE(game_->wait_for([&] { return shows(full, kFullRows, screen, &difference); }, kRedrawMs))
-            << "25 rows again: the screen as it was; differs at " << difference << "\n" << game_->screen_text();
+            << "25 rows again: the screen as it was; differs at " << difference << "\n"
+            << game_->screen_text();
     }
 
     void walk(const std::vector<Screen>& screens) {

@@ -55,9 +55,8 @@ std::string name_of(const std::string& entry) { return entry.substr(0, entry.fin
 // terminal the tests run in rather than the emulator, plus the options.
 std::vector<std::string> child_environment(const Options& options) {
     std::vector<std::pair<std::string, std::string>> set = {
-        {"TERM", options.term},   {"LC_ALL", "C.UTF-8"},   {"COLORTERM", ""},
-        {"XTERM_VERSION", ""},    {"VTE_VERSION", ""},     {"KONSOLE_VERSION", ""},
-        {"TRIVIA_PALETTE", ""}, {"TMUX", ""}, {"MLTERM", ""}, {"STY", ""}};
+        {"TERM", options.term},  {"LC_ALL", "C.UTF-8"},  {"COLORTERM", ""}, {"XTERM_VERSION", ""}, {"VTE_VERSION", ""},
+        {"KONSOLE_VERSION", ""}, {"TRIVIA_PALETTE", ""}, {"TMUX", ""},      {"MLTERM", ""},        {"STY", ""}};
     for (const auto& entry : options.env) set.push_back(entry);
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -297,13 +296,20 @@ void Session::press(Key key) {
         VTermModifier mod;
     };
     static const Named kNamed[] = {
-        {Key::Up, VTERM_KEY_UP, VTERM_MOD_NONE},         {Key::Down, VTERM_KEY_DOWN, VTERM_MOD_NONE},
-        {Key::Left, VTERM_KEY_LEFT, VTERM_MOD_NONE},     {Key::Right, VTERM_KEY_RIGHT, VTERM_MOD_NONE},
-        {Key::Home, VTERM_KEY_HOME, VTERM_MOD_NONE},     {Key::End, VTERM_KEY_END, VTERM_MOD_NONE},
-        {Key::PageUp, VTERM_KEY_PAGEUP, VTERM_MOD_NONE}, {Key::PageDown, VTERM_KEY_PAGEDOWN, VTERM_MOD_NONE},
-        {Key::Insert, VTERM_KEY_INS, VTERM_MOD_NONE},    {Key::Delete, VTERM_KEY_DEL, VTERM_MOD_NONE},
-        {Key::Enter, VTERM_KEY_ENTER, VTERM_MOD_NONE},   {Key::Escape, VTERM_KEY_ESCAPE, VTERM_MOD_NONE},
-        {Key::Tab, VTERM_KEY_TAB, VTERM_MOD_NONE},       {Key::ShiftTab, VTERM_KEY_TAB, VTERM_MOD_SHIFT},
+        {Key::Up, VTERM_KEY_UP, VTERM_MOD_NONE},
+        {Key::Down, VTERM_KEY_DOWN, VTERM_MOD_NONE},
+        {Key::Left, VTERM_KEY_LEFT, VTERM_MOD_NONE},
+        {Key::Right, VTERM_KEY_RIGHT, VTERM_MOD_NONE},
+        {Key::Home, VTERM_KEY_HOME, VTERM_MOD_NONE},
+        {Key::End, VTERM_KEY_END, VTERM_MOD_NONE},
+        {Key::PageUp, VTERM_KEY_PAGEUP, VTERM_MOD_NONE},
+        {Key::PageDown, VTERM_KEY_PAGEDOWN, VTERM_MOD_NONE},
+        {Key::Insert, VTERM_KEY_INS, VTERM_MOD_NONE},
+        {Key::Delete, VTERM_KEY_DEL, VTERM_MOD_NONE},
+        {Key::Enter, VTERM_KEY_ENTER, VTERM_MOD_NONE},
+        {Key::Escape, VTERM_KEY_ESCAPE, VTERM_MOD_NONE},
+        {Key::Tab, VTERM_KEY_TAB, VTERM_MOD_NONE},
+        {Key::ShiftTab, VTERM_KEY_TAB, VTERM_MOD_SHIFT},
         {Key::Backspace, VTERM_KEY_BACKSPACE, VTERM_MOD_NONE},
     };
     if (key >= Key::F1) {
@@ -321,9 +327,7 @@ void Session::ctrl(char letter) {
     type(std::string(1, byte));
 }
 
-void Session::paste(const std::string& text) {
-    type(bracketed_paste_ ? "\x1b[200~" + text + "\x1b[201~" : text);
-}
+void Session::paste(const std::string& text) { type(bracketed_paste_ ? "\x1b[200~" + text + "\x1b[201~" : text); }
 
 void Session::click(int row, int col, int button) {
     vterm_mouse_move(vt_, row, col, VTERM_MOD_NONE);

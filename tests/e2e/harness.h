@@ -29,7 +29,7 @@ constexpr int kDefaultTimeoutMs = 20000;
 struct Options {
     std::vector<std::string> argv;  // argv[0]: the program (a path, or a name looked up in PATH)
     int rows = 25, cols = 80;
-    std::string cwd;                 // empty: the test's working directory
+    std::string cwd;  // empty: the test's working directory
     std::string term = "xterm-256color";
     // Set on top of the test's environment (LC_ALL defaults to C.UTF-8;
     // LINES, COLUMNS, TMUX, STY and the variables naming the terminal or
@@ -52,9 +52,33 @@ struct CellInfo {
 };
 
 enum class Key {
-    Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
-    Enter, Escape, Tab, ShiftTab, Backspace,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Up,
+    Down,
+    Left,
+    Right,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Insert,
+    Delete,
+    Enter,
+    Escape,
+    Tab,
+    ShiftTab,
+    Backspace,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
 };
 
 class Session {
@@ -75,8 +99,8 @@ public:
     // ---- the screen ----------------------------------------------------------
     int rows() const { return rows_; }
     int cols() const { return cols_; }
-    std::string row_text(int row) const;            // UTF-8, trailing blanks kept
-    std::string screen_text() const;                 // all rows, '\n' between
+    std::string row_text(int row) const;  // UTF-8, trailing blanks kept
+    std::string screen_text() const;      // all rows, '\n' between
     bool screen_contains(const std::string& text) const;
     // Row and column (in cells) where `text` first appears; false if nowhere.
     bool find_text(const std::string& text, int& row, int& col) const;
@@ -93,9 +117,9 @@ public:
     bool bracketed_paste() const { return bracketed_paste_; }
 
     // ---- input ---------------------------------------------------------------
-    void type(const std::string& bytes);             // raw bytes to the program
-    void press(Key key);                             // as the terminal encodes it now
-    void ctrl(char letter);                          // Ctrl + letter or one of @[\]^_
+    void type(const std::string& bytes);  // raw bytes to the program
+    void press(Key key);                  // as the terminal encodes it now
+    void ctrl(char letter);               // Ctrl + letter or one of @[\]^_
     // Pastes `text` as a terminal does: between the paste markers when the
     // program turned bracketed paste on, as plain typing otherwise.
     void paste(const std::string& text);
@@ -120,7 +144,7 @@ public:
     // Waits for the program to end, reading its output meanwhile.
     bool wait_exit(int timeout_ms = kDefaultTimeoutMs);
     bool exited() const { return exited_; }
-    int wait_status() const { return status_; }      // as from waitpid
+    int wait_status() const { return status_; }  // as from waitpid
     // The terminal settings of the pseudo-terminal, as the program left them.
     termios tty_settings() const;
 

@@ -15,10 +15,10 @@ e2e::Options shell(const std::string& script) {
 TEST(Harness, AnswersTheProgramsCursorPositionQueryAsXtermWould) {
     // The program moves to row 3, column 5, asks where the cursor is and
     // shows the answer it read from the terminal.
-    e2e::Session session(shell(
-        "stty raw -echo; printf '\\033[3;5H\\033[6n'; "
-        "answer=$(dd bs=1 count=6 2>/dev/null | od -An -c | tr -d ' \\n'); "
-        "printf '\\r\\nGOT %s\\r\\n' \"$answer\"; sleep 1"));
+    e2e::Session session(
+        shell("stty raw -echo; printf '\\033[3;5H\\033[6n'; "
+              "answer=$(dd bs=1 count=6 2>/dev/null | od -An -c | tr -d ' \\n'); "
+              "printf '\\r\\nGOT %s\\r\\n' \"$answer\"; sleep 1"));
     EXPECT_TRUE(session.wait_for_text("GOT 033[3;5R")) << session.screen_text();
     EXPECT_TRUE(session.wait_exit());
 }
@@ -62,7 +62,8 @@ TEST(Harness, ReadsColoursAndAttributesOfCells) {
 }
 
 TEST(Harness, FollowsTheMouseModeEvenWhenSetWithOtherModes) {
-    e2e::Session session(shell("printf '\\033[?1006;1002hon\\r\\n'; read -r line; printf '\\033[?1002lX\\r\\n'; sleep 1"));
+    e2e::Session session(
+        shell("printf '\\033[?1006;1002hon\\r\\n'; read -r line; printf '\\033[?1002lX\\r\\n'; sleep 1"));
     ASSERT_TRUE(session.wait_for_text("on"));
     EXPECT_EQ(session.mouse_mode(), 1002);
     session.type("\r");

@@ -112,8 +112,14 @@ void command(ui::TerminalBackend& terminal, int key) {
     case 'S': crash();
     case 'A': std::abort();
     case 'O': std::exit(overflow_stack(0));
-    case 'T': terminal.tone(440, 200); status("TONE DONE"); return;
-    case 'W': terminal.sleep_ms(300); status("SLEPT"); return;
+    case 'T':
+        terminal.tone(440, 200);
+        status("TONE DONE");
+        return;
+    case 'W':
+        terminal.sleep_ms(300);
+        status("SLEPT");
+        return;
     case 'F':
         terminal.sleep_ms(300);
         terminal.flush_input();

@@ -33,8 +33,7 @@ TEST(Cp437Table, EveryCharacterHasItsOwnCodePointAndMapsBack) {
 
 TEST(Cp437Table, LookAlikesArePrintableAndLinesHaveLineDrawing) {
     for (int ch = 0; ch < 256; ++ch) {
-        EXPECT_TRUE(std::isprint(static_cast<unsigned char>(cp437_ascii(static_cast<uint8_t>(ch)))))
-            << "code " << ch;
+        EXPECT_TRUE(std::isprint(static_cast<unsigned char>(cp437_ascii(static_cast<uint8_t>(ch))))) << "code " << ch;
     }
     for (int ch = 179; ch <= 218; ++ch) {  // every single and double line piece
         EXPECT_NE(cp437_acs_key(static_cast<uint8_t>(ch)), 0) << "code " << ch;
@@ -44,9 +43,7 @@ TEST(Cp437Table, LookAlikesArePrintableAndLinesHaveLineDrawing) {
 }
 
 TEST(SquareWave, HasTheLengthAndFrequencyAsked) {
-    const struct {
-        int hz, ms;
-    } cases[] = {{200, 90}, {600, 90}, {3800, 90}, {4000, 90}, {440, 1000}, {37, 500}};
+    const struct { int hz, ms; } cases[] = {{200, 90}, {600, 90}, {3800, 90}, {4000, 90}, {440, 1000}, {37, 500}};
     std::vector<short> wave;
     for (const auto& c : cases) {
         fill_square_wave(wave, c.hz, 48000, c.ms);
@@ -66,11 +63,10 @@ TEST(SquareWave, NoFrequencyIsSilence) {
 
 // ---- keys ------------------------------------------------------------------------
 
-constexpr int kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00, kHome = 0x4700,
-              kEnd = 0x4F00, kPgUp = 0x4900, kPgDn = 0x5100, kIns = 0x5200, kDel = 0x5300,
-              kF1 = 0x3B00, kF2 = 0x3C00, kF5 = 0x3F00, kF10 = 0x4400, kF11 = 0x8500,
-              kF12 = 0x8600, kShiftTab = 0x0F00, kEnter = 0x1C0D, kEsc = 0x011B, kA = 0x1E61,
-              kOne = 0x0231;
+constexpr int kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00, kHome = 0x4700, kEnd = 0x4F00,
+              kPgUp = 0x4900, kPgDn = 0x5100, kIns = 0x5200, kDel = 0x5300, kF1 = 0x3B00, kF2 = 0x3C00, kF5 = 0x3F00,
+              kF10 = 0x4400, kF11 = 0x8500, kF12 = 0x8600, kShiftTab = 0x0F00, kEnter = 0x1C0D, kEsc = 0x011B,
+              kA = 0x1E61, kOne = 0x0231;
 
 // Everything `decoder` gives for `bytes`, the rest left waiting.
 std::vector<int> decode(KeyDecoder& decoder, const std::string& bytes) {
@@ -94,20 +90,17 @@ struct Sequence {
 
 // Every common encoding of the keys the game uses, whatever the terminal.
 const Sequence kSequences[] = {
-    {"\x1b[A", kUp},      {"\x1bOA", kUp},      {"\x1b[1;5A", kUp},   {"\x1b[a", kUp},
-    {"\x1bOa", kUp},      {"\x1b[B", kDown},    {"\x1bOB", kDown},    {"\x1b[1;2B", kDown},
-    {"\x1b[C", kRight},   {"\x1bOC", kRight},   {"\x1b[1;3C", kRight}, {"\x1b[D", kLeft},
-    {"\x1bOD", kLeft},    {"\x1b[H", kHome},    {"\x1bOH", kHome},    {"\x1b[1~", kHome},
-    {"\x1b[7~", kHome},   {"\x1b[1;5H", kHome}, {"\x1b[7^", kHome},   {"\x1b[F", kEnd},
-    {"\x1bOF", kEnd},     {"\x1b[4~", kEnd},    {"\x1b[8~", kEnd},    {"\x1b[8$", kEnd},
-    {"\x1b[5~", kPgUp},   {"\x1b[5;5~", kPgUp}, {"\x1b[6~", kPgDn},   {"\x1b[6;2~", kPgDn},
-    {"\x1b[2~", kIns},    {"\x1b[3~", kDel},    {"\x1b[3;2~", kDel},  {"\x1bOP", kF1},
-    {"\x1b[11~", kF1},    {"\x1b[[A", kF1},     {"\x1b[1;2P", kF1},   {"\x1bO2P", kF1},
-    {"\x1bOQ", kF2},      {"\x1b[12~", kF2},    {"\x1b[[B", kF2},     {"\x1b[15~", kF5},
-    {"\x1b[[E", kF5},     {"\x1b[21~", kF10},   {"\x1b[23~", kF11},   {"\x1b[24~", kF12},
-    {"\x1b[Z", kShiftTab}, {"\x1b[1;2Z", kShiftTab}, {"\x1bOM", kEnter}, {"\x1bOq", kEnd},
-    {"\x1bOw", kHome},   {"\x1bOk", 0x4E2B},
-    {"\r", kEnter},       {"a", kA},
+    {"\x1b[A", kUp},          {"\x1bOA", kUp},    {"\x1b[1;5A", kUp},   {"\x1b[a", kUp},    {"\x1bOa", kUp},
+    {"\x1b[B", kDown},        {"\x1bOB", kDown},  {"\x1b[1;2B", kDown}, {"\x1b[C", kRight}, {"\x1bOC", kRight},
+    {"\x1b[1;3C", kRight},    {"\x1b[D", kLeft},  {"\x1bOD", kLeft},    {"\x1b[H", kHome},  {"\x1bOH", kHome},
+    {"\x1b[1~", kHome},       {"\x1b[7~", kHome}, {"\x1b[1;5H", kHome}, {"\x1b[7^", kHome}, {"\x1b[F", kEnd},
+    {"\x1bOF", kEnd},         {"\x1b[4~", kEnd},  {"\x1b[8~", kEnd},    {"\x1b[8$", kEnd},  {"\x1b[5~", kPgUp},
+    {"\x1b[5;5~", kPgUp},     {"\x1b[6~", kPgDn}, {"\x1b[6;2~", kPgDn}, {"\x1b[2~", kIns},  {"\x1b[3~", kDel},
+    {"\x1b[3;2~", kDel},      {"\x1bOP", kF1},    {"\x1b[11~", kF1},    {"\x1b[[A", kF1},   {"\x1b[1;2P", kF1},
+    {"\x1bO2P", kF1},         {"\x1bOQ", kF2},    {"\x1b[12~", kF2},    {"\x1b[[B", kF2},   {"\x1b[15~", kF5},
+    {"\x1b[[E", kF5},         {"\x1b[21~", kF10}, {"\x1b[23~", kF11},   {"\x1b[24~", kF12}, {"\x1b[Z", kShiftTab},
+    {"\x1b[1;2Z", kShiftTab}, {"\x1bOM", kEnter}, {"\x1bOq", kEnd},     {"\x1bOw", kHome},  {"\x1bOk", 0x4E2B},
+    {"\r", kEnter},           {"a", kA},
 };
 
 TEST_F(KeyDecoderTest, EveryEncodingOfAKeyGivesItsPcCode) {
@@ -127,14 +120,14 @@ TEST_F(KeyDecoderTest, EveryEncodingOfAKeyGivesItsPcCode) {
 
 TEST_F(KeyDecoderTest, UnknownEscapeSequencesAreSwallowedWhole) {
     const char* const unknown[] = {
-        "\x1b[99~",      // a numbered key the game has no use for
-        "\x1b[I",        // focus in
-        "\x1b[?1;2c",    // a terminal's answer
-        "\x1b[1;2X",     // an unknown final letter with modifiers
-        "\x1bOz",        // an unknown application key
-        "\x1b[[Z",       // past the console's function keys
-        "\x1b[<64;3;3M", // the mouse wheel
-        "\x1b[<0;3;3m",  // a button released
+        "\x1b[99~",       // a numbered key the game has no use for
+        "\x1b[I",         // focus in
+        "\x1b[?1;2c",     // a terminal's answer
+        "\x1b[1;2X",      // an unknown final letter with modifiers
+        "\x1bOz",         // an unknown application key
+        "\x1b[[Z",        // past the console's function keys
+        "\x1b[<64;3;3M",  // the mouse wheel
+        "\x1b[<0;3;3m",   // a button released
     };
     for (const char* bytes : unknown) {
         KeyDecoder decoder;
@@ -164,7 +157,15 @@ TEST_F(KeyDecoderTest, LoneEscWaitsAndThenIsTheEscKey) {
 // Alt plus a key arrives as Esc and the key: the game has no Alt-keys, so
 // neither may act, however the bytes are split, and the keys around stay.
 TEST_F(KeyDecoderTest, AltKeysAreDropped) {
-    const char* const alt_keys[] = {"\x1bi", "\x1bI", "\x1b" "2", "\x1bh", "\x1bq", "\x1b ", "\x1b~", "\x1b\xc3\xa9"};
+    const char* const alt_keys[] = {"\x1bi",
+                                    "\x1bI",
+                                    "\x1b"
+                                    "2",
+                                    "\x1bh",
+                                    "\x1bq",
+                                    "\x1b ",
+                                    "\x1b~",
+                                    "\x1b\xc3\xa9"};
     for (const char* alt : alt_keys) {
         KeyDecoder whole;
         EXPECT_EQ(decode(whole, std::string("a") + alt + "a"), (std::vector<int>{kA, kA})) << alt + 1;
@@ -228,10 +229,10 @@ TEST_F(KeyDecoderTest, MouseClicksInBothEncodings) {
         const char* bytes;
         int key, row, col;
     } clicks[] = {
-        {"\x1b[<0;10;5M", kEnter, 4, 9},   // left button, SGR encoding
-        {"\x1b[<2;1;1M", kEsc, 0, 0},      // right button
-        {"\x1b[M !!", kEnter, 0, 0},       // left button, original encoding
-        {"\x1b[M\"*%", kEsc, 4, 9},        // right button
+        {"\x1b[<0;10;5M", kEnter, 4, 9},  // left button, SGR encoding
+        {"\x1b[<2;1;1M", kEsc, 0, 0},     // right button
+        {"\x1b[M !!", kEnter, 0, 0},      // left button, original encoding
+        {"\x1b[M\"*%", kEsc, 4, 9},       // right button
     };
     for (const auto& c : clicks) {
         KeyDecoder decoder;
@@ -428,7 +429,7 @@ TEST(Painter, WithoutUtf8TheTimerBarsBlockStaysABar) {
         {"``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~", "<smacs>a<0,2><rmacs>x"},  // xterm: no block
         {"++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~", "<smacs>0<0,2><rmacs>x"},  // linux
         {"0\xdb", "<smacs>\xdb<0,2><rmacs>x"},  // a set whose block is sent as another byte
-        {"", "#<0,2>x"},                  // no line-drawing set at all
+        {"", "#<0,2>x"},                        // no line-drawing set at all
     };
     for (const auto& c : cases) {
         TerminalControls controls = named_controls();

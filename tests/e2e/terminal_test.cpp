@@ -109,10 +109,15 @@ const ColourCase kColourCases[] = {
     {"screen_entry_with_colorterm", "screen", {{"COLORTERM", "truecolor"}}, Sent::kTheme16},
     {"screen_256_entry_with_colorterm", "screen-256color", {{"COLORTERM", "truecolor"}}, Sent::kPalette256},
     // tmux names itself "screen" too, and shows direct colour.
-    {"screen_entry_in_tmux", "screen", {{"TMUX", "/tmp/tmux-1000/default,42,0"}, {"COLORTERM", "truecolor"}},
+    {"screen_entry_in_tmux",
+     "screen",
+     {{"TMUX", "/tmp/tmux-1000/default,42,0"}, {"COLORTERM", "truecolor"}},
      Sent::kDirect},
     {"theme_kept", "xterm-256color", {{"TRIVIA_PALETTE", "terminal"}, {"COLORTERM", "truecolor"}}, Sent::kTheme16},
-    {"theme_kept_xterm_entry_in_xterm", "xterm", {{"TRIVIA_PALETTE", "terminal"}, {"XTERM_VERSION", "XTerm(390)"}}, Sent::kTheme16},
+    {"theme_kept_xterm_entry_in_xterm",
+     "xterm",
+     {{"TRIVIA_PALETTE", "terminal"}, {"XTERM_VERSION", "XTerm(390)"}},
+     Sent::kTheme16},
     {"eight_colours", "xterm", {}, Sent::kTheme8},
 };
 
@@ -232,20 +237,15 @@ struct Glyph {
     char32_t shown;
 };
 constexpr Glyph kGlyphs[] = {
-    {179, U'│'}, {196, U'─'}, {218, U'┌'}, {191, U'┐'}, {192, U'└'}, {217, U'┘'},
-    {195, U'├'}, {180, U'┤'}, {194, U'┬'}, {193, U'┴'}, {197, U'┼'}, {186, U'║'},
-    {205, U'═'}, {201, U'╔'}, {187, U'╗'}, {200, U'╚'}, {188, U'╝'}, {204, U'╠'},
-    {185, U'╣'}, {206, U'╬'}, {213, U'╒'}, {214, U'╓'}, {176, U'░'}, {177, U'▒'},
-    {178, U'▓'}, {219, U'█'}, {220, U'▄'}, {221, U'▌'}, {222, U'▐'}, {223, U'▀'},
-    {254, U'■'}, {1, U'☺'},   {2, U'☻'},   {3, U'♥'},   {4, U'♦'},   {16, U'►'},
-    {17, U'◄'},  {24, U'↑'},  {25, U'↓'},  {26, U'→'},  {27, U'←'},  {30, U'▲'},
-    {31, U'▼'},  {127, U'⌂'}, {128, U'Ç'}, {130, U'é'}, {156, U'£'}, {225, U'ß'},
-    {227, U'π'}, {241, U'±'}, {248, U'°'}, {250, U'·'}, {'A', U'A'}, {'~', U'~'},
+    {179, U'│'}, {196, U'─'}, {218, U'┌'}, {191, U'┐'}, {192, U'└'}, {217, U'┘'}, {195, U'├'}, {180, U'┤'}, {194, U'┬'},
+    {193, U'┴'}, {197, U'┼'}, {186, U'║'}, {205, U'═'}, {201, U'╔'}, {187, U'╗'}, {200, U'╚'}, {188, U'╝'}, {204, U'╠'},
+    {185, U'╣'}, {206, U'╬'}, {213, U'╒'}, {214, U'╓'}, {176, U'░'}, {177, U'▒'}, {178, U'▓'}, {219, U'█'}, {220, U'▄'},
+    {221, U'▌'}, {222, U'▐'}, {223, U'▀'}, {254, U'■'}, {1, U'☺'},   {2, U'☻'},   {3, U'♥'},   {4, U'♦'},   {16, U'►'},
+    {17, U'◄'},  {24, U'↑'},  {25, U'↓'},  {26, U'→'},  {27, U'←'},  {30, U'▲'},  {31, U'▼'},  {127, U'⌂'}, {128, U'Ç'},
+    {130, U'é'}, {156, U'£'}, {225, U'ß'}, {227, U'π'}, {241, U'±'}, {248, U'°'}, {250, U'·'}, {'A', U'A'}, {'~', U'~'},
 };
 
-char32_t shown_code(const Session& probe, int code) {
-    return probe.char_at(kCharsTop + code / 32, (code % 32) * 2);
-}
+char32_t shown_code(const Session& probe, int code) { return probe.char_at(kCharsTop + code / 32, (code % 32) * 2); }
 
 TEST(TerminalGlyphs, CodePage437ArrivesAsItsUnicodeCharacters) {
     auto probe = start(probe_options());
@@ -284,25 +284,42 @@ struct KeyCase {
 };
 
 const KeyCase kKeyCases[] = {
-    {"a", "a", Key::Up, 0x1E61},          {"z", "z", Key::Up, 0x2C7A},
-    {"B", "B", Key::Up, 0x3042},          {"1", "1", Key::Up, 0x0231},
-    {"0", "0", Key::Up, 0x0B30},          {"space", " ", Key::Up, 0x3920},
-    {"minus", "-", Key::Up, 0x0C2D},      {"slash", "/", Key::Up, 0x352F},
-    {"question", "?", Key::Up, 0x353F},   {"comma", ",", Key::Up, 0x332C},
-    {"CR", "\r", Key::Up, 0x1C0D},        {"tab byte", "\t", Key::Up, 0x0F09},
-    {"DEL", "\x7f", Key::Up, 0x0E08},     {"BS", "\x08", Key::Up, 0x0E08},
-    {"Ctrl-A", "\x01", Key::Up, 0x1E01},  {"Ctrl-C", "\x03", Key::Up, 0x2E03},
+    {"a", "a", Key::Up, 0x1E61},
+    {"z", "z", Key::Up, 0x2C7A},
+    {"B", "B", Key::Up, 0x3042},
+    {"1", "1", Key::Up, 0x0231},
+    {"0", "0", Key::Up, 0x0B30},
+    {"space", " ", Key::Up, 0x3920},
+    {"minus", "-", Key::Up, 0x0C2D},
+    {"slash", "/", Key::Up, 0x352F},
+    {"question", "?", Key::Up, 0x353F},
+    {"comma", ",", Key::Up, 0x332C},
+    {"CR", "\r", Key::Up, 0x1C0D},
+    {"tab byte", "\t", Key::Up, 0x0F09},
+    {"DEL", "\x7f", Key::Up, 0x0E08},
+    {"BS", "\x08", Key::Up, 0x0E08},
+    {"Ctrl-A", "\x01", Key::Up, 0x1E01},
+    {"Ctrl-C", "\x03", Key::Up, 0x2E03},
     {"e acute", "\xc3\xa9", Key::Up, 0x0082},
-    {"Up", "", Key::Up, 0x4800},          {"Down", "", Key::Down, 0x5000},
-    {"Left", "", Key::Left, 0x4B00},      {"Right", "", Key::Right, 0x4D00},
-    {"Home", "", Key::Home, 0x4700},      {"End", "", Key::End, 0x4F00},
-    {"PgUp", "", Key::PageUp, 0x4900},    {"PgDn", "", Key::PageDown, 0x5100},
-    {"Ins", "", Key::Insert, 0x5200},     {"Del", "", Key::Delete, 0x5300},
-    {"Enter", "", Key::Enter, 0x1C0D},    {"Esc", "", Key::Escape, 0x011B},
-    {"Tab", "", Key::Tab, 0x0F09},        {"Shift-Tab", "", Key::ShiftTab, 0x0F00},
+    {"Up", "", Key::Up, 0x4800},
+    {"Down", "", Key::Down, 0x5000},
+    {"Left", "", Key::Left, 0x4B00},
+    {"Right", "", Key::Right, 0x4D00},
+    {"Home", "", Key::Home, 0x4700},
+    {"End", "", Key::End, 0x4F00},
+    {"PgUp", "", Key::PageUp, 0x4900},
+    {"PgDn", "", Key::PageDown, 0x5100},
+    {"Ins", "", Key::Insert, 0x5200},
+    {"Del", "", Key::Delete, 0x5300},
+    {"Enter", "", Key::Enter, 0x1C0D},
+    {"Esc", "", Key::Escape, 0x011B},
+    {"Tab", "", Key::Tab, 0x0F09},
+    {"Shift-Tab", "", Key::ShiftTab, 0x0F00},
     {"Backspace", "", Key::Backspace, 0x0E08},
-    {"F1", "", Key::F1, 0x3B00},          {"F2", "", Key::F2, 0x3C00},
-    {"F5", "", Key::F5, 0x3F00},          {"F10", "", Key::F10, 0x4400},
+    {"F1", "", Key::F1, 0x3B00},
+    {"F2", "", Key::F2, 0x3C00},
+    {"F5", "", Key::F5, 0x3F00},
+    {"F10", "", Key::F10, 0x4400},
     {"F12", "", Key::F12, 0x8600},
 };
 
@@ -315,8 +332,7 @@ TEST(TerminalKeys, EachTerminalKeyArrivesAsItsPcCode) {
         } else {
             probe->type(c.bytes);
         }
-        EXPECT_TRUE(probe->wait_for_text(key_echo(c.code, ++count)))
-            << c.name << ": " << probe->row_text(20);
+        EXPECT_TRUE(probe->wait_for_text(key_echo(c.code, ++count))) << c.name << ": " << probe->row_text(20);
         count = std::atoi(probe->row_text(20).substr(11).c_str());  // stay in step after a miss
     }
     quit(*probe);
@@ -330,10 +346,22 @@ TEST(TerminalKeys, EveryCommonEncodingArrivesWhateverTermSays) {
         const char* bytes;
         int code;
     } typed[] = {
-        {"\x1b[1~", 0x4700},  {"\x1b[4~", 0x4F00},  {"\x1b[7~", 0x4700}, {"\x1b[8~", 0x4F00},
-        {"\x1bOH", 0x4700},   {"\x1b[F", 0x4F00},   {"\x1b[[A", 0x3B00}, {"\x1b[11~", 0x3B00},
-        {"\x1bOP", 0x3B00},   {"\x1b[1;5A", 0x4800}, {"\x1b[5;2~", 0x4900}, {"\x1b[Z", 0x0F00},
-        {"\x1b[99~a", 0x1E61}, {"\x1b[I" "b", 0x3062},
+        {"\x1b[1~", 0x4700},
+        {"\x1b[4~", 0x4F00},
+        {"\x1b[7~", 0x4700},
+        {"\x1b[8~", 0x4F00},
+        {"\x1bOH", 0x4700},
+        {"\x1b[F", 0x4F00},
+        {"\x1b[[A", 0x3B00},
+        {"\x1b[11~", 0x3B00},
+        {"\x1bOP", 0x3B00},
+        {"\x1b[1;5A", 0x4800},
+        {"\x1b[5;2~", 0x4900},
+        {"\x1b[Z", 0x0F00},
+        {"\x1b[99~a", 0x1E61},
+        {"\x1b[I"
+         "b",
+         0x3062},
     };
     for (const char* term : {"xterm-256color", "tmux-256color", "linux"}) {
         e2e::Options options = probe_options();
@@ -368,7 +396,9 @@ TEST(TerminalKeys, PastedTextAndAltKeysNeverArrive) {
     EXPECT_TRUE(probe->wait_for_text(key_echo(0x2E63, 2))) << probe->row_text(20);
     // Alt-letters and Alt-digits, then a lone Esc, which stays the Esc key.
     probe->type("\x1bq");
-    probe->type("\x1b" "2");
+    probe->type(
+        "\x1b"
+        "2");
     probe->type("d");
     EXPECT_TRUE(probe->wait_for_text(key_echo(0x2064, 3))) << probe->row_text(20);
     probe->type("\x1b");
@@ -440,7 +470,7 @@ TEST(TerminalMouse, ClicksMapToGameCellsInACentredScreen) {
     EXPECT_TRUE(probe->wait_for_text(key_echo(0x1C0D, 1)));
     probe->click(top + 24, left + 79, 3);
     EXPECT_TRUE(probe->wait_for_text(mouse_echo(24, 79, 0x011B)));
-    probe->click(0, 0, 1);            // outside the game screen: ignored
+    probe->click(0, 0, 1);  // outside the game screen: ignored
     probe->click(top + 3, left - 1, 1);
     probe->type("a");
     EXPECT_TRUE(probe->wait_for_text(key_echo(0x1E61, 3)));
@@ -452,8 +482,10 @@ TEST(TerminalMouse, CursorIsPlacedInTheCentredScreen) {
     auto probe = start(probe_options(30, 100));
     probe->type("C");
     EXPECT_TRUE(probe->wait_for([&] { return probe->cursor_visible(); }));
-    EXPECT_TRUE(probe->wait_for([&] { return probe->cursor_row() == 2 + kStatusRow && probe->cursor_col() == 10 + 40; }))
-        << probe->cursor_row() << "," << probe->cursor_col();
+    EXPECT_TRUE(probe->wait_for([&] {
+        return probe->cursor_row() == 2 + kStatusRow && probe->cursor_col() == 10 + 40;
+    })) << probe->cursor_row()
+        << "," << probe->cursor_col();
     probe->type("C");
     EXPECT_TRUE(probe->wait_for([&] { return !probe->cursor_visible(); }));
     quit(*probe);
@@ -476,8 +508,7 @@ TEST(TerminalResize, SmallTerminalShowsNoticeAndEnlargingBringsTheScreenBackInta
         return true;
     })) << probe.screen_text();
     probe.resize(25, 80);
-    EXPECT_TRUE(probe.wait_for([&] { return probe.screen_text() == reference->screen_text(); }))
-        << probe.screen_text();
+    EXPECT_TRUE(probe.wait_for([&] { return probe.screen_text() == reference->screen_text(); })) << probe.screen_text();
     probe.resize(24, 78);
     EXPECT_TRUE(probe.wait_for_text("this one is 78 x 24"));
     probe.resize(30, 100);
@@ -498,7 +529,8 @@ TEST(TerminalResize, SmallTerminalNoticeKeepsSizesWholeAndCentred) {
         Session probe(probe_options(size.first, size.second));
         const std::string here = std::to_string(size.second) + " x " + std::to_string(size.first);
         ASSERT_TRUE(probe.wait_for([&] { return probe.screen_contains(here) && probe.screen_contains("80 x 24"); }))
-            << here << "\n" << probe.screen_text();
+            << here << "\n"
+            << probe.screen_text();
         int lines = 0;
         for (int row = 0; row < probe.rows(); ++row) {
             const std::string text = probe.row_text(row);
@@ -536,7 +568,8 @@ TEST(TerminalRefusal, UnusableTerminalsEndWithAMessageAndStatusOne) {
         EXPECT_TRUE(WIFEXITED(probe.wait_status()) && WEXITSTATUS(probe.wait_status()) == 1) << c.term;
         const std::string message = std::string("Tovrin Trivia cannot use this terminal: ") + c.reason;
         EXPECT_TRUE(probe.wait_for([&] { return probe.output().find(message) != std::string::npos; }))
-            << c.term << "\n" << probe.output();
+            << c.term << "\n"
+            << probe.output();
         EXPECT_FALSE(probe.alt_screen()) << c.term;
     }
 }

@@ -28,9 +28,7 @@ protected:
         return o;
     }
 
-    int tool_check(const char* data_file) const {
-        return e2e::store_check_status(STORE_TOOL, folder_.file(data_file));
-    }
+    int tool_check(const char* data_file) const { return e2e::store_check_status(STORE_TOOL, folder_.file(data_file)); }
 
     // The whole main-menu frame: the back drop's bottom border is drawn
     // after the rows above it.

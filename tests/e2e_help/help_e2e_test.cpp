@@ -128,8 +128,8 @@ TEST_F(HelpE2E, InTheAnswerWaitTheTimerStandsStillWhileHelpIsOpen) {
     // the timer more time, never a wrong count).
     ASSERT_TRUE(s().wait_for([&] { return timer_steps(s()) >= 0; })) << timer_report(s());
     const int after = timer_steps(s());
-    const auto elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::steady_clock::now() - before_esc).count();
+    const auto elapsed_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before_esc).count();
     EXPECT_GE(after, at_f1);
     EXPECT_LE(after, at_f1 + 1 + elapsed_ms / 400) << at_f1 << " then " << after << " " << elapsed_ms << " ms on";
 
@@ -157,8 +157,9 @@ TEST_F(HelpE2E, InASetupFieldTheCursorIsBackInTheFieldAfterwards) {
     // The cursor comes back where it was, visible, once the frame is in.
     EXPECT_TRUE(s().wait_for([&] {
         return s().cursor_visible() && s().cursor_row() == row && s().cursor_col() == col;
-    })) << "cursor at " << s().cursor_row() << "," << s().cursor_col() << " visible "
-        << s().cursor_visible() << ", was at " << row << "," << col;
+    })) << "cursor at "
+        << s().cursor_row() << "," << s().cursor_col() << " visible " << s().cursor_visible() << ", was at " << row
+        << "," << col;
 
     // Typing goes on in the field.
     type_keys(s(), "1\r");

@@ -72,29 +72,31 @@ TEST_P(LauncherOptions, AnswerAsCommandLineProgramsDo) {
     const std::string env = "XDG_DATA_HOME=" + shell_quote(scratch.path("data")) + " ";
     const CommandResult r = run(env + shell_quote(LAUNCHER) + " " + c.args, scratch);
     EXPECT_EQ(c.status, r.status) << r.err;
-    if (*c.on_stdout) EXPECT_NE(std::string::npos, r.out.find(c.on_stdout)) << r.out;
-    else EXPECT_EQ("", r.out);
-    if (*c.on_stderr) EXPECT_NE(std::string::npos, r.err.find(c.on_stderr)) << r.err;
-    else EXPECT_EQ("", r.err);
+    if (*c.on_stdout)
+        EXPECT_NE(std::string::npos, r.out.find(c.on_stdout)) << r.out;
+    else
+        EXPECT_EQ("", r.out);
+    if (*c.on_stderr)
+        EXPECT_NE(std::string::npos, r.err.find(c.on_stderr)) << r.err;
+    else
+        EXPECT_EQ("", r.err);
     EXPECT_FALSE(fs::exists(scratch.path("data"))) << "an option that does not play made a game folder";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, LauncherOptions,
-    ::testing::Values(
-        OptionCase{"--help", 0, "Usage: tovrin-trivia [OPTION]...", ""},
-        OptionCase{"--version", 0, "tovrin-trivia " PROJECT_VERSION_TEXT "\n", ""},
-        OptionCase{"--bogus", 2, "", "tovrin-trivia: unrecognized option '--bogus'"},
-        OptionCase{"-x", 2, "", "unrecognized option '-x'"},
-        OptionCase{"--folder", 2, "", "option '--folder' requires an argument"},
-        OptionCase{"--folder ''", 2, "", "option '--folder' requires a folder name"},
-        OptionCase{"extra", 2, "", "unexpected argument 'extra'"}),
-    [](const ::testing::TestParamInfo<OptionCase>& param_info) {
-        std::string name;
-        for (const char* p = param_info.param.args; *p; ++p)
-            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-        return name.empty() ? std::string("empty") : name + "_" + std::to_string(param_info.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Table, LauncherOptions,
+                         ::testing::Values(OptionCase{"--help", 0, "Usage: tovrin-trivia [OPTION]...", ""},
+                                           OptionCase{"--version", 0, "tovrin-trivia " PROJECT_VERSION_TEXT "\n", ""},
+                                           OptionCase{"--bogus", 2, "", "tovrin-trivia: unrecognized option '--bogus'"},
+                                           OptionCase{"-x", 2, "", "unrecognized option '-x'"},
+                                           OptionCase{"--folder", 2, "", "option '--folder' requires an argument"},
+                                           OptionCase{"--folder ''", 2, "", "option '--folder' requires a folder name"},
+                                           OptionCase{"extra", 2, "", "unexpected argument 'extra'"}),
+                         [](const ::testing::TestParamInfo<OptionCase>& param_info) {
+                             std::string name;
+                             for (const char* p = param_info.param.args; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name.empty() ? std::string("empty") : name + "_" + std::to_string(param_info.index);
+                         });
 
 TEST(Launcher, FolderOptionPlaysThereRefreshingShippedDataAndKeepingThePlayersFiles) {
     ScratchDir scratch("launcher-folder");
@@ -170,8 +172,8 @@ struct LauncherLayout {
 
     CommandResult run_launcher() const {
         // Started from the scratch folder, where a relative folder name would land.
-        return run("cd " + ::shell_quote(scratch.dir()) + " && env -i PATH=" + ::shell_quote(stubs + ":" + std::getenv("PATH")) +
-                       " " + env + " " + command,
+        return run("cd " + ::shell_quote(scratch.dir()) + " && env -i PATH=" +
+                       ::shell_quote(stubs + ":" + std::getenv("PATH")) + " " + env + " " + command,
                    scratch);
     }
 
@@ -245,10 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                          std::ofstream(l.game + "/TGVF1.HLP", std::ios::trunc) << "the next version's help";
                          fs::last_write_time(l.game + "/TGVF1.HLP", l.shipped_time + kNewer);
                      },
-                     0, "",
-                     [](const LauncherLayout& l) {
-                         EXPECT_EQ("the next version's help", l.copy("TGVF1.HLP"));
-                     }},
+                     0, "", [](const LauncherLayout& l) { EXPECT_EQ("the next version's help", l.copy("TGVF1.HLP")); }},
         // A copy the player changed stays; one line says where the newer one is.
         LauncherCase{"ChangedCopyStaysAndTheNewerOneIsNamed",
                      [](LauncherLayout& l) {
@@ -256,9 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                          l.write_copy("tgmanual.doc", "my own manual", kOlder);
                      },
                      0, "your changed tgmanual.doc in ",
-                     [](const LauncherLayout& l) {
-                         EXPECT_EQ("my own manual", l.copy("tgmanual.doc"));
-                     }},
+                     [](const LauncherLayout& l) { EXPECT_EQ("my own manual", l.copy("tgmanual.doc")); }},
         LauncherCase{"ChangedCopyNewerThanTheShippedOneIsLeftQuietly",
                      [](LauncherLayout& l) {
                          l.start_once();
@@ -302,16 +299,14 @@ INSTANTIATE_TEST_SUITE_P(
         LauncherCase{"NoHomeIsExplainedWithStatus1", [](LauncherLayout& l) { l.env = ""; }, 1,
                      "tovrin-trivia: HOME is not set",
                      [](const LauncherLayout& l) { EXPECT_FALSE(fs::exists(l.folder)); }},
-        LauncherCase{"DataHomeServesWithoutHome",
-                     [](LauncherLayout& l) { l.env = "XDG_DATA_HOME=" + ::shell_quote(l.scratch.path("data")); }, 0, "",
-                     [](const LauncherLayout& l) {
-                         EXPECT_TRUE(fs::exists(l.scratch.path("data/tovrin-trivia/tgvf1.ovl")));
-                     }},
+        LauncherCase{
+            "DataHomeServesWithoutHome",
+            [](LauncherLayout& l) { l.env = "XDG_DATA_HOME=" + ::shell_quote(l.scratch.path("data")); }, 0, "",
+            [](const LauncherLayout& l) { EXPECT_TRUE(fs::exists(l.scratch.path("data/tovrin-trivia/tgvf1.ovl"))); }},
         LauncherCase{"RelativeDataHomeWithoutHomeIsExplained",
                      [](LauncherLayout& l) { l.env = "XDG_DATA_HOME=relative"; }, 1, "HOME is not set",
                      [](const LauncherLayout& l) { EXPECT_FALSE(fs::exists(l.scratch.path("relative"))); }},
-        LauncherCase{"RelativeDataHomeIsIgnored",
-                     [](LauncherLayout& l) { l.env += " XDG_DATA_HOME=relative"; }, 0, "",
+        LauncherCase{"RelativeDataHomeIsIgnored", [](LauncherLayout& l) { l.env += " XDG_DATA_HOME=relative"; }, 0, "",
                      [](const LauncherLayout& l) {
                          EXPECT_TRUE(fs::exists(l.folder + "/tgvf1.ovl"));
                          EXPECT_FALSE(fs::exists(l.scratch.path("relative")));
@@ -320,8 +315,8 @@ INSTANTIATE_TEST_SUITE_P(
         // own message is the last word.
         LauncherCase{"FailedCopyAndCleanUpEndWithTheLaunchersMessage",
                      [](LauncherLayout& l) {
-                         LauncherLayout::write_program(l.stubs + "/cp",
-                                                       "eval \"last=\\${$#}\"; : >\"$last\"; echo 'cp: disk full' >&2; exit 1");
+                         LauncherLayout::write_program(
+                             l.stubs + "/cp", "eval \"last=\\${$#}\"; : >\"$last\"; echo 'cp: disk full' >&2; exit 1");
                          LauncherLayout::write_program(l.stubs + "/rm", "echo 'rm: not permitted' >&2; exit 1");
                      },
                      1, "cannot copy tgvf1.ovl into ",
@@ -344,20 +339,20 @@ TEST(Installed, PlaysFromAnyFolderAndUninstallLeavesNothingBehind) {
     fs::create_directory(destdir);
     const std::string prefix = "/opt/tovrin";
 
-    CommandResult r = run("bash " + shell_quote(INSTALL_SCRIPT) + " install " + shell_quote(BUILD_DIR) + " " + prefix + " " +
-                    shell_quote(destdir),
-                scratch);
+    CommandResult r = run("bash " + shell_quote(INSTALL_SCRIPT) + " install " + shell_quote(BUILD_DIR) + " " + prefix +
+                              " " + shell_quote(destdir),
+                          scratch);
     ASSERT_EQ(0, r.status) << r.out << r.err;
     const std::string root = destdir + prefix;
-    for (const char* file : {"games/tovrin-trivia", "lib/games/tovrin-trivia/trivia",
-                             "lib/games/tovrin-trivia/intro", "bin/tovrin-trivia-store", "bin/tovrin-trivia-questions",
-                             "share/games/tovrin-trivia/tgvf1.ovl", "share/man/man6/tovrin-trivia.6",
-                             "share/man/man1/tovrin-trivia-store.1"})
+    for (const char* file :
+         {"games/tovrin-trivia", "lib/games/tovrin-trivia/trivia", "lib/games/tovrin-trivia/intro",
+          "bin/tovrin-trivia-store", "bin/tovrin-trivia-questions", "share/games/tovrin-trivia/tgvf1.ovl",
+          "share/man/man6/tovrin-trivia.6", "share/man/man1/tovrin-trivia-store.1"})
         EXPECT_TRUE(fs::exists(root + "/" + file)) << file;
     // Installed data is read-only for everyone but its owner, as a package
     // leaves it; the player's copy must still be writable.
-    fs::permissions(root + "/share/games/tovrin-trivia/tgvf1.ovl", fs::perms::owner_read | fs::perms::group_read |
-                                                                         fs::perms::others_read);
+    fs::permissions(root + "/share/games/tovrin-trivia/tgvf1.ovl",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
     // Started by its full name from an unrelated folder, with a fresh data home.
     fs::create_directory(scratch.path("elsewhere"));

@@ -60,7 +60,6 @@ protected:
     static std::string question_rows(const e2e::Session& s) {
         return s.row_text(9) + "\n" + s.row_text(10) + "\n" + s.row_text(11);
     }
-
 };
 
 TEST_F(PersistE2E, FirstStartMakesTheFourSettingsFilesAndAMissesGameForPlayer1) {
@@ -154,7 +153,7 @@ TEST_F(PersistE2E, ADamagedSavedGameFileIsRepairedAndItsGamesRestored) {
 // game says so, the keys typed meanwhile are dropped (a "1" would have
 // chosen a slot), and once the file is free the list comes up, waiting.
 TEST_F(PersistE2E, AWaitForAnotherCopyIsShownAndTheKeysTypedMeanwhileAreDropped) {
-    { std::ofstream(path("tgvf1sm.dat")); }  // made empty, as a new store starts
+    { std::ofstream(path("tgvf1sm.dat")); }                                  // made empty, as a new store starts
     const int held = open(path("tgvf1sm.dat").c_str(), O_RDWR | O_CLOEXEC);  // not the game's to inherit
     ASSERT_GE(held, 0);
     ASSERT_EQ(0, flock(held, LOCK_EX));

@@ -55,9 +55,17 @@ protected:
     // The launcher started as `uid` of the family group with umask 002.
     e2e::Options as(uid_t uid) const {
         e2e::Options o;
-        o.argv = {"setpriv", "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(kFamily),
-                  "--clear-groups", "sh", "-c", "umask 002 && exec \"$0\" \"$@\"", LAUNCHER, "--no-title",
-                  "--folder", folder_};
+        o.argv = {"setpriv",
+                  "--reuid=" + std::to_string(uid),
+                  "--regid=" + std::to_string(kFamily),
+                  "--clear-groups",
+                  "sh",
+                  "-c",
+                  "umask 002 && exec \"$0\" \"$@\"",
+                  LAUNCHER,
+                  "--no-title",
+                  "--folder",
+                  folder_};
         o.cwd = scratch_.dir();
         o.env = {{"HOME", folder_}};
         return o;

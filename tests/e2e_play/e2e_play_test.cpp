@@ -55,8 +55,7 @@ TEST_P(PlayEndToEnd, OnePlayerGameFromTheMainMenuAndBack) {
     type_keys(s, std::string(1, static_cast<char>('0' + right - 14)));
     // The chosen line blinks across (the whole line may take more than one
     // read to arrive); the timer has stopped where the answer found it.
-    ASSERT_TRUE(s.wait_for([&] { return s.cell(right, 26).blink && s.cell(right, 40).blink; }))
-        << s.screen_text();
+    ASSERT_TRUE(s.wait_for([&] { return s.cell(right, 26).blink && s.cell(right, 40).blink; })) << s.screen_text();
     EXPECT_FALSE(s.cell(right == 15 ? 16 : 15, 26).blink);
     ASSERT_TRUE(s.wait_for([&] { return timer_steps(s) >= 0; })) << timer_report(s);
     const int on_timer = counter(s, 4);
@@ -64,7 +63,9 @@ TEST_P(PlayEndToEnd, OnePlayerGameFromTheMainMenuAndBack) {
     const int points = (on_timer + (k.downs == 2 ? 25 : 0)) / 2;
     ASSERT_TRUE(s.wait_for([&] {
         return s.screen_contains("Points Earned") && trimmed(cells(s, 19, 6, 68)) == std::to_string(points);
-    })) << "timer at " << on_timer << "\n" << s.screen_text();
+    })) << "timer at "
+        << on_timer << "\n"
+        << s.screen_text();
     dismiss_result_window(s, "Points Earned");
 
     // The second question, answered wrong.
@@ -76,9 +77,8 @@ TEST_P(PlayEndToEnd, OnePlayerGameFromTheMainMenuAndBack) {
     dismiss_result_window(s, "Wrong remark");
 
     // The final scores with the winner on the first row (row 4, column 18).
-    ASSERT_TRUE(s.wait_for([&] {
-        return s.screen_contains("[ Final Scores ]") && cells(s, 4, 18, 4) == "Zed ";
-    })) << s.screen_text();
+    ASSERT_TRUE(s.wait_for([&] { return s.screen_contains("[ Final Scores ]") && cells(s, 4, 18, 4) == "Zed "; }))
+        << s.screen_text();
     type_keys(s, " ");
     // The factory defaults keep a hall of fame with no minimum score: it
     // shows the winner next.
@@ -94,7 +94,8 @@ TEST_P(PlayEndToEnd, OnePlayerGameFromTheMainMenuAndBack) {
         return cells(s, 12, 26, 22) == " Play a Game of Trivia" && s.screen_contains(" Quit") && bar_on_play() &&
                !s.screen_contains("[ Hall of Fame ]") && !s.screen_contains("[ Final Scores ]") &&
                !s.screen_contains("Please Enter Selection") && !s.screen_contains(k.title);
-    })) << "the whole main menu, the bar on \"Play a Game of Trivia\"\n" << s.screen_text();
+    })) << "the whole main menu, the bar on \"Play a Game of Trivia\"\n"
+        << s.screen_text();
 
     type_keys(s, "q");
     ASSERT_TRUE(s.wait_exit());
@@ -102,11 +103,12 @@ TEST_P(PlayEndToEnd, OnePlayerGameFromTheMainMenuAndBack) {
     EXPECT_EQ(WEXITSTATUS(s.wait_status()), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Play, PlayEndToEnd,
-    ::testing::Values(Kind{"questions", 0, "", "[ Number of Questions Game ]"},
-                      Kind{"misses", 1, "3", "[ Number of Misses Game ]"},
-                      Kind{"casino", 2, "100", "[ Casino Style Game ]"}),
-    [](const ::testing::TestParamInfo<Kind>& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Play, PlayEndToEnd,
+                         ::testing::Values(Kind{"questions", 0, "", "[ Number of Questions Game ]"},
+                                           Kind{"misses", 1, "3", "[ Number of Misses Game ]"},
+                                           Kind{"casino", 2, "100", "[ Casino Style Game ]"}),
+                         [](const ::testing::TestParamInfo<Kind>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 }  // namespace

@@ -41,8 +41,7 @@ public:
                 << ",Wrong A,Wrong B,Wrong C,Hint for " << n << ",,Fact one,Fact two,Fact three,"
                 << "Correct remark,Wrong remark\n";
         out.close();
-        const std::string command = questions_tool + " build " + csv + " " + dir_ +
-                                    "/tgvf1.ovl > /dev/null 2>&1";
+        const std::string command = questions_tool + " build " + csv + " " + dir_ + "/tgvf1.ovl > /dev/null 2>&1";
         ok_ = std::system(command.c_str()) == 0;
     }
     ~GameFolder() {
@@ -82,7 +81,8 @@ inline int counter(const Session& s, int col) {
 
 inline std::string bar(const Session& s, int col) {
     std::string blocks;
-    for (int row = 5; row <= 23; ++row) blocks += s.char_at(row, col) == kBlock ? '#' : s.char_at(row, col) == U' ' ? '.' : '?';
+    for (int row = 5; row <= 23; ++row)
+        blocks += s.char_at(row, col) == kBlock ? '#' : s.char_at(row, col) == U' ' ? '.' : '?';
     return blocks;
 }
 
@@ -103,8 +103,8 @@ inline int timer_steps(const Session& s) {
 
 // What the timer shows, for a failure message.
 inline std::string timer_report(const Session& s) {
-    return "counters " + cells(s, 5, 4, 3) + " | " + cells(s, 5, 73, 3) + ", left bar " + bar(s, 1) +
-           ", right bar " + bar(s, 78);
+    return "counters " + cells(s, 5, 4, 3) + " | " + cells(s, 5, 73, 3) + ", left bar " + bar(s, 1) + ", right bar " +
+           bar(s, 78);
 }
 
 // Row (15-18) of the answer line whose text starts with `prefix`.
@@ -148,7 +148,6 @@ struct Kind {
     const char* last_field;  // misses or starting points; "" when none
     const char* title;
 };
-
 
 // Sets up a one-player game of `k` for `name` (2 questions, no bonus) from
 // the main menu and comes back to it.  False with the screen in `where` when

@@ -74,9 +74,8 @@ protected:
         // The whole window is there once the cursor rests on the "Y".
         ASSERT_TRUE(game_->wait_for([&] {
             return game_->screen_contains("Is this information correct?") &&
-                   game_->char_at(kConfirmRow, kConfirmYCol) == U'Y' &&
-                   game_->cursor_visible() && game_->cursor_row() == kConfirmRow &&
-                   game_->cursor_col() == kConfirmYCol;
+                   game_->char_at(kConfirmRow, kConfirmYCol) == U'Y' && game_->cursor_visible() &&
+                   game_->cursor_row() == kConfirmRow && game_->cursor_col() == kConfirmYCol;
         })) << game_->screen_text();
         const e2e::CellInfo y = game_->cell(kConfirmRow, kConfirmYCol);
         EXPECT_EQ(y.fg.index, kYellow);
@@ -101,8 +100,7 @@ TEST_F(SetupE2E, QuestionsSetupAsAPlayerMeetsItEndsWithTheBarOnPlay) {
 
     ASSERT_TRUE(wait_text("Enter the number of players (1-10) :"));
     fill({"11"});
-    ASSERT_TRUE(wait_all({"Number of players must be between 1 and 10.",
-                          "Press any key to continue..."}));
+    ASSERT_TRUE(wait_all({"Number of players must be between 1 and 10.", "Press any key to continue..."}));
     const e2e::CellInfo warning = game().cell(8, 20);
     EXPECT_EQ(warning.fg.index, kWhite);
     EXPECT_EQ(warning.bg.index, kRed);
@@ -123,8 +121,8 @@ TEST_F(SetupE2E, QuestionsSetupAsAPlayerMeetsItEndsWithTheBarOnPlay) {
     ASSERT_TRUE(wait_all({"[ Game Setup - Number of Questions ]", "Minimum = 1   Maximum =  50",
                           "Minimum = 0   Maximum = 25", "Minimum = 2   Maximum =  50"}));
     fill({"60"});
-    ASSERT_TRUE(wait_all({"Number of questions per player must be",
-                          "between [Minimum] and [Maximum]", "Press any key to continue..."}));
+    ASSERT_TRUE(wait_all(
+        {"Number of questions per player must be", "between [Minimum] and [Maximum]", "Press any key to continue..."}));
     game().type(" ");
     ASSERT_TRUE(wait_gone("Number of questions per player must be"));
     fill({"10", "2", "3"});
@@ -132,8 +130,7 @@ TEST_F(SetupE2E, QuestionsSetupAsAPlayerMeetsItEndsWithTheBarOnPlay) {
 
     // Back at the main menu with the bar on "Play a Game of Trivia".
     ASSERT_TRUE(wait_text("Welcome to the Tovrin Trivia Pro"));
-    ASSERT_TRUE(game().wait_for([&] { return bar_row() == kFirstItemRow + 1; }))
-        << game().screen_text();
+    ASSERT_TRUE(game().wait_for([&] { return bar_row() == kFirstItemRow + 1; })) << game().screen_text();
     EXPECT_TRUE(wait_gone("Game Setup"));
     EXPECT_TRUE(game().wait_for([&] { return !game().cursor_visible(); }));
 
@@ -165,8 +162,7 @@ TEST_F(SetupE2E, CasinoSetupCarriesIntoTheGame) {
     game().press(Key::Enter);
     ASSERT_TRUE(game().wait_for([&] {
         return game().row_text(1).find("Ann") != std::string::npos &&
-               game().row_text(2).find("500") != std::string::npos &&
-               game().screen_contains("Remaining: 3");
+               game().row_text(2).find("500") != std::string::npos && game().screen_contains("Remaining: 3");
     })) << game().screen_text();
 }
 

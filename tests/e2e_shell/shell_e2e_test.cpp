@@ -81,8 +81,8 @@ TEST(MainMenu, FirstFrameShowsBackDropWelcomeAndMenuInFactoryColours) {
     expect_colours(*game, 3, 30, kWhite, kBlue, "welcome text");
 
     // Menu: white on blue, yellow hot letters, blue-on-light-grey bar on the first item.
-    static const char* const kItems[] = {" Setup Trivia Game Play", " Play a Game of Trivia",
-                                         " Game Instructions", " Customize the Game", " Quit"};
+    static const char* const kItems[] = {" Setup Trivia Game Play", " Play a Game of Trivia", " Game Instructions",
+                                         " Customize the Game", " Quit"};
     for (int k = 0; k < 5; ++k)
         EXPECT_NE(game->row_text(kFirstItemRow + k).find(kItems[k]), std::string::npos) << kItems[k];
     EXPECT_EQ(bar_row(*game), kFirstItemRow);
@@ -232,8 +232,7 @@ TEST_P(UnusableQuestionFile, EndsWithItsMessageVisibleStatus1AndALineSayingWhatT
     ASSERT_TRUE(WIFEXITED(game->wait_status()));
     EXPECT_EQ(WEXITSTATUS(game->wait_status()), 1);
     EXPECT_FALSE(game->alt_screen());
-    EXPECT_NE(game->row_text(0).find("Error opening Trivia Data File..."), std::string::npos)
-        << game->screen_text();
+    EXPECT_NE(game->row_text(0).find("Error opening Trivia Data File..."), std::string::npos) << game->screen_text();
     const std::string line = game->row_text(1);
     EXPECT_NE(line.find("tgvf1.ovl in " + folder.path() + " " + c.reason), std::string::npos) << line;
     EXPECT_NE(line.find("shipped copy"), std::string::npos) << line;
@@ -241,38 +240,39 @@ TEST_P(UnusableQuestionFile, EndsWithItsMessageVisibleStatus1AndALineSayingWhatT
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UnusableQuestionFile,
-    ::testing::Values(
-        UnusableVolume{"Missing", [](const std::string& path) { std::remove(path.c_str()); },
-                       "is missing; start the game with tovrin-trivia"},
-        // A copy interrupted after its first three records: the header still
-        // counts 150.
-        UnusableVolume{"CutShort",
-                       [](const std::string& path) {
-                           const VolumeShape v = volume_shape(path);
-                           ASSERT_EQ(0, truncate(path.c_str(), v.header_length + 3 * v.record_length));
-                       },
-                       "is cut short: it holds 3 of the 150 questions its header counts; delete it"},
-        UnusableVolume{"EmptyFile", [](const std::string& path) { ASSERT_EQ(0, truncate(path.c_str(), 0)); },
-                       "is cut short: it ends inside its header; delete it"},
-        UnusableVolume{"NoQuestions",
-                       [](const std::string& path) {
-                           const VolumeShape v = volume_shape(path);
-                           set_record_count(path, 0);
-                           ASSERT_EQ(0, truncate(path.c_str(), v.header_length));
-                       },
-                       "holds no questions; delete it"},
-        // A header that describes only 14 fields to a question.
-        UnusableVolume{"TooFewFields",
-                       [](const std::string& path) {
-                           FILE* f = std::fopen(path.c_str(), "r+b");
-                           ASSERT_NE(f, nullptr);
-                           constexpr int kFourteenFields = 32 + 14 * 32 + 1;  // header, descriptors, end mark
-                           const unsigned char length[2] = {kFourteenFields & 0xFF, kFourteenFields >> 8};
-                           std::fseek(f, 8, SEEK_SET);
-                           EXPECT_EQ(sizeof length, std::fwrite(length, 1, sizeof length, f));
-                           std::fclose(f);
-                       },
-                       "has 14 fields to a question, not 15; delete it"}),
+    ::testing::Values(UnusableVolume{"Missing", [](const std::string& path) { std::remove(path.c_str()); },
+                                     "is missing; start the game with tovrin-trivia"},
+                      // A copy interrupted after its first three records: the header still
+                      // counts 150.
+                      UnusableVolume{"CutShort",
+                                     [](const std::string& path) {
+                                         const VolumeShape v = volume_shape(path);
+                                         ASSERT_EQ(0, truncate(path.c_str(), v.header_length + 3 * v.record_length));
+                                     },
+                                     "is cut short: it holds 3 of the 150 questions its header counts; delete it"},
+                      UnusableVolume{"EmptyFile",
+                                     [](const std::string& path) { ASSERT_EQ(0, truncate(path.c_str(), 0)); },
+                                     "is cut short: it ends inside its header; delete it"},
+                      UnusableVolume{"NoQuestions",
+                                     [](const std::string& path) {
+                                         const VolumeShape v = volume_shape(path);
+                                         set_record_count(path, 0);
+                                         ASSERT_EQ(0, truncate(path.c_str(), v.header_length));
+                                     },
+                                     "holds no questions; delete it"},
+                      // A header that describes only 14 fields to a question.
+                      UnusableVolume{"TooFewFields",
+                                     [](const std::string& path) {
+                                         FILE* f = std::fopen(path.c_str(), "r+b");
+                                         ASSERT_NE(f, nullptr);
+                                         constexpr int kFourteenFields =
+                                             32 + 14 * 32 + 1;  // header, descriptors, end mark
+                                         const unsigned char length[2] = {kFourteenFields & 0xFF, kFourteenFields >> 8};
+                                         std::fseek(f, 8, SEEK_SET);
+                                         EXPECT_EQ(sizeof length, std::fwrite(length, 1, sizeof length, f));
+                                         std::fclose(f);
+                                     },
+                                     "has 14 fields to a question, not 15; delete it"}),
     [](const ::testing::TestParamInfo<UnusableVolume>& param_info) { return std::string(param_info.param.name); });
 
 // Only where the test does not run as root, for whom every file is readable.

@@ -49,8 +49,8 @@ struct CommandResult {
 // Runs the launcher with `args` and the data home of `scratch`.
 CommandResult launcher(const ScratchDir& scratch, const std::string& args) {
     const std::string out = scratch.path("stdout"), err = scratch.path("stderr");
-    const std::string command = "XDG_DATA_HOME=" + shell_quote(scratch.path("data")) + " " + shell_quote(LAUNCHER) + " " +
-                                args + " >" + shell_quote(out) + " 2>" + shell_quote(err) + " </dev/null";
+    const std::string command = "XDG_DATA_HOME=" + shell_quote(scratch.path("data")) + " " + shell_quote(LAUNCHER) +
+                                " " + args + " >" + shell_quote(out) + " 2>" + shell_quote(err) + " </dev/null";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
 }
@@ -111,10 +111,14 @@ TEST(Volume, OptionsThatPlayNothingMakeNoFolder) {
         ScratchDir scratch("volume-options");
         const CommandResult r = launcher(scratch, c.args);
         EXPECT_EQ(r.status, c.status) << r.err;
-        if (*c.on_stdout) EXPECT_EQ(r.out.rfind(c.on_stdout, 0), 0u) << r.out;
-        else EXPECT_EQ(r.out, "");
-        if (*c.on_stderr) EXPECT_NE(r.err.find(c.on_stderr), std::string::npos) << r.err;
-        else EXPECT_EQ(r.err, "");
+        if (*c.on_stdout)
+            EXPECT_EQ(r.out.rfind(c.on_stdout, 0), 0u) << r.out;
+        else
+            EXPECT_EQ(r.out, "");
+        if (*c.on_stderr)
+            EXPECT_NE(r.err.find(c.on_stderr), std::string::npos) << r.err;
+        else
+            EXPECT_EQ(r.err, "");
         EXPECT_FALSE(fs::exists(scratch.path("data"))) << "an option that plays nothing made a game folder";
     }
 }
@@ -140,8 +144,9 @@ TEST(Volume, TwelveQuestionsPlayToTheEndWithTheirTitleInAFolderOfTheirOwn) {
         e2e::open_game(s, "b");
         std::vector<std::string> asked;
         for (int turn = 0; turn <= 12; ++turn) {
-            ASSERT_TRUE(s.wait_for([&] { return s.screen_contains("YOUR TURN") || s.screen_contains("[ Final Scores ]"); }))
-                << s.screen_text();
+            ASSERT_TRUE(s.wait_for([&] {
+                return s.screen_contains("YOUR TURN") || s.screen_contains("[ Final Scores ]");
+            })) << s.screen_text();
             if (s.screen_contains("[ Final Scores ]")) break;
             s.press(e2e::Key::Enter);
             ASSERT_TRUE(s.wait_for_text("Please Enter Selection (1-4) ?")) << s.screen_text();
@@ -197,20 +202,22 @@ TEST(Volume, AFaultyCsvIsRefusedWithEveryLineNamedAndNothingMade) {
     std::string csv = volume_csv(12);
     csv += "Topic 13,Volume question 13,,,Right 13,Right 13,Wrong B,Wrong C,,,,,,,\n";  // line 14
     csv += "Topic 14,Volume question 14,,,,Wrong A,Wrong B\n";                          // line 15
-    csv += "Topic 15,Volume question 15 \u2713,,,Right,A,B,C,,,,,,,\n";                  // line 16
+    csv += "Topic 15,Volume question 15 \u2713,,,Right,A,B,C,,,,,,,\n";                 // line 16
     const std::string file = scratch.path("faulty.csv");
     std::ofstream(file) << csv;
     const CommandResult r = launcher(scratch, "--no-title --volume " + shell_quote(file));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    for (const std::string& line : {file + ":14: choice2: the same as answer\n", file + ":15: row: 7 fields, expected 15\n",
-                                   file + ":16: question_line1: character 20, '\u2713' (U+2713), cannot be shown\n"})
+    for (const std::string& line :
+         {file + ":14: choice2: the same as answer\n", file + ":15: row: 7 fields, expected 15\n",
+          file + ":16: question_line1: character 20, '\u2713' (U+2713), cannot be shown\n"})
         EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
     EXPECT_FALSE(fs::exists(scratch.path("data"))) << "a game folder was made for a refused volume";
 
     // A title that does not fit is refused too, before anything is made.
     std::ofstream(file) << volume_csv(12);
-    const CommandResult t = launcher(scratch, "--volume " + shell_quote(file) + " --title " + shell_quote(std::string(30, 'T')));
+    const CommandResult t =
+        launcher(scratch, "--volume " + shell_quote(file) + " --title " + shell_quote(std::string(30, 'T')));
     EXPECT_EQ(t.status, 2);
     EXPECT_NE(t.err.find("title: 30 characters, at most 29"), std::string::npos) << t.err;
     EXPECT_FALSE(fs::exists(scratch.path("data")));
@@ -303,7 +310,9 @@ TEST(Volume, TheExampleVolumePlaysWithTheSetupLimitsOfItsSize) {
     ASSERT_TRUE(s.wait_for_text("Please Enter Selection (1-4) ?")) << s.screen_text();
     ASSERT_TRUE(s.wait_for([&] {
         return std::find(questions.begin(), questions.end(), question_on_screen(s)) != questions.end();
-    })) << question_on_screen(s) << "\n" << s.screen_text();
+    })) << question_on_screen(s)
+        << "\n"
+        << s.screen_text();
 }
 
 }  // namespace

@@ -42,8 +42,7 @@ std::vector<helpsource::Problem> problems_of(const std::string& source) {
 }
 
 const std::string kAlsoSee = "Also see: [[Help on Help]]  [[Help Index]]\n";
-const std::string kGoodTopics =
-    "@topic 1 Help Index\n[[Help on Help]]\n@topic 2 Help on Help\n" + kAlsoSee;
+const std::string kGoodTopics = "@topic 1 Help Index\n[[Help on Help]]\n@topic 2 Help on Help\n" + kAlsoSee;
 
 // ---- mistakes ------------------------------------------------------------------
 
@@ -68,8 +67,7 @@ TEST(HelpCompiler, EachMistakeNamesItsTopicAndLine) {
         {"a line with links that would wrap",
          "@topic 9 Links\n" + std::string(40, 'x') + " [[Help on Help]] [[Help Index]]\n", 6,
          "line with links would wrap"},
-        {"a line too long in the file", "@topic 9 Carets\n" + carets + "\n", 6,
-         "line too long in the help file"},
+        {"a line too long in the file", "@topic 9 Carets\n" + carets + "\n", 6, "line too long in the help file"},
         {"a link to no topic", "@topic 9 Lost\nSee [[Nowhere]]\n", 6, "link to \"Nowhere\""},
         {"an unclosed link", "@topic 9 Open\nSee [[Help Index\n", 6, "not closed"},
         {"a name used twice, in another case", "@topic 9 help index\ntext\n", 5, "used twice"},
@@ -111,10 +109,12 @@ TEST(HelpCompiler, BuildsTheFileTheIndependentReaderReads) {
     const std::string source = dir.path("small.help");
     std::ofstream(source) << "@rem a small help file\r\n"
                           << kGoodTopics << "@topic 300 Prices\r\nA ^ costs 2^3.\r\n\r\n"
-                          << "@page\nSecond page\n" << kAlsoSee;
+                          << "@page\nSecond page\n"
+                          << kAlsoSee;
     const std::string hlp = dir.path("TGVF1.HLP");
     std::string out;
-    ASSERT_EQ(run(shell_quote(TRIVIA_HELP_TOOL) + " build " + shell_quote(source) + " " + shell_quote(hlp), &out), 0) << out;
+    ASSERT_EQ(run(shell_quote(TRIVIA_HELP_TOOL) + " build " + shell_quote(source) + " " + shell_quote(hlp), &out), 0)
+        << out;
     ASSERT_EQ(check_file(hlp, {1, 2, 300}, &out), 0) << out;
     // The compiler's heading: the name centred in 62 columns, dashes under it, a blank row.
     auto heading = [](int number, int page, const std::string& name) {
@@ -123,12 +123,13 @@ TEST(HelpCompiler, BuildsTheFileTheIndependentReaderReads) {
         return at + indent + name + "\n" + at + indent + std::string(name.size(), '-') + "\n" + at + "\n";
     };
     const std::string also_see = "Also see: [[Help on Help]]  [[Help Index]]\n";
-    EXPECT_EQ(out, "topic 1 Help Index\ntopic 2 Help on Help\ntopic 300 Prices\n"
-                   "page 1 1\n" + heading(1, 1, "Help Index") + "text 1 1 [[Help on Help]]\n" +
-                   "page 2 1\n" + heading(2, 1, "Help on Help") + "text 2 1 " + also_see +
-                   "page 300 1\n" + heading(300, 1, "Prices") + "text 300 1 A ^ costs 2^3.\n" +
-                   "page 300 2\n" + heading(300, 2, "Prices") + "text 300 2 Second page\n" +
-                   "text 300 2 " + also_see);
+    EXPECT_EQ(out,
+              "topic 1 Help Index\ntopic 2 Help on Help\ntopic 300 Prices\n"
+              "page 1 1\n" +
+                  heading(1, 1, "Help Index") + "text 1 1 [[Help on Help]]\n" + "page 2 1\n" +
+                  heading(2, 1, "Help on Help") + "text 2 1 " + also_see + "page 300 1\n" + heading(300, 1, "Prices") +
+                  "text 300 1 A ^ costs 2^3.\n" + "page 300 2\n" + heading(300, 2, "Prices") +
+                  "text 300 2 Second page\n" + "text 300 2 " + also_see);
 
     // dump lists the same index and pages.
     ASSERT_EQ(run(shell_quote(TRIVIA_HELP_TOOL) + " dump " + shell_quote(hlp), &out), 0) << out;
@@ -142,7 +143,9 @@ TEST(HelpCompiler, ABuildWithMistakesWritesNothing) {
     const std::string source = dir.path("bad.help");
     std::ofstream(source) << kGoodTopics << "@topic 9 Lost\nSee [[Nowhere]]\n" << std::string(70, 'w') << "\n";
     std::string out;
-    EXPECT_EQ(run(shell_quote(TRIVIA_HELP_TOOL) + " build " + shell_quote(source) + " " + shell_quote(dir.path("OUT")), &out), 1);
+    EXPECT_EQ(
+        run(shell_quote(TRIVIA_HELP_TOOL) + " build " + shell_quote(source) + " " + shell_quote(dir.path("OUT")), &out),
+        1);
     EXPECT_NE(out.find("bad.help:6: topic 9 \"Lost\": link to \"Nowhere\""), std::string::npos) << out;
     EXPECT_NE(out.find("bad.help:7: topic 9 \"Lost\": line too wide"), std::string::npos) << out;
     EXPECT_FALSE(std::ifstream(dir.path("OUT")).good());

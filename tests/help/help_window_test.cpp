@@ -35,9 +35,7 @@ std::vector<hf::Category> fixture_topics() {
     return {
         {kThreePages, "Three Pages", {{"Alpha page"}, {"Beta page"}, {"Gamma page"}}},
         {kSingle, "Single", {{"Only page", "second line"}}},
-        {kLinker,
-         "Linker",
-         {{"Linker page", "Up ^^caret here", "See: ^Three Pages^  ^Nowhere^  ^Single^"}}},
+        {kLinker, "Linker", {{"Linker page", "Up ^^caret here", "See: ^Three Pages^  ^Nowhere^  ^Single^"}}},
     };
 }
 
@@ -123,8 +121,7 @@ const std::vector<Case> kCases = {
       {'x', kRow, kCol, "Linker page"}}},
     {"a link's first letter moves the bar without choosing",
      kLinker,
-     {{'s', kRow, kCol, "Linker page"},
-      {keys::Enter, kRow, kCol, "Only page"}}},
+     {{'s', kRow, kCol, "Linker page"}, {keys::Enter, kRow, kCol, "Only page"}}},
 };
 
 TEST_F(HelpWindowTest, TableOfCases) {
@@ -205,8 +202,7 @@ struct MessageCase {
 TEST_F(HelpWindowTest, Messages) {
     const std::vector<MessageCase> cases = {
         {"category 0", 0, nullptr, "No help category defined."},
-        {"missing file", kSingle,
-         [](const testsupport::ScratchDir& d) { std::remove(d.path("TGVF1.HLP").c_str()); },
+        {"missing file", kSingle, [](const testsupport::ScratchDir& d) { std::remove(d.path("TGVF1.HLP").c_str()); },
          "Help file not found:  TGVF1.HLP"},
         {"first line is not *I", kSingle,
          [](const testsupport::ScratchDir& d) {
@@ -251,8 +247,8 @@ TEST_F(HelpWindowTest, FirstLineInEitherCaseAndLowerCaseMarks) {
     const uint32_t offset = 3 + 36 + 36;
     std::string record = std::string("\x05\x00", 2) + "Lower" + std::string(25, '\0');
     for (int i = 0; i < 4; ++i) record.push_back(static_cast<char>((offset >> (8 * i)) & 0xFF));
-    const std::string bytes = "*i\n" + record + std::string(32, '\0') +
-                              std::string("\xFF\xFF\xFF\xFF", 4) + "one\n*p\ntwo\n*e\nnever\n";
+    const std::string bytes =
+        "*i\n" + record + std::string(32, '\0') + std::string("\xFF\xFF\xFF\xFF", 4) + "one\n*p\ntwo\n*e\nnever\n";
     std::ofstream(folder.path("TGVF1.HLP"), std::ios::binary) << bytes;
     whelpcat(5);
     fb.key(keys::F1);
@@ -305,7 +301,8 @@ TEST_F(HelpWindowTest, FieldWithoutHelpAndTheCursorAfterwards) {
 // count the time spent in help.
 TEST_F(HelpWindowTest, TrapsMouseModeAndTimedWaitsComeBack) {
     int trapped = 0;
-    setonkey(keys::Esc, [&] { ++trapped; }, 0);
+    setonkey(
+        keys::Esc, [&] { ++trapped; }, 0);
     mssupport(0);
     whelpcat(kSingle);
     fb.key(keys::F1).idle(5000).click(5, 5, true);  // a right click is Esc inside help

@@ -1,12 +1,12 @@
 // The build-time generator that turns the art sources into C++.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -23,9 +23,7 @@ protected:
         }
         rmdir(dir_.c_str());
     }
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ + "/" + name) << text;
-    }
+    void write(const std::string& name, const std::string& text) { std::ofstream(dir_ + "/" + name) << text; }
     std::string read(const std::string& name) {
         std::ifstream in(dir_ + "/" + name);
         std::ostringstream ss;

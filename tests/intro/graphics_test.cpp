@@ -13,15 +13,14 @@ TEST(IntroEgaColours, RegisterValuesBecomeTrueColours) {
         Rgb rgb;
     };
     const Case cases[] = {
-        {0, {0, 0, 0}},        {1, {0, 0, 170}},     {4, {170, 0, 0}},
-        {20, {170, 85, 0}},    {7, {170, 170, 170}}, {56, {85, 85, 85}},
-        {9, {0, 0, 255}},      {18, {0, 255, 0}},    {36, {255, 0, 0}},
-        {62, {255, 255, 85}},  {63, {255, 255, 255}},
+        {0, {0, 0, 0}},       {1, {0, 0, 170}},     {4, {170, 0, 0}},      {20, {170, 85, 0}},
+        {7, {170, 170, 170}}, {56, {85, 85, 85}},   {9, {0, 0, 255}},      {18, {0, 255, 0}},
+        {36, {255, 0, 0}},    {62, {255, 255, 85}}, {63, {255, 255, 255}},
     };
     for (const Case& c : cases) {
         Rgb got = ega_to_rgb(c.value);
-        EXPECT_EQ(got, c.rgb) << "value " << int(c.value) << " gave " << int(got.r) << ","
-                              << int(got.g) << "," << int(got.b);
+        EXPECT_EQ(got, c.rgb) << "value " << int(c.value) << " gave " << int(got.r) << "," << int(got.g) << ","
+                              << int(got.b);
     }
 }
 
@@ -48,9 +47,9 @@ TEST(IntroGraphics, ViewportCoordinatesAreRelativeAndClipped) {
     Graphics g(Mode::ega_high);
     g.set_viewport(10, 20, 30, 40, true);
     g.put_pixel(0, 0, 5);
-    g.put_pixel(20, 20, 6);   // the bottom-right corner, still inside
-    g.put_pixel(21, 0, 7);    // one right of the viewport: clipped
-    g.put_pixel(0, -1, 7);    // one above: clipped
+    g.put_pixel(20, 20, 6);  // the bottom-right corner, still inside
+    g.put_pixel(21, 0, 7);   // one right of the viewport: clipped
+    g.put_pixel(0, -1, 7);   // one above: clipped
     EXPECT_EQ(g.pixel_abs(10, 20), 5);
     EXPECT_EQ(g.pixel_abs(30, 40), 6);
     EXPECT_EQ(g.pixel_abs(31, 20), 0);
@@ -61,7 +60,7 @@ TEST(IntroGraphics, ViewportCoordinatesAreRelativeAndClipped) {
     EXPECT_EQ(g.pixel_abs(31, 20), 7);
     g.put_pixel(-10, -20, 3);  // the frame's own corner
     EXPECT_EQ(g.pixel_abs(0, 0), 3);
-    g.put_pixel(700, 0, 3);    // off the frame: ignored, no fault
+    g.put_pixel(700, 0, 3);  // off the frame: ignored, no fault
 }
 
 TEST(IntroGraphics, TwoColourModeKeepsOnlyTheLowBit) {

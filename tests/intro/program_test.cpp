@@ -3,20 +3,20 @@
 // query like a real terminal.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <regex>
-#include <string>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -92,7 +92,7 @@ struct PtyOptions {
     const char* attributes_answer = nullptr;  // nullptr: the terminal stays silent
     const char* graphics_answer = "";         // sent just before the attributes
     unsigned short cols = 80, rows = 25;
-    unsigned short cell_w = 0, cell_h = 0;    // 0: the terminal does not say
+    unsigned short cell_w = 0, cell_h = 0;  // 0: the terminal does not say
     // Answer the graphics-attributes query with the window's size in
     // pixels, as xterm does, instead of graphics_answer.
     bool limit_is_window = false;
@@ -148,8 +148,8 @@ ProgramRun run_in_pty(const PtyOptions& opt) {
             }
             continue;
         }
-        const bool title_up = r.output.find("\033[?1049h") != std::string::npos &&
-                              r.output.find("\033[?1049l") == std::string::npos;
+        const bool title_up =
+            r.output.find("\033[?1049h") != std::string::npos && r.output.find("\033[?1049l") == std::string::npos;
         if (title_up && resize_due) {
             ws.ws_col = opt.resize_cols;
             ws.ws_row = opt.resize_rows;
@@ -190,8 +190,7 @@ TEST(IntroProgram, NotATerminalPrintsOnlyTheMessage) {
 }
 
 TEST(IntroProgram, DumbOrUnsetTerminalPrintsOnlyTheMessage) {
-    for (const std::vector<std::string>& env :
-         {std::vector<std::string>{"TERM=dumb"}, std::vector<std::string>{}}) {
+    for (const std::vector<std::string>& env : {std::vector<std::string>{"TERM=dumb"}, std::vector<std::string>{}}) {
         PtyOptions opt;
         opt.env = env;
         ProgramRun r = run_in_pty(opt);

@@ -72,11 +72,11 @@ TEST(IntroDetection, GraphicsAttributesAnswer) {
         {"\033[?2;0;1000;1000S", true, 1000, 1000},
         {"\033[?2;0;4096;2048S\033[?62;4c", true, 4096, 2048},
         {"\033[?1;0;256S\033[?2;0;800;480S\033[?63;4c", true, 800, 480},  // colour registers first
-        {"\033[?2;3;0S\033[?62;4c", false, 0, 0},      // failure
-        {"\033[?2;0;1000S", false, 0, 0},              // no height
+        {"\033[?2;3;0S\033[?62;4c", false, 0, 0},                         // failure
+        {"\033[?2;0;1000S", false, 0, 0},                                 // no height
         {"\033[?2;0;0;0S", false, 0, 0},
-        {"\033[?2;0;1000;10", false, 0, 0},            // cut short
-        {"\033[?62;4;22c", false, 0, 0},               // only the attributes
+        {"\033[?2;0;1000;10", false, 0, 0},  // cut short
+        {"\033[?62;4;22c", false, 0, 0},     // only the attributes
         {"", false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -112,10 +112,8 @@ TEST(IntroDetection, PixelOutputChoice) {
         PixelOutput out;
     };
     const Case cases[] = {
-        {true, true, true, true, PixelOutput::symbols},
-        {false, true, true, false, PixelOutput::sixel},
-        {false, false, true, false, PixelOutput::kitty},
-        {false, false, false, true, PixelOutput::iterm2},
+        {true, true, true, true, PixelOutput::symbols},     {false, true, true, false, PixelOutput::sixel},
+        {false, false, true, false, PixelOutput::kitty},    {false, false, false, true, PixelOutput::iterm2},
         {false, false, false, false, PixelOutput::symbols},
     };
     for (const Case& c : cases) {
@@ -169,8 +167,8 @@ std::vector<int> colour_codes(const std::string& out) {
             const std::size_t semi = std::min(params.find(';', start), params.size());
             if (semi > start) {
                 const int n = std::stoi(params.substr(start, semi - start));
-                const bool colour = (n >= 30 && n <= 37) || (n >= 40 && n <= 47) || (n >= 90 && n <= 97) ||
-                                    (n >= 100 && n <= 107);
+                const bool colour =
+                    (n >= 30 && n <= 37) || (n >= 40 && n <= 47) || (n >= 90 && n <= 97) || (n >= 100 && n <= 107);
                 if (colour) codes.push_back(n);
             }
             start = semi + 1;
@@ -197,8 +195,7 @@ TEST(IntroOutput, EightColourTerminalKeepsGreyGreyAndUsesNoOtherColour) {
         ASSERT_FALSE(codes.empty()) << i;
         bool shown = false;
         for (int code : codes) {
-            EXPECT_TRUE((code >= 30 && code <= 37) || (code >= 40 && code <= 47))
-                << "index " << i << ": " << code;
+            EXPECT_TRUE((code >= 30 && code <= 37) || (code >= 40 && code <= 47)) << "index " << i << ": " << code;
             shown = shown || code % 10 == expected[i];
         }
         EXPECT_TRUE(shown) << "index " << i << " shows as ANSI " << expected[i];
@@ -226,8 +223,7 @@ std::set<std::string> colour_settings(const std::string& out) {
                 for (std::size_t k = i + 1; k < i + count && k < params.size(); ++k) setting += ";" + params[k];
                 found.insert(setting);
                 i += count - 1;
-            } else if ((n >= 30 && n <= 37) || (n >= 40 && n <= 47) || (n >= 90 && n <= 97) ||
-                       (n >= 100 && n <= 107)) {
+            } else if ((n >= 30 && n <= 37) || (n >= 40 && n <= 47) || (n >= 90 && n <= 97) || (n >= 100 && n <= 107)) {
                 found.insert(params[i]);
             }
         }
@@ -252,8 +248,8 @@ TEST(IntroOutput, SymbolsTakeThePaletteAsTheGameSendsItInTheSameTerminal) {
         for (int i = 1; i < 16; ++i) {
             const Graphics g = solid(i);
             const std::set<std::string> used = colour_settings(render_frame(g, plan));
-            const bool shown = used.count(game_setting(g, i, mode, true)) > 0 ||
-                               used.count(game_setting(g, i, mode, false)) > 0;
+            const bool shown =
+                used.count(game_setting(g, i, mode, true)) > 0 || used.count(game_setting(g, i, mode, false)) > 0;
             EXPECT_TRUE(shown) << what << ", index " << i;
         }
         // The whole title: every colour is one of its palette's as the game
@@ -294,20 +290,16 @@ bool braille(char32_t c) { return c >= 0x2800 && c <= 0x28FF; }
 TEST(IntroOutput, SymbolsSuitTheTerminalsFont) {
     // The Linux console's font: half blocks, the full block and the box
     // lines of the frame, nothing else.
-    const std::set<char32_t> console = {0x2580, 0x2584, 0x2588, 0x258C, 0x2590,
-                                        0x250C, 0x2510, 0x2514, 0x2518, 0x2500, 0x2502};
+    const std::set<char32_t> console = {0x2580, 0x2584, 0x2588, 0x258C, 0x2590, 0x250C,
+                                        0x2510, 0x2514, 0x2518, 0x2500, 0x2502};
     struct Case {
         bool console_font;
         ColorMode colours;
         bool stars_as_braille;
     };
     const Case cases[] = {
-        {true, ColorMode::kEight, false},
-        {true, ColorMode::kSixteen, false},
-        {false, ColorMode::kDirect, true},
-        {false, ColorMode::k256, true},
-        {false, ColorMode::kSixteen, true},
-        {false, ColorMode::kEight, true},
+        {true, ColorMode::kEight, false}, {true, ColorMode::kSixteen, false}, {false, ColorMode::kDirect, true},
+        {false, ColorMode::k256, true},   {false, ColorMode::kSixteen, true}, {false, ColorMode::kEight, true},
         {false, ColorMode::kMono, false},
     };
     for (const Case& c : cases) {

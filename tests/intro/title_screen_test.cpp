@@ -72,29 +72,29 @@ void expect_prompt_colours(const e2e::Session& s, Depth depth, const std::string
     ASSERT_TRUE(s.find_text(kPrompt, row, col)) << what;
     const e2e::CellInfo c = s.cell(row, col);
     switch (depth) {
-        case Depth::direct:
-            EXPECT_EQ(c.fg.index, -1) << what;
-            EXPECT_EQ(c.bg.index, -1) << what;
-            EXPECT_EQ((std::vector<int>{c.fg.r, c.fg.g, c.fg.b, c.bg.r, c.bg.g, c.bg.b}),
-                      (std::vector<int>{255, 255, 255, 0, 0, 0}))
-                << what;
-            break;
-        case Depth::c256:
-            EXPECT_EQ(c.fg.index, 231) << what;
-            EXPECT_EQ(c.bg.index, 16) << what;
-            break;
-        case Depth::sixteen:
-            EXPECT_EQ(c.fg.index, 15) << what;
-            EXPECT_EQ(c.bg.index, 0) << what;
-            break;
-        case Depth::eight:
-            EXPECT_EQ(c.fg.index, 7) << what;
-            EXPECT_EQ(c.bg.index, 0) << what;
-            break;
-        case Depth::two:
-            EXPECT_TRUE(c.fg.is_default) << what;
-            EXPECT_TRUE(c.bg.is_default) << what;
-            break;
+    case Depth::direct:
+        EXPECT_EQ(c.fg.index, -1) << what;
+        EXPECT_EQ(c.bg.index, -1) << what;
+        EXPECT_EQ((std::vector<int>{c.fg.r, c.fg.g, c.fg.b, c.bg.r, c.bg.g, c.bg.b}),
+                  (std::vector<int>{255, 255, 255, 0, 0, 0}))
+            << what;
+        break;
+    case Depth::c256:
+        EXPECT_EQ(c.fg.index, 231) << what;
+        EXPECT_EQ(c.bg.index, 16) << what;
+        break;
+    case Depth::sixteen:
+        EXPECT_EQ(c.fg.index, 15) << what;
+        EXPECT_EQ(c.bg.index, 0) << what;
+        break;
+    case Depth::eight:
+        EXPECT_EQ(c.fg.index, 7) << what;
+        EXPECT_EQ(c.bg.index, 0) << what;
+        break;
+    case Depth::two:
+        EXPECT_TRUE(c.fg.is_default) << what;
+        EXPECT_TRUE(c.bg.is_default) << what;
+        break;
     }
     EXPECT_FALSE(c.reverse) << what;
 }
@@ -107,11 +107,11 @@ bool within_depth(const e2e::Color& c, Depth depth) {
     if (depth == Depth::two) return c.is_default;
     if (c.is_default) return true;
     switch (depth) {
-        case Depth::direct: return c.index < 0;
-        case Depth::c256: return c.index >= 16;
-        case Depth::sixteen: return c.index >= 0 && c.index < 16;
-        case Depth::eight: return c.index >= 0 && c.index < 8;
-        case Depth::two: break;
+    case Depth::direct: return c.index < 0;
+    case Depth::c256: return c.index >= 16;
+    case Depth::sixteen: return c.index >= 0 && c.index < 16;
+    case Depth::eight: return c.index >= 0 && c.index < 8;
+    case Depth::two: break;
     }
     return false;
 }
@@ -191,7 +191,9 @@ TEST(IntroTitleScreen, TitleIsDrawnAgainAtTheNewSize) {
         // row, with the texts whole.
         ASSERT_TRUE(s.wait_for([&] {
             return centred(s) && last_drawn_row(s) >= step.rows - 3 && s.screen_contains(kPrompt);
-        })) << what << "\n" << s.screen_text();
+        })) << what
+            << "\n"
+            << s.screen_text();
         s.settle();
         expect_title_texts(s, what);
         int row = 0, col = 0;

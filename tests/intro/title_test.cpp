@@ -21,12 +21,9 @@ TEST(IntroScreenChoice, FollowsTheAdapter) {
         Layout layout;
     };
     const Case cases[] = {
-        {Adapter::cga, true, Mode::cga_high, Layout::small},
-        {Adapter::mcga, true, Mode::cga_high, Layout::small},
-        {Adapter::ega, true, Mode::ega_high, Layout::large},
-        {Adapter::vga, true, Mode::ega_high, Layout::large},
-        {Adapter::none, false, Mode::ega_high, Layout::large},
-        {Adapter::other, false, Mode::ega_high, Layout::large},
+        {Adapter::cga, true, Mode::cga_high, Layout::small},   {Adapter::mcga, true, Mode::cga_high, Layout::small},
+        {Adapter::ega, true, Mode::ega_high, Layout::large},   {Adapter::vga, true, Mode::ega_high, Layout::large},
+        {Adapter::none, false, Mode::ega_high, Layout::large}, {Adapter::other, false, Mode::ega_high, Layout::large},
     };
     for (const Case& c : cases) {
         auto choice = choose_screen(c.adapter);
@@ -94,8 +91,7 @@ std::vector<Dot> expected_dots(int width, int height, int colours) {
     for (int i = 0; i < 3000; ++i) {
         long long r1 = next(), r2 = next(), r3 = next();
         dots.push_back(Dot{static_cast<int>((width - 1) * r1 / 32768 + 1),
-                           static_cast<int>((height - 1) * r2 / 32768 + 1),
-                           static_cast<int>(colours * r3 / 32768)});
+                           static_cast<int>((height - 1) * r2 / 32768 + 1), static_cast<int>(colours * r3 / 32768)});
     }
     return dots;
 }
@@ -113,8 +109,7 @@ TEST(IntroTitle, DotFieldFollowsTheGenerator) {
         for (const Dot& d : dots) last[{d.x, d.y}] = d.colour;
         for (int i = 0; i < 200; ++i) {
             const Dot& d = dots[i];
-            ASSERT_EQ(g.pixel_abs(1 + d.x, lc.frame_top + 1 + d.y), (last[{d.x, d.y}]))
-                << "dot " << i;
+            ASSERT_EQ(g.pixel_abs(1 + d.x, lc.frame_top + 1 + d.y), (last[{d.x, d.y}])) << "dot " << i;
         }
         // And nothing else inside the frame.
         int lit = 0;
@@ -363,8 +358,8 @@ Image nearest_copy(const Graphics& g, PixelSize size) {
     Image out{size.width, size.height, {}};
     for (int y = 0; y < size.height; ++y) {
         for (int x = 0; x < size.width; ++x) {
-            out.pixels.push_back(static_cast<std::uint8_t>(
-                g.pixel_abs(x * g.width() / size.width, y * g.height() / size.height)));
+            out.pixels.push_back(
+                static_cast<std::uint8_t>(g.pixel_abs(x * g.width() / size.width, y * g.height() / size.height)));
         }
     }
     return out;
@@ -429,12 +424,9 @@ struct SixelWindow {
     int cols, rows, cell_w, cell_h;
 };
 const SixelWindow kSixelWindows[] = {
-    {"320 x 240", 40, 21, 8, 12},
-    {"xterm's 6 x 13 font at 80 x 25 (484 x 329)", 80, 25, 6, 13},
-    {"400 x 300", 50, 21, 8, 15},
-    {"80 x 25 of 8 x 16", 80, 25, 8, 16},
-    {"640 x 480", 80, 25, 8, 20},
-    {"1000 x 750, larger than the screen", 125, 38, 8, 20},
+    {"320 x 240", 40, 21, 8, 12}, {"xterm's 6 x 13 font at 80 x 25 (484 x 329)", 80, 25, 6, 13},
+    {"400 x 300", 50, 21, 8, 15}, {"80 x 25 of 8 x 16", 80, 25, 8, 16},
+    {"640 x 480", 80, 25, 8, 20}, {"1000 x 750, larger than the screen", 125, 38, 8, 20},
 };
 
 OutputPlan sixel_plan(const SixelWindow& w) {

@@ -40,8 +40,10 @@ protected:
     void SetUp() override {
         ui_init(&fb);
         trivia::colors = trivia::factory_colors();
-        setonkey(keys::Esc, [] {}, 0);
-        setonkey(keys::CtrlC, [] {}, 0);
+        setonkey(
+            keys::Esc, [] {}, 0);
+        setonkey(
+            keys::CtrlC, [] {}, 0);
     }
     void TearDown() override { ui_shutdown(); }
 
@@ -126,8 +128,8 @@ TEST_F(ManualViewerTest, TheWaitWindowShowsWhileTheManualIsReadAndIsGoneAfterwar
 TEST_F(ManualViewerTest, AManualShorterThanAPageBeepsOnEveryMoveAndOnOtherKeys) {
     write_manual(numbered(21));
     expect_page(1, 21);
-    fb.keys({keys::Home, keys::End, keys::PgUp, keys::PgDn, keys::Up, keys::Down, keys::Left,
-             keys::Right, fake::pc_key('x'), keys::F1 + 0x100 /* F2 */});
+    fb.keys({keys::Home, keys::End, keys::PgUp, keys::PgDn, keys::Up, keys::Down, keys::Left, keys::Right,
+             fake::pc_key('x'), keys::F1 + 0x100 /* F2 */});
     expect_bells(10);
     expect_page(1, 21);
     fb.key(keys::Enter);
@@ -167,23 +169,21 @@ TEST_P(TwentyThreeLines, MovesAsTheTableSays) {
     run();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, TwentyThreeLines,
-    ::testing::Values(
-        MoveCase{"DownMovesOnce", {keys::Down}, 2, kPage, 0},
-        MoveCase{"DownThenBeeps", {keys::Down, keys::Down}, 2, kPage, 1},
-        MoveCase{"RightActsAsDown", {keys::Right}, 2, kPage, 0},
-        MoveCase{"PgDnGoesToTheEndPage", {keys::PgDn}, 2, kPage, 0},
-        MoveCase{"PgDnAtTheEndBeeps", {keys::PgDn, keys::PgDn}, 2, kPage, 1},
-        MoveCase{"EndThenEndBeeps", {keys::End, keys::End}, 2, kPage, 1},
-        MoveCase{"UpOnTheFirstLineBeeps", {keys::Up}, 1, kPage, 1},
-        MoveCase{"PgUpOnTheFirstPageBeeps", {keys::PgUp}, 1, kPage, 1},
-        MoveCase{"HomeOnTheFirstPageBeeps", {keys::Home}, 1, kPage, 1},
-        MoveCase{"UpComesBack", {keys::Down, keys::Up}, 1, kPage, 0},
-        MoveCase{"LeftActsAsUp", {keys::Down, keys::Left}, 1, kPage, 0},
-        MoveCase{"PgUpFromTheEndGoesHome", {keys::End, keys::PgUp}, 1, kPage, 0},
-        MoveCase{"HomeFromTheEnd", {keys::End, keys::Home}, 1, kPage, 0}),
-    [](const ::testing::TestParamInfo<MoveCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moves, TwentyThreeLines,
+                         ::testing::Values(MoveCase{"DownMovesOnce", {keys::Down}, 2, kPage, 0},
+                                           MoveCase{"DownThenBeeps", {keys::Down, keys::Down}, 2, kPage, 1},
+                                           MoveCase{"RightActsAsDown", {keys::Right}, 2, kPage, 0},
+                                           MoveCase{"PgDnGoesToTheEndPage", {keys::PgDn}, 2, kPage, 0},
+                                           MoveCase{"PgDnAtTheEndBeeps", {keys::PgDn, keys::PgDn}, 2, kPage, 1},
+                                           MoveCase{"EndThenEndBeeps", {keys::End, keys::End}, 2, kPage, 1},
+                                           MoveCase{"UpOnTheFirstLineBeeps", {keys::Up}, 1, kPage, 1},
+                                           MoveCase{"PgUpOnTheFirstPageBeeps", {keys::PgUp}, 1, kPage, 1},
+                                           MoveCase{"HomeOnTheFirstPageBeeps", {keys::Home}, 1, kPage, 1},
+                                           MoveCase{"UpComesBack", {keys::Down, keys::Up}, 1, kPage, 0},
+                                           MoveCase{"LeftActsAsUp", {keys::Down, keys::Left}, 1, kPage, 0},
+                                           MoveCase{"PgUpFromTheEndGoesHome", {keys::End, keys::PgUp}, 1, kPage, 0},
+                                           MoveCase{"HomeFromTheEnd", {keys::End, keys::Home}, 1, kPage, 0}),
+                         [](const ::testing::TestParamInfo<MoveCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ManualViewerTest, PagingForwardThenBackComesBackToTheSameTopLineAndSkipsNothing) {
     write_manual(numbered(1000));
@@ -252,9 +252,10 @@ TEST_F(ManualViewerTest, ATabInA127CharacterPartWithoutLineEndCutsTheShownTextTh
 }
 
 TEST_F(ManualViewerTest, TextIsShownAsItStands) {
-    write_manual("100% sure, %s %d %%\n"
-                 "a line with a CR LF end\r\n"
-                 "the last line has no line end");
+    write_manual(
+        "100% sure, %s %d %%\n"
+        "a line with a CR LF end\r\n"
+        "the last line has no line end");
     fb.then([this] {
         EXPECT_EQ("100% sure, %s %d %%", page_row(0));
         EXPECT_EQ("a line with a CR LF end", page_row(1));
@@ -279,8 +280,7 @@ TEST(GetBuffer, CutsAtTheLastControlCharacterThenAtTheWidth) {
         {"\n", 78, ""},
         {"", 78, ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.shown, trivia::getbuffer(c.line.data(), c.line.size(), c.width)) << c.line;
+    for (const Case& c : cases) EXPECT_EQ(c.shown, trivia::getbuffer(c.line.data(), c.line.size(), c.width)) << c.line;
 }
 
 TEST_F(ManualViewerTest, AManualThatCannotBeReadShowsTheErrorBoxAndOpensNothing) {
@@ -356,10 +356,9 @@ TEST_F(ManualViewerTest, EveryMoveReadsAtMostOnePageOfText) {
     // Text lines of 127 characters or more take two lines: 73 in every 200.
     EXPECT_EQ(3000u + 15 * 73, v.line_count());
     const uint64_t page_max = kPage * trivia::kManualLineMax;
-    void (trivia::ManualViewer::*const moves[])() = {
-        &trivia::ManualViewer::disp_home, &trivia::ManualViewer::disp_pgdn,
-        &trivia::ManualViewer::disp_dn,   &trivia::ManualViewer::disp_end,
-        &trivia::ManualViewer::disp_pgup, &trivia::ManualViewer::disp_up};
+    void (trivia::ManualViewer::*const moves[])() = {&trivia::ManualViewer::disp_home, &trivia::ManualViewer::disp_pgdn,
+                                                     &trivia::ManualViewer::disp_dn,   &trivia::ManualViewer::disp_end,
+                                                     &trivia::ManualViewer::disp_pgup, &trivia::ManualViewer::disp_up};
     for (auto move : moves) {
         const uint64_t before = v.bytes_read_on_moves();
         (v.*move)();

@@ -98,12 +98,12 @@ TEST(SavedGameRecord, FieldsLieAtTheirFixedOffsets) {
         std::vector<uint8_t> bytes;
     };
     const Expect expects[] = {
-        {26, {0x0B, 0x0A}},           // question position
-        {30, {3, 0}},                 // game_type
-        {36, {9, 0}},                 // num_of_players
-        {65, {'1', '0', '0', '0', 0}},  // starting_score text
-        {73, {'A', 'n', 'n', 0}},     // player 1 name
-        {73 + 47 * 9 + 41, {0x06, 0x05}},            // player 10 bonus_left
+        {26, {0x0B, 0x0A}},                            // question position
+        {30, {3, 0}},                                  // game_type
+        {36, {9, 0}},                                  // num_of_players
+        {65, {'1', '0', '0', '0', 0}},                 // starting_score text
+        {73, {'A', 'n', 'n', 0}},                      // player 1 name
+        {73 + 47 * 9 + 41, {0x06, 0x05}},              // player 10 bonus_left
         {73 + 47 * 9 + 43, {0x04, 0x03, 0x02, 0x01}},  // player 10 score
         {543 + 2 * 149, {0x08, 0x07}},                 // last question of the order
     };
@@ -238,7 +238,7 @@ TEST(ColourRecord, FieldsFollowTheSlotNumbersThenTheBorders) {
         int16_t value;
     };
     const Case cases[] = {
-        {0, factory.tgcolor[1]},    {9, factory.tgcolor[10]},  {10, factory.tgcolor[20]},
+        {0, factory.tgcolor[1]},     {9, factory.tgcolor[10]},   {10, factory.tgcolor[20]},
         {143, factory.tgcolor[265]}, {144, factory.tgborder[1]}, {165, factory.tgborder[22]},
     };
     for (const Case& c : cases) EXPECT_EQ(c.value, le::get_signed16(&rec[2 * c.field])) << c.field;

@@ -13,7 +13,6 @@ namespace cuttest {
 
 using namespace trivia;
 
-
 unsigned env_number(const char* name, unsigned fallback) {
     const char* v = std::getenv(name);
     return v && *v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : fallback;
@@ -91,7 +90,8 @@ void SlotFilesTest::prepare_files() {
 std::map<std::string, Bytes> folder_files() {
     std::map<std::string, Bytes> files;
     for (const auto& entry : std::filesystem::directory_iterator("."))
-        if (entry.is_regular_file()) files[entry.path().filename().string()] = persisttest::read_file(entry.path().filename().string());
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = persisttest::read_file(entry.path().filename().string());
     return files;
 }
 

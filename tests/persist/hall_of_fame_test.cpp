@@ -85,8 +85,7 @@ TEST_F(HallOfFameTest, AFirstWinnerShowsOnTopOfAFreshHall) {
 
 TEST_F(HallOfFameTest, OnlyAScoreAboveTheLowestEntersAndTheListIsHighestFirst) {
     const int32_t scores[] = {500, 20, 300, 40, 100, 60, 700, 80, 90, 10};
-    for (int k = 0; k < 10; ++k)
-        finish_game(halloffame_casino, ("P" + std::to_string(k)).c_str(), scores[k]);
+    for (int k = 0; k < 10; ++k) finish_game(halloffame_casino, ("P" + std::to_string(k)).c_str(), scores[k]);
     // The lowest is now 10: 10 does not enter, 11 replaces it.
     auto rows = finish_game(halloffame_casino, "Equal", 10);
     ASSERT_EQ(10u, rows.size());
@@ -113,8 +112,8 @@ TEST_F(HallOfFameTest, TheThreeHallsAreIndependentFiles) {
         for (const auto& e : entries(file)) entered += e.second.second != 0;
         EXPECT_EQ(1, entered) << file;
     }
-    for (const char* index : {"tgvf1ho1.ndx", "tgvf1ho.ndx", "tgvf1hm1.ndx", "tgvf1hm.ndx",
-                              "tgvf1hf1.ndx", "tgvf1hf.ndx"})
+    for (const char* index :
+         {"tgvf1ho1.ndx", "tgvf1ho.ndx", "tgvf1hm1.ndx", "tgvf1hm.ndx", "tgvf1hf1.ndx", "tgvf1hf.ndx"})
         EXPECT_TRUE(persisttest::file_exists(index)) << index;
 }
 
@@ -202,8 +201,8 @@ TEST_F(HallOfFameTest, AnEntryLostByAnInterruptedReplaceComesBackAsASeed) {
 }
 
 TEST_F(HallOfFameTest, AnEntryTheScoreOrderLostIsPutBackWithItsNameAndScore) {
-    finish_game(halloffame_misses, "Alpha", 30);   // slot "1"
-    finish_game(halloffame_misses, "Beta", 20);    // slot "2"
+    finish_game(halloffame_misses, "Alpha", 30);  // slot "1"
+    finish_game(halloffame_misses, "Beta", 20);   // slot "2"
     // A replacement killed after entering the slot key of "Beta" and before
     // its score key.
     persisttest::drop_key("tgvf1hm.dat", 2, 0, "2");

@@ -81,8 +81,8 @@ protected:
         const auto start = std::chrono::steady_clock::now();
         constexpr int kCalls = 5;
         for (int i = 0; i < kCalls; ++i) op(i);
-        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-            std::chrono::steady_clock::now() - start).count();
+        const auto us =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
         return std::max<long>(50, static_cast<long>(us / kCalls));
     }
 
@@ -133,18 +133,23 @@ TEST_F(KillTest, AKilledSaveNeverLosesAnotherSlotAndNothingButWhatWasWrittenIsLi
         const auto before = by_description();
         ASSERT_EQ(10u, before.size());
 
-        kill_during([&] {
-            for (uint32_t n = 0;; ++n) save_into(slot_name(target), n % 2 ? seed_b : seed_a);
-        }, delay);
+        kill_during(
+            [&] {
+                for (uint32_t n = 0;; ++n) save_into(slot_name(target), n % 2 ? seed_b : seed_a);
+            },
+            delay);
 
         // The next start lists the slots.
         const Bytes raw = persisttest::read_file(kSavedFile);
         std::vector<std::string> listed;
         SavedGameRecord unused{};
-        const RestoreOutcome outcome = read_saved_game(kNumQuestions, [&](const auto& slots) {
-            listed = slots;
-            return -1;
-        }, &unused);
+        const RestoreOutcome outcome = read_saved_game(
+            kNumQuestions,
+            [&](const auto& slots) {
+                listed = slots;
+                return -1;
+            },
+            &unused);
         if (outcome == RestoreOutcome::kDamaged) {
             ADD_FAILURE() << "the saved-game file could not be repaired";
             ++damaged_;
@@ -167,8 +172,7 @@ TEST_F(KillTest, AKilledSaveNeverLosesAnotherSlotAndNothingButWhatWasWrittenIsLi
             ASSERT_EQ(1u, after.count(description)) << description << " was lost";
             EXPECT_EQ(bytes, after.at(description)) << description << " changed";
         }
-        for (const std::string& d : listed)
-            EXPECT_TRUE(before.count(d) || is_seed_description(d)) << "listed: " << d;
+        for (const std::string& d : listed) EXPECT_TRUE(before.count(d) || is_seed_description(d)) << "listed: " << d;
         if (after.count(slot_name(target))) {
             const Bytes& now = after.at(slot_name(target));
             const SavedGameRecord a = saved_record(target, seed_a), b = saved_record(target, seed_b);
@@ -182,9 +186,10 @@ TEST_F(KillTest, AKilledSaveNeverLosesAnotherSlotAndNothingButWhatWasWrittenIsLi
             restore_pristine();
         }
     }
-    std::printf("saves killed: %u (seed %u, %ld us per save): target whole %d, target lost and re-seeded %d, "
-                "file damaged %d, checks that found a record no key leads to %d\n", rounds, seed, per_save, clean_, lost_target_, damaged_,
-                unkeyed_);
+    std::printf(
+        "saves killed: %u (seed %u, %ld us per save): target whole %d, target lost and re-seeded %d, "
+        "file damaged %d, checks that found a record no key leads to %d\n",
+        rounds, seed, per_save, clean_, lost_target_, damaged_, unkeyed_);
 }
 
 TEST_F(KillTest, AKilledHallOfFameUpdateNeverLosesAnotherEntry) {
@@ -193,9 +198,7 @@ TEST_F(KillTest, AKilledHallOfFameUpdateNeverLosesAnotherEntry) {
     const unsigned rounds = env_number("PERSIST_KILL_ROUNDS", 100);
     std::mt19937 rng(seed);
     std::vector<HallEntry> shown;
-    const long per_update = time_per_call([&](int i) {
-        update_hall_of_fame(kNumQuestions, "Runner", 2 + i, &shown);
-    });
+    const long per_update = time_per_call([&](int i) { update_hall_of_fame(kNumQuestions, "Runner", 2 + i, &shown); });
     restore_pristine();
 
     for (unsigned round = 0; round < rounds; ++round) {
@@ -211,10 +214,12 @@ TEST_F(KillTest, AKilledHallOfFameUpdateNeverLosesAnotherEntry) {
         }
         ASSERT_FALSE(target.empty());
 
-        kill_during([&] {
-            std::vector<HallEntry> entries;
-            for (int32_t score = 2;; ++score) update_hall_of_fame(kNumQuestions, "Runner", score, &entries);
-        }, delay);
+        kill_during(
+            [&] {
+                std::vector<HallEntry> entries;
+                for (int32_t score = 2;; ++score) update_hall_of_fame(kNumQuestions, "Runner", score, &entries);
+            },
+            delay);
 
         // The next game's winner (score 0 enters nowhere) looks at the hall.
         const Bytes raw = persisttest::read_file(kHallFile);
@@ -257,9 +262,10 @@ TEST_F(KillTest, AKilledHallOfFameUpdateNeverLosesAnotherEntry) {
                 << "shown: '" << e.name << "'";
         if (seed_entry) restore_pristine();
     }
-    std::printf("hall updates killed: %u (seed %u, %ld us per update): entry whole %d, entry lost and "
-                "re-seeded %d, file damaged %d, checks that found a record no key leads to %d\n", rounds, seed - 1, per_update, clean_,
-                lost_target_, damaged_, unkeyed_);
+    std::printf(
+        "hall updates killed: %u (seed %u, %ld us per update): entry whole %d, entry lost and "
+        "re-seeded %d, file damaged %d, checks that found a record no key leads to %d\n",
+        rounds, seed - 1, per_update, clean_, lost_target_, damaged_, unkeyed_);
 }
 
 }  // namespace

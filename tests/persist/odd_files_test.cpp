@@ -13,13 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <utility>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/file_io.h"
@@ -27,9 +27,9 @@
 #include "tests/persist/cut_files.h"
 #include "tests/persist/persist_support.h"
 #include "trivia/damaged.h"
-#include "trivia/record_files.h"
 #include "trivia/hall_of_fame.h"
 #include "trivia/record_codec.h"
+#include "trivia/record_files.h"
 #include "trivia/saved_games.h"
 #include "trivia/settings.h"
 #include "ui/toolkit.h"
@@ -162,8 +162,8 @@ TEST_P(PassingFailureTest, NewSettingsThatCannotBeWrittenStayInPlay) {
     persisttest::set_record_file_update_flag("tgvf1.def");
     const auto flagged = read_file("tgvf1.def");
     bool warned = false;
-    expect_warning({"The changes could not be written to tgvf1.def",
-                    std::string(std::strerror(GetParam().error)) + ".", "They are used until the game ends."},
+    expect_warning({"The changes could not be written to tgvf1.def", std::string(std::strerror(GetParam().error)) + ".",
+                    "They are used until the game ends."},
                    &warned);
     {
         RefusedWrites refused(GetParam().error);
@@ -176,8 +176,12 @@ TEST_P(PassingFailureTest, NewSettingsThatCannotBeWrittenStayInPlay) {
 }
 
 const Refusal kRefusals[] = {
-    {"no_space", ENOSPC}, {"quota", EDQUOT}, {"no_permission", EACCES}, {"not_permitted", EPERM},
-    {"read_only_file_system", EROFS}, {"input_output_error", EIO},
+    {"no_space", ENOSPC},
+    {"quota", EDQUOT},
+    {"no_permission", EACCES},
+    {"not_permitted", EPERM},
+    {"read_only_file_system", EROFS},
+    {"input_output_error", EIO},
 };
 
 std::string refusal_name(const ::testing::TestParamInfo<Refusal>& param) { return param.param.name; }
@@ -210,7 +214,8 @@ struct StoreTask {
 };
 
 void list_saved_games() {
-    read_saved_game(kNumQuestions, [](const std::vector<std::string>&) { return 0; }, nullptr);
+    read_saved_game(
+        kNumQuestions, [](const std::vector<std::string>&) { return 0; }, nullptr);
 }
 
 void enter_hall() {
@@ -219,8 +224,8 @@ void enter_hall() {
 }
 
 const StoreTask kTasks[] = {
-    {"tgvf1.def", "default file", set_defaults},      {"tgvf1.den", "default file", set_defaults},
-    {"tgvf1.col", "color file", set_def_colors},      {"tgvf1.con", "color file", set_def_colors},
+    {"tgvf1.def", "default file", set_defaults},       {"tgvf1.den", "default file", set_defaults},
+    {"tgvf1.col", "color file", set_def_colors},       {"tgvf1.con", "color file", set_def_colors},
     {"tgvf1sn.dat", "restore file", list_saved_games}, {"tgvf1sn.ndx", "restore file", list_saved_games},
     {"tgvf1ho.dat", "hall of fame file", enter_hall},  {"tgvf1ho1.ndx", "hall of fame file", enter_hall},
 };
@@ -281,8 +286,8 @@ TEST_P(OddStoreFileTest, IsRefusedByNameWithoutHangingOrWritingThroughIt) {
     case Odd::kFifo: ASSERT_EQ(0, mkfifo(c.task.file, 0600)); break;
     case Odd::kFolder: ASSERT_EQ(0, mkdir(c.task.file, 0700)); break;
     }
-    const std::string what = c.odd == Odd::kFifo || c.odd == Odd::kFolder ? "is not a regular file"
-                                                                         : "is a symbolic link";
+    const std::string what =
+        c.odd == Odd::kFifo || c.odd == Odd::kFolder ? "is not a regular file" : "is a symbolic link";
     EXPECT_EXIT(
         {
             alarm(20);
@@ -310,7 +315,7 @@ long peak_mib_of(const std::function<bool()>& work) {
     const pid_t pid = fork();
     if (pid == 0) {
         const bool ok = work();
-        rusage usage {};
+        rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         _exit(ok ? static_cast<int>(std::min<long>(usage.ru_maxrss / 1024 / 8, 250)) : 255);
     }
@@ -331,10 +336,13 @@ TEST_F(OddFilesTest, ASavedGameFileOfMoreThanAGigabyteKeepsItsSlotsInBoundedMemo
 
     RepairSummary repaired;
     const auto list = [&repaired](std::vector<std::string>* listed) {
-        return read_saved_game(kNumQuestions, [listed](const std::vector<std::string>& d) {
-                   *listed = d;
-                   return 0;
-               }, nullptr, &repaired) == RestoreOutcome::kCancelled;
+        return read_saved_game(
+                   kNumQuestions,
+                   [listed](const std::vector<std::string>& d) {
+                       *listed = d;
+                       return 0;
+                   },
+                   nullptr, &repaired) == RestoreOutcome::kCancelled;
     };
     std::vector<std::string> listed;
     const long peak = peak_mib_of([&] { return list(&listed); });
@@ -391,10 +399,13 @@ TEST_F(OddFilesTest, FilesTooLargeToCheckAreLeftAsTheyAreWithAWarning) {
 
     bool chosen = false;
     RepairSummary repaired;
-    EXPECT_EQ(RestoreOutcome::kDamaged, read_saved_game(kNumQuestions, [&](const std::vector<std::string>&) {
-                  chosen = true;
-                  return 0;
-              }, nullptr, &repaired));
+    EXPECT_EQ(RestoreOutcome::kDamaged, read_saved_game(
+                                            kNumQuestions,
+                                            [&](const std::vector<std::string>&) {
+                                                chosen = true;
+                                                return 0;
+                                            },
+                                            nullptr, &repaired));
     EXPECT_FALSE(chosen);
     EXPECT_EQ(EFBIG, repaired.error) << "the restore's warning says why";
     for (const auto& [name, size] : {std::pair{"tgvf1.def", def_size}, std::pair{cuttest::kSavedFile, saved_size}}) {

@@ -285,8 +285,8 @@ void drop_key(const std::string& data_file, int field, int by, const std::string
     std::memcpy(probe.data(), value.data(), std::min(value.size(), probe.size()));
     std::vector<uint8_t> rec(l.record_size);
     cbrpos_t position = 0;
-    const bool found = cbkeysrch(cb, by, probe.data()) == 1 && cbgetr(cb, rec.data()) == 0 &&
-                       cbgetrcur(cb, &position) == 0;
+    const bool found =
+        cbkeysrch(cb, by, probe.data()) == 1 && cbgetr(cb, rec.data()) == 0 && cbgetrcur(cb, &position) == 0;
     cblock(cb, 0);
     cbclose(cb);
     if (!found) throw std::runtime_error("no record with that value in " + data_file);

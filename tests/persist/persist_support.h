@@ -44,8 +44,8 @@ std::string screen_dump();
 // `game_type`, or a kind drawn too when it is 0.
 void fill_random_game(uint32_t seed, trivia::GameState& gs, trivia::QuestionRecord& qr, int game_type = 0);
 // Checks every field a saved game holds.
-void expect_same_saved_state(const trivia::GameState& a, const trivia::QuestionRecord& qa,
-                             const trivia::GameState& b, const trivia::QuestionRecord& qb);
+void expect_same_saved_state(const trivia::GameState& a, const trivia::QuestionRecord& qa, const trivia::GameState& b,
+                             const trivia::QuestionRecord& qb);
 // Checks the variables the factory defaults record sets.
 void expect_factory_defaults(const trivia::GameState& gs);
 

@@ -23,9 +23,7 @@ std::vector<unsigned char> read_whole(const std::string& path) {
 }
 
 // The file open as fd, whatever its name now (it may be open for writing only).
-std::vector<unsigned char> read_fd(int fd) {
-    return read_whole("/proc/self/fd/" + std::to_string(fd));
-}
+std::vector<unsigned char> read_fd(int fd) { return read_whole("/proc/self/fd/" + std::to_string(fd)); }
 
 void write_whole(const std::string& path, const std::vector<unsigned char>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -142,9 +140,7 @@ std::map<std::string, int> PowerCutIo::names_after_cut() {
         }
         const auto at = names.find(op.path);
         switch (op.change) {
-        case NameChange::kCreate:
-            names[op.path] = op.inode;
-            break;
+        case NameChange::kCreate: names[op.path] = op.inode; break;
         case NameChange::kRename:
             if (at != names.end() && at->second == op.inode) {
                 names.erase(at);

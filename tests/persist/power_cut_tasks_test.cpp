@@ -26,7 +26,6 @@ namespace {
 
 using namespace cuttest;
 
-
 class PowerCutTaskTest : public SlotFilesTest {
 protected:
     long operations_of(const std::function<void()>& task) {
@@ -49,13 +48,14 @@ protected:
     // A start of the game that lists the slots (and is cut short).
     static void start_lists() {
         SavedGameRecord unused{};
-        read_saved_game(kNumQuestions, [](const auto&) { return -1; }, &unused);
+        read_saved_game(
+            kNumQuestions, [](const auto&) { return -1; }, &unused);
     }
     // The slots as the next start lists them (repairing what it must).
     std::map<std::string, Bytes> next_start_lists() {
         SavedGameRecord unused{};
-        EXPECT_EQ(RestoreOutcome::kCancelled,
-                  read_saved_game(kNumQuestions, [](const auto&) { return -1; }, &unused));
+        EXPECT_EQ(RestoreOutcome::kCancelled, read_saved_game(
+                                                  kNumQuestions, [](const auto&) { return -1; }, &unused));
         EXPECT_EQ("", persisttest::check_store(kSavedFile));
         return by_description();
     }
@@ -115,9 +115,7 @@ TEST_F(PowerCutTaskTest, ACutRepairIsDoneAgainAndLosesNoSlot) {
     const auto before = by_description();
     persisttest::set_record_file_update_flag(kSavedFile);  // as a kill in the middle of an update leaves it
     pristine_ = folder_files();
-    cut_everywhere(start_lists, [&](const std::string& log) {
-        EXPECT_EQ(before, next_start_lists()) << log;
-    });
+    cut_everywhere(start_lists, [&](const std::string& log) { EXPECT_EQ(before, next_start_lists()) << log; });
 }
 
 TEST_F(PowerCutTaskTest, ACutCreationLeavesTenFreshSlotsAtTheNextStart) {
@@ -160,13 +158,14 @@ TEST_F(PowerCutTaskTest, ACutRestoreFactoryKeepsTheOldOrTheFactoryValues) {
     std::strcpy(g.player_name[1].name, "Before");
     ASSERT_TRUE(store_defaults());
     prepare_files();
-    cut_everywhere([] { restore_factory_defaults(); }, [&](const std::string& log) {
-        std::strcpy(g.player_name[1].name, "");
-        set_defaults();
-        const std::string name = g.player_name[1].name;
-        EXPECT_TRUE(name == "Before" || name == factory) << "player 1 is '" << name << "'\n" << log;
-        EXPECT_EQ("", persisttest::check_store("tgvf1.def")) << log;
-    });
+    cut_everywhere([] { restore_factory_defaults(); },
+                   [&](const std::string& log) {
+                       std::strcpy(g.player_name[1].name, "");
+                       set_defaults();
+                       const std::string name = g.player_name[1].name;
+                       EXPECT_TRUE(name == "Before" || name == factory) << "player 1 is '" << name << "'\n" << log;
+                       EXPECT_EQ("", persisttest::check_store("tgvf1.def")) << log;
+                   });
 }
 
 // A cut, then another during the next start's recovery from it.
@@ -187,7 +186,8 @@ TEST_F(PowerCutTaskTest, ACutDuringTheRecoveryFromACutLosesNothingMore) {
             put_folder_back(cut_files);
             io_.arm(rng(), again);
             start_lists();
-            const std::string log = first + "then cut at " + std::to_string(again) + " of the recovery\n" + io_.cut_log();
+            const std::string log =
+                first + "then cut at " + std::to_string(again) + " of the recovery\n" + io_.cut_log();
             io_.disarm();
             const auto after = next_start_lists();
             for (const auto& [description, bytes] : before) {

@@ -74,10 +74,14 @@ TEST_F(PowerCutTest, ACutSaveLeavesEveryOtherSlotWholeAndItsOwnOldNewOrSeed) {
         // The next start lists the slots.
         std::vector<std::string> listed;
         SavedGameRecord unused{};
-        ASSERT_EQ(RestoreOutcome::kCancelled, read_saved_game(kNumQuestions, [&](const auto& slots) {
-                      listed = slots;
-                      return -1;
-                  }, &unused)) << what_was_kept;
+        ASSERT_EQ(RestoreOutcome::kCancelled, read_saved_game(
+                                                  kNumQuestions,
+                                                  [&](const auto& slots) {
+                                                      listed = slots;
+                                                      return -1;
+                                                  },
+                                                  &unused))
+            << what_was_kept;
         EXPECT_EQ("", persisttest::check_store(kSavedFile)) << what_was_kept;
         ASSERT_EQ(10u, listed.size());
         const auto after = by_description();
@@ -95,7 +99,8 @@ TEST_F(PowerCutTest, ACutSaveLeavesEveryOtherSlotWholeAndItsOwnOldNewOrSeed) {
         } else {
             const SavedGameRecord written = saved_record(target, game);
             EXPECT_TRUE(std::equal(written.begin(), written.end(), now->second.begin(), now->second.end()))
-                << "the slot holds something that was never written\n" << what_was_kept;
+                << "the slot holds something that was never written\n"
+                << what_was_kept;
             ++new_;
         }
         restore_pristine();
@@ -110,9 +115,8 @@ TEST_F(PowerCutTest, ACutHallUpdateLeavesEveryOtherEntryWholeAndItsOwnOldNewOrSe
     const unsigned rounds = env_number("POWER_CUT_ROUNDS", 150);
     std::mt19937_64 rng(seed);
     std::vector<HallEntry> shown;
-    const long per_update = operations_of([&] {
-        ASSERT_EQ(HallOutcome::kEntered, update_hall_of_fame(kNumQuestions, "Runner", 2, &shown));
-    });
+    const long per_update = operations_of(
+        [&] { ASSERT_EQ(HallOutcome::kEntered, update_hall_of_fame(kNumQuestions, "Runner", 2, &shown)); });
     ASSERT_GT(per_update, 0);
 
     for (unsigned round = 0; round < rounds; ++round) {

@@ -47,8 +47,7 @@ void apply(uint8_t* rec, const Edit& e) {
 }
 
 template <class Record>
-void expect_cases(const Record& base, RangeProblems (*problems)(const uint8_t*),
-                  const std::vector<RangeCase>& cases) {
+void expect_cases(const Record& base, RangeProblems (*problems)(const uint8_t*), const std::vector<RangeCase>& cases) {
     ASSERT_EQ(RangeProblems{}, problems(base.data())) << "the record every case starts from";
     for (const RangeCase& c : cases) {
         Record rec = base;
@@ -103,10 +102,10 @@ TEST(RecordRanges, DefaultsRecordHoldsOnlyWhatTheDefaultsEditorWrites) {
         {"casino at its limits",
          {num16(0, 3), num16(47, 10), num16(49, 5), num16(51, 11), num16(53, 0), num32(55, 1000)},
          true},
-        {"casino starting points 99",
-         {num16(0, 3), num16(47, 10), num16(49, 5), num16(51, 11), num32(55, 99)}, false},
+        {"casino starting points 99", {num16(0, 3), num16(47, 10), num16(49, 5), num16(51, 11), num32(55, 99)}, false},
         {"casino starting points 70000 (1000 + 65536 x 1)",
-         {num16(0, 3), num16(47, 10), num16(49, 5), num16(51, 11), num32(55, 66536)}, false},
+         {num16(0, 3), num16(47, 10), num16(49, 5), num16(51, 11), num32(55, 66536)},
+         false},
         {"casino questions 11", {num16(0, 3), num16(47, 11), num16(49, 5), num16(51, 11), num32(55, 100)}, false},
         {"casino bonus 6", {num16(0, 3), num16(47, 10), num16(49, 6), num16(51, 11), num32(55, 100)}, false},
         {"casino frequency 12", {num16(0, 3), num16(47, 10), num16(49, 5), num16(51, 12), num32(55, 100)}, false},
@@ -120,10 +119,10 @@ TEST(RecordRanges, EveryColourFieldHoldsOnlyWhatTheColourEditorSteps) {
     // Each of the 166 fields, one at a time, just outside its range and at its ends.
     for (int field = 0; field < kColorsFields; ++field) {
         const bool border = field >= kColourSlotCount, background = !border && field % 2 == 1;
-        const std::vector<int16_t> bad = border ? std::vector<int16_t>{-1, 5}
+        const std::vector<int16_t> bad = border       ? std::vector<int16_t>{-1, 5}
                                          : background ? std::vector<int16_t>{-16, 8, 113, 128, 144}
                                                       : std::vector<int16_t>{-1, 16, 0x8F};
-        const std::vector<int16_t> good = border ? std::vector<int16_t>{0, 4}
+        const std::vector<int16_t> good = border       ? std::vector<int16_t>{0, 4}
                                           : background ? std::vector<int16_t>{0, 112}
                                                        : std::vector<int16_t>{0, 15};
         for (const int16_t value : bad) {
@@ -236,16 +235,11 @@ TEST(RecordRanges, EveryCounterOfEveryPlayerHasItsBounds) {
 
 TEST(RecordRanges, HallEntryHoldsASlotANameAndAScoreOfZeroOrMore) {
     const std::vector<RangeCase> cases = {
-        {"slot 10", {text(0, "10")}, true},
-        {"slot 0", {text(0, "0")}, false},
-        {"slot 11", {text(0, "11")}, false},
-        {"slot 01", {text(0, "01")}, false},
-        {"no slot", {text(0, "")}, false},
-        {"name of 25", {text(3, k25)}, true},
-        {"name of 26", {text(3, k26)}, false},
-        {"name with a control character", {text(3, "Ann\n")}, false},
-        {"score 0", {num32(29, 0)}, true},
-        {"score 2^31 - 1", {num32(29, INT32_MAX)}, true},
+        {"slot 10", {text(0, "10")}, true},    {"slot 0", {text(0, "0")}, false},
+        {"slot 11", {text(0, "11")}, false},   {"slot 01", {text(0, "01")}, false},
+        {"no slot", {text(0, "")}, false},     {"name of 25", {text(3, k25)}, true},
+        {"name of 26", {text(3, k26)}, false}, {"name with a control character", {text(3, "Ann\n")}, false},
+        {"score 0", {num32(29, 0)}, true},     {"score 2^31 - 1", {num32(29, INT32_MAX)}, true},
         {"score -1", {num32(29, -1)}, false},
     };
     expect_cases(seed_hall_of_fame(1), hall_entry_problems, cases);
@@ -293,8 +287,8 @@ TEST_F(OutOfRangeTest, SettingsWithAValueOutOfRangeAreMadeAgainFromTheFactoryVal
         SCOPED_TRACE(c.what);
         restore_factory_defaults();
         restore_factory_colors();
-        const std::string key = std::string(c.file) == "tgvf1.def" ? std::string("\x02\x00", 2)
-                                                                 : std::string("\x0f\x00", 2);
+        const std::string key =
+            std::string(c.file) == "tgvf1.def" ? std::string("\x02\x00", 2) : std::string("\x0f\x00", 2);
         persisttest::change_record(c.file, 0, key, [&](std::vector<uint8_t>& rec) { apply(rec.data(), c.edit); });
 
         bool warned = false;
@@ -361,10 +355,12 @@ TEST_F(OutOfRangeTest, ASavedGameOutOfRangeIsNotLoadedAndItsSlotGetsASeedBack) {
                                [](std::vector<uint8_t>& rec) { le::put_signed16(&rec[counter_at(1, 0)], 32767); });
 
     bool warned = false;
-    fb_.type("0").then([&] {
-        warned = persisttest::screen_shows("The file tgvf1sm.dat is damaged.") &&
-                 persisttest::screen_shows("cannot be played");
-    }).key(keys::Enter);
+    fb_.type("0")
+        .then([&] {
+            warned = persisttest::screen_shows("The file tgvf1sm.dat is damaged.") &&
+                     persisttest::screen_shows("cannot be played");
+        })
+        .key(keys::Enter);
     g = GameState{};
     g.game_type = kNumMisses;
     int position = 99, start = 99;
@@ -394,7 +390,8 @@ TEST_F(OutOfRangeTest, HallEntriesOutOfRangeAreMadeBlankAndTheHallIsShown) {
     g.my_pointers[0] = &g.score_data[0];
     fb_.key(keys::Enter);
     halloffame_numquest();  // makes the hall, Ann enters
-    persisttest::change_record("tgvf1ho.dat", 0, "3", [](std::vector<uint8_t>& rec) { le::put_signed32(&rec[29], -7); });
+    persisttest::change_record("tgvf1ho.dat", 0, "3",
+                               [](std::vector<uint8_t>& rec) { le::put_signed32(&rec[29], -7); });
     persisttest::change_record("tgvf1ho.dat", 0, "4", [](std::vector<uint8_t>& rec) { rec[3] = 0x1b; });
     persisttest::change_record("tgvf1ho.dat", 0, "7", [](std::vector<uint8_t>& rec) { rec[0] = 'x'; });
 

@@ -30,9 +30,8 @@ protected:
         for (int row = 3; row <= 12; ++row) {
             std::string text = screen_row(row, 26, 54);
             text.erase(text.find_last_not_of(' ') + 1);
-            rows.push_back(text.substr(text.find_first_not_of(' ') == std::string::npos
-                                           ? 0
-                                           : text.find_first_not_of(' ')));
+            rows.push_back(
+                text.substr(text.find_first_not_of(' ') == std::string::npos ? 0 : text.find_first_not_of(' ')));
         }
         return rows;
     }
@@ -214,8 +213,8 @@ TEST_P(DamagedSavedGamesTest, IsRepairedAndItsSlotsComeBack) {
     std::vector<std::string> shown;
     const std::string recovered = std::to_string(d.recovered) + " saved games recovered.";
     fb_.then([&] {
-           warned = screen_shows("The file tgvf1sm.dat was damaged and has been repaired:") && screen_shows(recovered) &&
-                    (d.lost ? screen_shows(d.lost) : !screen_shows("Lost:"));
+           warned = screen_shows("The file tgvf1sm.dat was damaged and has been repaired:") &&
+                    screen_shows(recovered) && (d.lost ? screen_shows(d.lost) : !screen_shows("Lost:"));
        })
         .key(keys::Enter);
     fb_.then([&] { shown = menu_rows(); }).key(keys::Esc);
@@ -251,7 +250,8 @@ TEST_F(SavedGamesTest, ALossIsNamedAtTheNextStartWhenTheRepairingProgramDiedBefo
     persisttest::drop_key("tgvf1sm.dat", 0, 0, "Zed's game");
     persisttest::set_record_file_update_flag("tgvf1sm.dat");
     SavedGameRecord unused{};
-    ASSERT_EQ(RestoreOutcome::kCancelled, read_saved_game(kNumMisses, [](const auto&) { return -1; }, &unused));
+    ASSERT_EQ(RestoreOutcome::kCancelled, read_saved_game(
+                                              kNumMisses, [](const auto&) { return -1; }, &unused));
     EXPECT_EQ("", check_store(kMissesFile));
 
     bool named = false;
@@ -388,8 +388,7 @@ TEST_F(SavedGamesTest, AnUnknownKindOfGameEndsWithoutSaving) {
     EXPECT_TRUE(run_save());
     int position = 0, start = 0;
     EXPECT_FALSE(restore_saved_game(&position, &start));
-    for (const char* name : {"tgvf1sn.dat", "tgvf1sm.dat", "tgvf1sc.dat"})
-        EXPECT_FALSE(persisttest::file_exists(name));
+    for (const char* name : {"tgvf1sn.dat", "tgvf1sm.dat", "tgvf1sc.dat"}) EXPECT_FALSE(persisttest::file_exists(name));
 }
 
 }  // namespace

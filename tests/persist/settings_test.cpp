@@ -125,19 +125,16 @@ struct Damage {
     bool kept;
 };
 
-void cut_after(const char* name, long bytes) {
-    ASSERT_EQ(0, truncate(name, bytes));
-}
+void cut_after(const char* name, long bytes) { ASSERT_EQ(0, truncate(name, bytes)); }
 
 const Damage kDamages[] = {
-    {"defaults record file left mid-update", "tgvf1.def",
-     [] { persisttest::set_record_file_update_flag("tgvf1.def"); }, true},
-    {"defaults index left mid-update", "tgvf1.def",
-     [] { persisttest::set_index_file_update_flag("tgvf1.den"); }, true},
+    {"defaults record file left mid-update", "tgvf1.def", [] { persisttest::set_record_file_update_flag("tgvf1.def"); },
+     true},
+    {"defaults index left mid-update", "tgvf1.def", [] { persisttest::set_index_file_update_flag("tgvf1.den"); }, true},
     {"defaults index missing", "tgvf1.def", [] { std::remove("tgvf1.den"); }, true},
     {"defaults record cut short", "tgvf1.def", [] { cut_after("tgvf1.def", 20 + 30); }, false},
-    {"colour record file left mid-update", "tgvf1.col",
-     [] { persisttest::set_record_file_update_flag("tgvf1.col"); }, true},
+    {"colour record file left mid-update", "tgvf1.col", [] { persisttest::set_record_file_update_flag("tgvf1.col"); },
+     true},
     {"colour index missing", "tgvf1.col", [] { std::remove("tgvf1.con"); }, true},
     {"colour record cut short", "tgvf1.col", [] { cut_after("tgvf1.col", 20 + 300); }, false},
 };

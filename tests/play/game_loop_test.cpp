@@ -26,16 +26,14 @@ namespace {
 
 void play(int type) {
     switch (type) {
-        case 1: trivia::play_game_num_quest(); break;
-        case 2: trivia::play_game_num_misses(); break;
-        default: trivia::play_game_casino_style(); break;
+    case 1: trivia::play_game_num_quest(); break;
+    case 2: trivia::play_game_num_misses(); break;
+    default: trivia::play_game_casino_style(); break;
     }
 }
 
 // Score on row `rank` (0 = winner) of the final-score window.
-std::string final_score(const ui::Screen& s, int rank) {
-    return inside_text(s, 1, 16 + 30, 63, rank + 2);
-}
+std::string final_score(const ui::Screen& s, int rank) { return inside_text(s, 1, 16 + 30, 63, rank + 2); }
 std::string final_name(const ui::Screen& s, int rank) { return inside_text(s, 1, 16, 16 + 31, rank + 2); }
 
 class Game : public ::testing::Test {
@@ -78,20 +76,19 @@ TEST_P(AnswerTimer, CorrectAnswerEarnsThePointsLeftOnTheTimer) {
     EXPECT_EQ(inside_text(bot.correct_screens[0], 16, 5, 74, 2), c.score);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Play, AnswerTimer,
-    ::testing::Values(TimerCase{"first_step", 100, false, 1, "114"},
-                      TimerCase{"just_before_first_step", 400, false, 1, "114"},
-                      TimerCase{"answer_with_first_step", 401, false, 1, "114"},
-                      TimerCase{"after_first_step", 402, false, 1, "111"},
-                      TimerCase{"after_ten_steps", 4020, false, 1, "84"},
-                      TimerCase{"hint_first_step", 100, true, 1, "57"},
-                      TimerCase{"after_last_step", 20000, false, 1, "0"},
-                      TimerCase{"long_after_last_step", 600000, false, 1, "0"},
-                      TimerCase{"hint_after_last_step", 20000, true, 1, "0"},
-                      TimerCase{"timer_off", 20000, false, 0, "114"},
-                      TimerCase{"timer_off_hint", 20000, true, 0, "57"}),
-    case_name<TimerCase>);
+INSTANTIATE_TEST_SUITE_P(Play, AnswerTimer,
+                         ::testing::Values(TimerCase{"first_step", 100, false, 1, "114"},
+                                           TimerCase{"just_before_first_step", 400, false, 1, "114"},
+                                           TimerCase{"answer_with_first_step", 401, false, 1, "114"},
+                                           TimerCase{"after_first_step", 402, false, 1, "111"},
+                                           TimerCase{"after_ten_steps", 4020, false, 1, "84"},
+                                           TimerCase{"hint_first_step", 100, true, 1, "57"},
+                                           TimerCase{"after_last_step", 20000, false, 1, "0"},
+                                           TimerCase{"long_after_last_step", 600000, false, 1, "0"},
+                                           TimerCase{"hint_after_last_step", 20000, true, 1, "0"},
+                                           TimerCase{"timer_off", 20000, false, 0, "114"},
+                                           TimerCase{"timer_off_hint", 20000, true, 0, "57"}),
+                         case_name<TimerCase>);
 
 std::string bar_cells(const ui::Screen& s, int col) {
     std::string cells;
@@ -146,12 +143,12 @@ TEST_F(Game, AfterALongHintOneStepComesAtOnceAndTheNextAFullStepLater) {
         if (stage == Stage::Done || !screen_has(s, "Please Enter Selection (1-4) ?")) return bot.player()(s, now);
         if (started < 0) started = now;
         switch (stage) {
-            case Stage::Hint: return Press{'h', started + 100, [&] { stage = Stage::Close; }};
-            case Stage::Close:
-                return Press{' ', started + 2100, [&] { stage = Stage::Answer, closed_at = started + 2100; }};
-            default:
-                if (steps_at().size() < 2) return std::nullopt;
-                return Press{'0' + q.correct_answer, steps_at().back() + 100, [&] { stage = Stage::Done; }};
+        case Stage::Hint: return Press{'h', started + 100, [&] { stage = Stage::Close; }};
+        case Stage::Close:
+            return Press{' ', started + 2100, [&] { stage = Stage::Answer, closed_at = started + 2100; }};
+        default:
+            if (steps_at().size() < 2) return std::nullopt;
+            return Press{'0' + q.correct_answer, steps_at().back() + 100, [&] { stage = Stage::Done; }};
         }
     };
     play(1);
@@ -259,17 +256,17 @@ TEST_P(HelpInTheAnswerWait, TimerStandsStillWhileHelpIsOpen) {
         if (started < 0) started = now;
         const std::vector<int64_t> at = steps_at();
         switch (stage) {
-            case Stage::WaitForF1:
-                if (at.size() < before) return std::nullopt;
-                f1_at = (before == 0 ? started : at[before - 1]) + c.f1_after_ms;
-                return Press{keys::F1, f1_at, [&] { stage = Stage::InHelp; }};
-            case Stage::InHelp: return Press{keys::Esc, f1_at + kHelpMs, [&] { stage = Stage::HelpClosed; }};
-            case Stage::HelpClosed:
-                if (!at_close) at_close = s;
-                return Press{'x', now + 50, [&] { stage = Stage::Answer; }};
-            default:
-                if (at.size() < before + 2) return std::nullopt;
-                return Press{'0' + q.correct_answer, at.back() + 100, [&] { stage = Stage::Done; }};
+        case Stage::WaitForF1:
+            if (at.size() < before) return std::nullopt;
+            f1_at = (before == 0 ? started : at[before - 1]) + c.f1_after_ms;
+            return Press{keys::F1, f1_at, [&] { stage = Stage::InHelp; }};
+        case Stage::InHelp: return Press{keys::Esc, f1_at + kHelpMs, [&] { stage = Stage::HelpClosed; }};
+        case Stage::HelpClosed:
+            if (!at_close) at_close = s;
+            return Press{'x', now + 50, [&] { stage = Stage::Answer; }};
+        default:
+            if (at.size() < before + 2) return std::nullopt;
+            return Press{'0' + q.correct_answer, at.back() + 100, [&] { stage = Stage::Done; }};
         }
     };
     play(1);
@@ -363,8 +360,7 @@ TEST_P(Bonus, EveryFewCorrectAnswersEarnAQuestion) {
 INSTANTIATE_TEST_SUITE_P(Play, Bonus,
                          ::testing::Values(BonusCase{"one_bonus", 3, 1, 2, 4},
                                            BonusCase{"bonus_earns_bonus", 4, 2, 2, 6},
-                                           BonusCase{"bonus_capped", 5, 1, 2, 6},
-                                           BonusCase{"no_bonus", 3, 0, 2, 3},
+                                           BonusCase{"bonus_capped", 5, 1, 2, 6}, BonusCase{"no_bonus", 3, 0, 2, 3},
                                            BonusCase{"too_rare", 3, 2, 5, 3}),
                          case_name<BonusCase>);
 
@@ -425,20 +421,20 @@ TEST_P(Bets, WinOrLoseTheBet) {
     EXPECT_EQ(bot.out_screens.size(), c.out ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Play, Bets,
-    ::testing::Values(BetCase{"quarter_right", 100, 1, true, false, "239", false},
-                      BetCase{"half_wrong", 100, 2, false, false, "50", false},
-                      BetCase{"three_quarters_wrong", 101, 3, false, false, "26", false},
-                      BetCase{"all_wrong", 100, 4, false, false, "0", true},
-                      BetCase{"all_right_hint", 100, 4, true, true, "207", false},
-                      BetCase{"score_3_quarter_wrong", 3, 1, false, false, "3", false},
-                      BetCase{"score_3_three_quarters_right", 3, 3, true, false, "117", false},
-                      BetCase{"score_3_half_wrong", 3, 2, false, false, "2", false},
-                      BetCase{"big_all_right", 40000, 4, true, false, "80114", false},
-                      // Doubling stops at the largest 32-bit score.
-                      BetCase{"all_right_at_the_top", 2000000000, 4, true, false, "2147483647", false}),
-    case_name<BetCase>);
+INSTANTIATE_TEST_SUITE_P(Play, Bets,
+                         ::testing::Values(BetCase{"quarter_right", 100, 1, true, false, "239", false},
+                                           BetCase{"half_wrong", 100, 2, false, false, "50", false},
+                                           BetCase{"three_quarters_wrong", 101, 3, false, false, "26", false},
+                                           BetCase{"all_wrong", 100, 4, false, false, "0", true},
+                                           BetCase{"all_right_hint", 100, 4, true, true, "207", false},
+                                           BetCase{"score_3_quarter_wrong", 3, 1, false, false, "3", false},
+                                           BetCase{"score_3_three_quarters_right", 3, 3, true, false, "117", false},
+                                           BetCase{"score_3_half_wrong", 3, 2, false, false, "2", false},
+                                           BetCase{"big_all_right", 40000, 4, true, false, "80114", false},
+                                           // Doubling stops at the largest 32-bit score.
+                                           BetCase{"all_right_at_the_top", 2000000000, 4, true, false, "2147483647",
+                                                   false}),
+                         case_name<BetCase>);
 
 TEST(BetAmount, RoundsDownPerShare) {
     EXPECT_EQ(trivia::bet_amount(1, 103), 25);
@@ -683,8 +679,7 @@ TEST_P(HallOfFame, OfferedWhenTheTopScoreReachesTheMinimum) {
 INSTANTIATE_TEST_SUITE_P(Play, HallOfFame,
                          ::testing::Values(HallCase{"questions_equal_minimum", 1, 1, 114, 1},
                                            HallCase{"questions_below_minimum", 1, 1, 115, 0},
-                                           HallCase{"questions_hall_off", 1, 0, 0, 0},
-                                           HallCase{"misses", 2, 1, 100, 1},
+                                           HallCase{"questions_hall_off", 1, 0, 0, 0}, HallCase{"misses", 2, 1, 100, 1},
                                            HallCase{"casino_equal_minimum", 3, 1, 239, 1},
                                            HallCase{"casino_below_minimum", 3, 1, 240, 0}),
                          case_name<HallCase>);

@@ -1,7 +1,7 @@
 #include "play_support.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "trivia/colors.h"
@@ -14,9 +14,7 @@
 #include "ui/toolkit.h"
 
 namespace playtest {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 PersistenceCalls persistence;
 
@@ -48,11 +46,12 @@ ui::InputEvent FakeBackend::read_event(int timeout_ms) {
         return event;
     }
     keys_at_same_time = 0;
-    if (timeout_ms < 0) throw Stuck("waiting for a key with none to come:\n" + [] {
-        std::string all;
-        for (int r = 0; r < ui::kRows; ++r) all += row_text(ui_screen(), r) + "\n";
-        return all;
-    }());
+    if (timeout_ms < 0)
+        throw Stuck("waiting for a key with none to come:\n" + [] {
+            std::string all;
+            for (int r = 0; r < ui::kRows; ++r) all += row_text(ui_screen(), r) + "\n";
+            return all;
+        }());
     clock_ms += timeout_ms;
     return event;
 }
@@ -243,8 +242,7 @@ std::optional<Press> GameBot::answer(const ui::Screen& s, int64_t now) {
         return Press{char_key('h'), std::max(now, t0_ + 50), [this] { hint_pressed_ = true; }};
     const int right = trivia::q.correct_answer;
     const int key = p.right ? right : right % 4 + 1;
-    return Press{char_key(static_cast<char>('0' + key)), std::max(now, t0_ + p.after_ms),
-                 [this] { ++questions; }};
+    return Press{char_key(static_cast<char>('0' + key)), std::max(now, t0_ + p.after_ms), [this] { ++questions; }};
 }
 
 }  // namespace playtest

@@ -46,7 +46,7 @@ public:
     std::vector<ToneRecord> tones;
     int64_t clock_ms = 1000;
     int presents = 0;
-    ui::Screen presented;  // the screen as last presented
+    ui::Screen presented;       // the screen as last presented
     int keys_at_same_time = 0;  // guards against a player that never stops typing
 
     void present(const ui::Screen& screen) override {
@@ -96,9 +96,9 @@ namespace playtest {
 // One question as the bot answers it.
 struct AnswerPlan {
     bool right = true;
-    int after_ms = 100;   // after the answer loop started
-    bool hint = false;    // press H first (at 50 ms)
-    int bet = 1;          // casino bet key, 1-4
+    int after_ms = 100;          // after the answer loop started
+    bool hint = false;           // press H first (at 50 ms)
+    int bet = 1;                 // casino bet key, 1-4
     bool quit_just_you = false;  // at the announcement: Q then J
     int announce_key = ' ';      // key at the announcement (when not quitting)
 };
@@ -138,7 +138,7 @@ private:
 namespace playtest {
 // What the stand-ins for the halls of fame and the saved games saw.
 struct PersistenceCalls {
-    int hall[4] = {};        // calls per kind of game (1-3)
+    int hall[4] = {};  // calls per kind of game (1-3)
     int saves = 0;
     int restores = 0;
     // The restore answers with this when set (position, start player).

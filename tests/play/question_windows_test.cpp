@@ -167,16 +167,31 @@ TEST_P(ResultWindows, ShowTheirTextsPlayTheirSoundAndWaitForAKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Play, ResultWindows,
-    ::testing::Values(
-        ResultCase{"correct", trivia::display_correct, 57, 1, 0,
-                   {"Well done!", "Points Earned", "57", "Trivia one", "Trivia two", "Trivia three"}, 5},
-        ResultCase{"correct_silent", trivia::display_correct, 114, 0, 0,
-                   {"Well done!", "Points Earned", "114", "Trivia one", "Trivia two", "Trivia three"}, 0},
-        // The casino window writes the full 32 bits.
-        ResultCase{"correct_full", trivia::display_correct_full, 40000, 1, 0,
-                   {"Well done!", "Points Earned", "40000", "Trivia one", "Trivia two", "Trivia three"}, 5},
-        ResultCase{"wrong_with_answer", trivia::display_wrong, 0, 1, 1, {"", "Sorry, no.", "Right 7", ""}, 6},
-        ResultCase{"wrong_remark_only", trivia::display_wrong, 0, 0, 0, {"", "Sorry, no.", "", ""}, 0}),
+    ::testing::Values(ResultCase{"correct",
+                                 trivia::display_correct,
+                                 57,
+                                 1,
+                                 0,
+                                 {"Well done!", "Points Earned", "57", "Trivia one", "Trivia two", "Trivia three"},
+                                 5},
+                      ResultCase{"correct_silent",
+                                 trivia::display_correct,
+                                 114,
+                                 0,
+                                 0,
+                                 {"Well done!", "Points Earned", "114", "Trivia one", "Trivia two", "Trivia three"},
+                                 0},
+                      // The casino window writes the full 32 bits.
+                      ResultCase{"correct_full",
+                                 trivia::display_correct_full,
+                                 40000,
+                                 1,
+                                 0,
+                                 {"Well done!", "Points Earned", "40000", "Trivia one", "Trivia two", "Trivia three"},
+                                 5},
+                      ResultCase{
+                          "wrong_with_answer", trivia::display_wrong, 0, 1, 1, {"", "Sorry, no.", "Right 7", ""}, 6},
+                      ResultCase{"wrong_remark_only", trivia::display_wrong, 0, 0, 0, {"", "Sorry, no.", "", ""}, 0}),
     case_name<ResultCase>);
 
 TEST_F(QuestionWindows, SoundEffectsAreTheRisingAndFallingTunes) {

@@ -81,8 +81,7 @@ TEST_F(DbfReader, RejectsTruncatedOrInconsistentHeaders) {
     // Fewer than 12 bytes; descriptors cut short; fields longer than a record.
     qtest::TableSpec too_short_records = small_table();
     too_short_records.extra_record_length = -2;
-    for (const std::string& bytes :
-         {good.substr(0, 10), good.substr(0, 40), qtest::make_table(too_short_records)}) {
+    for (const std::string& bytes : {good.substr(0, 10), good.substr(0, 40), qtest::make_table(too_short_records)}) {
         qtest::write_file(path_, bytes);
         EXPECT_EQ(open_path(path_), kBadHeader) << bytes.size() << " bytes";
         EXPECT_EQ(block_.file, nullptr);
@@ -169,8 +168,7 @@ TEST_F(DbfReader, OpensAFileTheUserMayOnlyRead) {
 TEST_F(DbfReader, RefusesLinksFifosAndFoldersWithoutWaiting) {
     ASSERT_EQ(open_table(small_table()), kOk);
     d_close(&block_);
-    const std::string link = dir_.path("link.ovl"), dangling = dir_.path("dangling.ovl"),
-                      fifo = dir_.path("fifo.ovl");
+    const std::string link = dir_.path("link.ovl"), dangling = dir_.path("dangling.ovl"), fifo = dir_.path("fifo.ovl");
     ASSERT_EQ(symlink(path_.c_str(), link.c_str()), 0);
     ASSERT_EQ(symlink("/nonexistent/x", dangling.c_str()), 0);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -198,10 +196,10 @@ TEST_F(DbfReader, ReadsFirstAndLastRecordsAndRefusesOutOfRange) {
 TEST_F(DbfReader, CopiesFieldsWholeOrCutToTheDestination) {
     ASSERT_EQ(open_table(small_table()), kOk);
     ASSERT_EQ(d_getrec(&block_, 2), kOk);
-    EXPECT_EQ(field(1), "cdefg");     // fills its width: no trailing blank
+    EXPECT_EQ(field(1), "cdefg");  // fills its width: no trailing blank
     EXPECT_EQ(field(2), "second!!");
-    EXPECT_EQ(field(3), "yy ");       // short text: blank padding kept
-    EXPECT_EQ(field(2, 3), "sec");    // cut to the destination's capacity
+    EXPECT_EQ(field(3), "yy ");     // short text: blank padding kept
+    EXPECT_EQ(field(2, 3), "sec");  // cut to the destination's capacity
     EXPECT_EQ(field(2, 0), "");
     char buffer[8] = "xxxxxxx";
     EXPECT_EQ(d_getfld(&block_, 3, buffer, 7), 'C');
@@ -234,9 +232,9 @@ TEST_F(DbfReader, ReopeningAndClosingReleaseEverything) {
 
 std::vector<std::string> question_fields(int number) {
     const std::string n = std::to_string(number);
-    return {"Topic " + n, "Line one " + n, "Line two " + n, "", "Answer " + n, "Choice two", "Choice three",
-            "Choice four", "Hint one", "Hint two", "Trivia one", "Trivia two", "Trivia three",
-            "Right " + n, "Wrong " + n};
+    return {"Topic " + n, "Line one " + n, "Line two " + n, "",           "Answer " + n,
+            "Choice two", "Choice three",  "Choice four",   "Hint one",   "Hint two",
+            "Trivia one", "Trivia two",    "Trivia three",  "Right " + n, "Wrong " + n};
 }
 
 const uint8_t kVolumeWidths[] = {20, 55, 55, 55, 30, 30, 30, 30, 40, 40, 40, 40, 40, 40, 40};
@@ -258,11 +256,11 @@ TEST_F(LoadQuestion, FillsTheFifteenBuffersInFieldOrder) {
         trivia::q.dbf_rec = number;
         trivia::load_question(&block_);
         const std::string n = std::to_string(number);
-        const char* buffers[] = {trivia::q.topic,   trivia::q.question_line1, trivia::q.question_line2,
-                                 trivia::q.question_line3, trivia::q.answer, trivia::q.choice2,
-                                 trivia::q.choice3, trivia::q.choice4, trivia::q.hint1,
-                                 trivia::q.hint2,   trivia::q.trivia1, trivia::q.trivia2,
-                                 trivia::q.trivia3, trivia::q.correct, trivia::q.wrong};
+        const char* buffers[] = {trivia::q.topic,          trivia::q.question_line1, trivia::q.question_line2,
+                                 trivia::q.question_line3, trivia::q.answer,         trivia::q.choice2,
+                                 trivia::q.choice3,        trivia::q.choice4,        trivia::q.hint1,
+                                 trivia::q.hint2,          trivia::q.trivia1,        trivia::q.trivia2,
+                                 trivia::q.trivia3,        trivia::q.correct,        trivia::q.wrong};
         const auto expected = question_fields(number);
         for (std::size_t k = 0; k < expected.size(); ++k) {
             std::string padded = expected[k];

@@ -16,8 +16,23 @@ namespace {
 
 using trivia::volume::Question;
 
-enum Field { kTopic, kLine1, kLine2, kLine3, kAnswer, kChoice2, kChoice3, kChoice4, kHint1, kHint2,
-             kTrivia1, kTrivia2, kTrivia3, kCorrect, kWrong };
+enum Field {
+    kTopic,
+    kLine1,
+    kLine2,
+    kLine3,
+    kAnswer,
+    kChoice2,
+    kChoice3,
+    kChoice4,
+    kHint1,
+    kHint2,
+    kTrivia1,
+    kTrivia2,
+    kTrivia3,
+    kCorrect,
+    kWrong
+};
 
 class ShippedQuestions : public ::testing::Test {
 protected:
@@ -42,8 +57,10 @@ std::string lower(std::string text) {
 std::string words(const std::string& text) {
     std::string out = " ";
     for (char c : lower(text)) {
-        if (std::isalnum(static_cast<unsigned char>(c))) out += c;
-        else if (out.back() != ' ') out += ' ';
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            out += c;
+        else if (out.back() != ' ')
+            out += ' ';
     }
     if (out.back() != ' ') out += ' ';
     return out;
@@ -124,7 +141,8 @@ TEST_F(ShippedQuestions, AreAllDifferentAndSpreadOverManyTopics) {
     std::map<std::string, int> topics;
     for (std::size_t k = 0; k < questions_.size(); ++k) {
         std::string key;
-        for (char c : lower(question_text(questions_[k]))) if (std::isalnum(static_cast<unsigned char>(c))) key += c;
+        for (char c : lower(question_text(questions_[k])))
+            if (std::isalnum(static_cast<unsigned char>(c))) key += c;
         const auto [it, fresh] = seen.emplace(key, k);
         EXPECT_TRUE(fresh) << label(k, questions_[k]) << " repeats question " << it->second + 1;
         ++topics[questions_[k][kTopic]];

@@ -33,8 +33,8 @@ std::string shell_quote(const std::string& word) {
 }
 
 int run(const std::string& command, const std::string& out_path, const std::string& err_path) {
-    const std::string line = command + " >" + shell_quote(out_path.empty() ? "/dev/null" : out_path) +
-                             " 2>" + shell_quote(err_path.empty() ? "/dev/null" : err_path);
+    const std::string line = command + " >" + shell_quote(out_path.empty() ? "/dev/null" : out_path) + " 2>" +
+                             shell_quote(err_path.empty() ? "/dev/null" : err_path);
     const int status = std::system(line.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -28,9 +28,9 @@ std::string shell_quote(const std::string& word);
 struct TableSpec {
     uint8_t version = 0x03;
     uint8_t year = 126, month = 12, day = 12;
-    std::vector<uint8_t> widths;           // one character field each
+    std::vector<uint8_t> widths;  // one character field each
     std::vector<std::vector<std::string>> records;
-    int extra_record_length = 0;           // added to the computed length
+    int extra_record_length = 0;  // added to the computed length
 };
 std::string make_table(const TableSpec& shape);
 

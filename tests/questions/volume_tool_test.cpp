@@ -58,8 +58,8 @@ std::string pad(std::string text, std::size_t width) {
 // Builds `rows` with the tool; returns its exit status, its messages in `err`.
 int build(const qtest::TempDir& dir, const std::string& csv, const std::string& out, std::string* err = nullptr) {
     qtest::write_file(dir.path("source.csv"), csv);
-    const int rc = qtest::run(qtest::shell_quote(kTool) + " build " + qtest::shell_quote(dir.path("source.csv")) +
-                                  " " + qtest::shell_quote(out),
+    const int rc = qtest::run(qtest::shell_quote(kTool) + " build " + qtest::shell_quote(dir.path("source.csv")) + " " +
+                                  qtest::shell_quote(out),
                               "", dir.path("err.txt"));
     if (err) *err = qtest::read_file(dir.path("err.txt"));
     return rc;
@@ -114,8 +114,8 @@ TEST(VolumeTool, BuildsADbaseThreeTable) {
     EXPECT_EQ(static_cast<uint8_t>(bytes[1]), local.tm_year);
     EXPECT_EQ(bytes[2], local.tm_mon + 1);
     EXPECT_EQ(bytes[3], local.tm_mday);
-    EXPECT_EQ(bytes.substr(4, 4), std::string("\x96\0\0\0", 4));             // 150
-    EXPECT_EQ(bytes.substr(8, 4), std::string("\x01\x02\x4A\x02", 4));     // 513, 586
+    EXPECT_EQ(bytes.substr(4, 4), std::string("\x96\0\0\0", 4));        // 150
+    EXPECT_EQ(bytes.substr(8, 4), std::string("\x01\x02\x4A\x02", 4));  // 513, 586
     EXPECT_EQ(bytes.substr(32, 11), std::string("TOPIC\0\0\0\0\0\0", 11));
     EXPECT_EQ(bytes[32 + 11], 'C');
     EXPECT_EQ(bytes[32 + 16], 20);
@@ -177,8 +177,8 @@ Rows twelve_rows() {
     Rows rows{headings()};
     for (int k = 1; k <= 12; ++k) {
         rows.push_back({"Topic " + std::to_string(k), "Question " + std::to_string(k) + "?", "", "",
-                        "Right " + std::to_string(k), "Wrong A", "Wrong B", "Wrong C", "Hint", "", "Fact",
-                        "", "", "Yes!", "No."});
+                        "Right " + std::to_string(k), "Wrong A", "Wrong B", "Wrong C", "Hint", "", "Fact", "", "",
+                        "Yes!", "No."});
     }
     return rows;
 }
@@ -215,7 +215,11 @@ TEST(VolumeTool, CheckNamesEachKindOfFaultWithItsLineAndField) {
         {"a heading", [](Rows& r) { r[0][1] = "question"; },
          "1: heading: column 2 is \"question\", expected \"question_line1\""},
         {"no questions", [](Rows& r) { r.resize(1); }, "1: questions: none: the file has only its heading row"},
-        {"151 questions", [](Rows& r) { r = fixture_rows(); r.push_back(r[1]); },
+        {"151 questions",
+         [](Rows& r) {
+             r = fixture_rows();
+             r.push_back(r[1]);
+         },
          "152: questions: question 151 of 151: a volume holds at most 150"},
     };
     for (const Case& c : cases) {
@@ -274,8 +278,8 @@ TEST(VolumeTool, BuildsVolumesOfOneToOneHundredFiftyQuestions) {
         rows.resize(static_cast<std::size_t>(count) + 1);
         std::string out, err;
         EXPECT_EQ(check(dir, csv_text(rows), &out, &err), 0) << err;
-        EXPECT_EQ(out, dir.path("source.csv") + ": " + std::to_string(count) +
-                           (count == 1 ? " question\n" : " questions\n"));
+        EXPECT_EQ(
+            out, dir.path("source.csv") + ": " + std::to_string(count) + (count == 1 ? " question\n" : " questions\n"));
         const std::string ovl = dir.path("tgvf1.ovl");
         ASSERT_EQ(build(dir, csv_text(rows), ovl, &err), 0) << err;
         expect_reader_sees(ovl, rows);
@@ -293,7 +297,9 @@ TEST(VolumeTool, MapsTextsIntoTheGamesCodePage) {
     std::string err;
     ASSERT_EQ(build(dir, csv_text(rows), ovl, &err), 0) << err;
     Rows expected = rows;
-    expected[1][1] = "\"Caf\x82\" - it's 20 \xF8" "C...";
+    expected[1][1] =
+        "\"Caf\x82\" - it's 20 \xF8"
+        "C...";
     expected[1][4] = "\x8Fngstr\x94m";
     expect_reader_sees(ovl, expected);
     Rows dumped = rows;
@@ -408,7 +414,9 @@ TEST(Cp437Text, KeepsMapsAndRefusesCharacters) {
         {"controls", "a\tb\nc\x01", "a?b?c?", {"2: a tab", "4: a line break", "6: the control character U+0001"}},
         {"an emoji", "x\U0001F600", "x?", {"2: '\U0001F600' (U+1F600)"}},
         {"overlong", "\xC0\xAF", "??", {"1: byte 0xC0 (not UTF-8)", "2: byte 0xAF (not UTF-8)"}},
-        {"surrogate", "\xED\xA0\x80", "???",
+        {"surrogate",
+         "\xED\xA0\x80",
+         "???",
          {"1: byte 0xED (not UTF-8)", "2: byte 0xA0 (not UTF-8)", "3: byte 0x80 (not UTF-8)"}},
         {"cut short", "ok\xE2\x80", "ok??", {"3: byte 0xE2 (not UTF-8)", "4: byte 0x80 (not UTF-8)"}},
     };

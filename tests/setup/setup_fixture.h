@@ -24,8 +24,10 @@ protected:
         ui_init(&fb);
         trivia::colors = trivia::factory_colors();
         trivia::g = trivia::GameState{};
-        setonkey(keys::Esc, [] {}, 0);
-        setonkey(keys::CtrlC, [] {}, 0);
+        setonkey(
+            keys::Esc, [] {}, 0);
+        setonkey(
+            keys::CtrlC, [] {}, 0);
     }
     void TearDown() override { ui_shutdown(); }
 
@@ -34,8 +36,7 @@ protected:
     // `len` characters of a screen row from `col`.
     static std::string text(int row, int col, int len) {
         std::string s;
-        for (int c = col; c < col + len && c < ui::kCols; ++c)
-            s += static_cast<char>(cell(row, c).ch);
+        for (int c = col; c < col + len && c < ui::kCols; ++c) s += static_cast<char>(cell(row, c).ch);
         return s;
     }
     static std::string row_text(int row) { return text(row, 0, ui::kCols); }

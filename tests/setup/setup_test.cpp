@@ -20,8 +20,8 @@ std::string trimmed(const char* s) {
 }
 
 // Screen positions: the inner origins of the dialog's windows.
-constexpr int kPlayersRow = 3, kPlayersField = 57;   // number-of-players field
-constexpr int kNameCol = 28, kHandicapCol = 57;      // player k on row k + 3
+constexpr int kPlayersRow = 3, kPlayersField = 57;  // number-of-players field
+constexpr int kNameCol = 28, kHandicapCol = 57;     // player k on row k + 3
 constexpr int kFormRow = 3, kFormLabelCol = 12, kFormFieldCol = 43;
 constexpr int kConfirmRow = 21, kConfirmCol = 24, kConfirmY = 54;
 
@@ -172,8 +172,8 @@ TEST_P(ParameterFormTest, ShowsTheLimitsForTheNumberOfPlayers) {
     at_this_point([&] {
         title = text(2, 11, static_cast<int>(std::strlen(c.title)));
         for (size_t k = 0; k < c.rows.size(); ++k)
-            shown.push_back(text(kFormRow + 1 + 3 * static_cast<int>(k), kFormLabelCol,
-                                 static_cast<int>(std::strlen(c.rows[k]))));
+            shown.push_back(
+                text(kFormRow + 1 + 3 * static_cast<int>(k), kFormLabelCol, static_cast<int>(std::strlen(c.rows[k]))));
         cursor_row = ui_screen().cursor_row, cursor_col = ui_screen().cursor_col;
         field_help = whelpcur();
     });
@@ -191,26 +191,36 @@ TEST_P(ParameterFormTest, ShowsTheLimitsForTheNumberOfPlayers) {
     EXPECT_EQ(g.game_type, c.hot == 'Q' ? 1 : c.hot == 'M' ? 2 : 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, ParameterFormTest,
-    ::testing::Values(
-        FormCase{"questions_3", 3, 'Q', "[ Game Setup - Number of Questions ]",
-                 {"Minimum = 1   Maximum =  33", "Minimum = 0   Maximum = 16",
-                  "Minimum = 2   Maximum =  33"},
-                 {"33", "16", "33"}},
-        FormCase{"misses_10", 10, 'M', "[ Game Setup - Number of Misses ]",
-                 {"Minimum = 1   Maximum =  10", "Minimum = 0   Maximum =  5",
-                  "Minimum = 2   Maximum =  10", "Minimum = 1   Maximum =  10"},
-                 {"10", "5", "10", "10"}},
-        FormCase{"misses_1", 1, 'M', "[ Game Setup - Number of Misses ]",
-                 {"Minimum = 1   Maximum = 100", "Minimum = 0   Maximum = 50",
-                  "Minimum = 2   Maximum = 100", "Minimum = 1   Maximum = 100"},
-                 {"100", "50", "100", "100"}},
-        FormCase{"casino_7", 7, 'C', "[ Game Setup - Casino Style ]",
-                 {"Minimum = 1   Maximum = 10", "Minimum = 0   Maximum = 5",
-                  "Minimum = 2   Maximum = 11", "Minimum = 100 Maximum = 1000"},
-                 {"10", "5", "11", "1000"}}),
-    [](const ::testing::TestParamInfo<FormCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forms, ParameterFormTest,
+                         ::testing::Values(FormCase{"questions_3",
+                                                    3,
+                                                    'Q',
+                                                    "[ Game Setup - Number of Questions ]",
+                                                    {"Minimum = 1   Maximum =  33", "Minimum = 0   Maximum = 16",
+                                                     "Minimum = 2   Maximum =  33"},
+                                                    {"33", "16", "33"}},
+                                           FormCase{"misses_10",
+                                                    10,
+                                                    'M',
+                                                    "[ Game Setup - Number of Misses ]",
+                                                    {"Minimum = 1   Maximum =  10", "Minimum = 0   Maximum =  5",
+                                                     "Minimum = 2   Maximum =  10", "Minimum = 1   Maximum =  10"},
+                                                    {"10", "5", "10", "10"}},
+                                           FormCase{"misses_1",
+                                                    1,
+                                                    'M',
+                                                    "[ Game Setup - Number of Misses ]",
+                                                    {"Minimum = 1   Maximum = 100", "Minimum = 0   Maximum = 50",
+                                                     "Minimum = 2   Maximum = 100", "Minimum = 1   Maximum = 100"},
+                                                    {"100", "50", "100", "100"}},
+                                           FormCase{"casino_7",
+                                                    7,
+                                                    'C',
+                                                    "[ Game Setup - Casino Style ]",
+                                                    {"Minimum = 1   Maximum = 10", "Minimum = 0   Maximum = 5",
+                                                     "Minimum = 2   Maximum = 11", "Minimum = 100 Maximum = 1000"},
+                                                    {"10", "5", "11", "1000"}}),
+                         [](const ::testing::TestParamInfo<FormCase>& param) { return std::string(param.param.name); });
 
 // ---- rejected entries ------------------------------------------------------------
 

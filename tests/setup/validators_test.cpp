@@ -22,35 +22,97 @@ struct ValidatorCase {
 constexpr const char* kBetween = "between [Minimum] and [Maximum]";
 
 const ValidatorCase kCases[] = {
-    {"questions, 3 players", trivia::check_num_questions, 3, {"  1", " 33", "33 "},
-     {"  0", " 34", "   "}, "Number of questions per player must be", kBetween},
-    {"questions, 10 players", trivia::check_num_questions, 10, {"  1", " 10"}, {" 11"},
-     "Number of questions per player must be", kBetween},
-    {"bonus, 3 players", trivia::check_num_bonus, 3, {" 0", "  ", "16"}, {"17"},
-     "Number of bonus questions per player must be", kBetween},
-    {"bonus, 10 players", trivia::check_num_bonus, 10, {" 5"}, {" 6"},
-     "Number of bonus questions per player must be", kBetween},
-    {"correct answers, 3 players", trivia::check_num_freq, 3, {"  2", " 33"},
-     {"  1", " 34", "   "}, "Number of correct answers to earn bonus questions",
-     "must be between [Minimum] and [Maximum]"},
-    {"correct answers, 10 players", trivia::check_num_freq, 10, {" 10"}, {" 11"},
+    {"questions, 3 players",
+     trivia::check_num_questions,
+     3,
+     {"  1", " 33", "33 "},
+     {"  0", " 34", "   "},
+     "Number of questions per player must be",
+     kBetween},
+    {"questions, 10 players",
+     trivia::check_num_questions,
+     10,
+     {"  1", " 10"},
+     {" 11"},
+     "Number of questions per player must be",
+     kBetween},
+    {"bonus, 3 players",
+     trivia::check_num_bonus,
+     3,
+     {" 0", "  ", "16"},
+     {"17"},
+     "Number of bonus questions per player must be",
+     kBetween},
+    {"bonus, 10 players",
+     trivia::check_num_bonus,
+     10,
+     {" 5"},
+     {" 6"},
+     "Number of bonus questions per player must be",
+     kBetween},
+    {"correct answers, 3 players",
+     trivia::check_num_freq,
+     3,
+     {"  2", " 33"},
+     {"  1", " 34", "   "},
      "Number of correct answers to earn bonus questions",
      "must be between [Minimum] and [Maximum]"},
-    {"misses, 10 players", trivia::check_max_misses, 10, {"  1", " 10"}, {"  0", " 11"},
-     "Number of misses per player must be", kBetween},
-    {"misses, 1 player", trivia::check_max_misses, 1, {"100"}, {"101"},
-     "Number of misses per player must be", kBetween},
-    {"starting points", trivia::check_starting_score, 4, {" 100", "1000"},
-     {"  99", "1001", "    "}, "Starting points per player must be", kBetween},
-    {"handicap", trivia::check_handicap, 2, {"  ", " 0", "99"}, {"100"},
-     "Players handicap must be between", "0 and 99"},
+    {"correct answers, 10 players",
+     trivia::check_num_freq,
+     10,
+     {" 10"},
+     {" 11"},
+     "Number of correct answers to earn bonus questions",
+     "must be between [Minimum] and [Maximum]"},
+    {"misses, 10 players",
+     trivia::check_max_misses,
+     10,
+     {"  1", " 10"},
+     {"  0", " 11"},
+     "Number of misses per player must be",
+     kBetween},
+    {"misses, 1 player",
+     trivia::check_max_misses,
+     1,
+     {"100"},
+     {"101"},
+     "Number of misses per player must be",
+     kBetween},
+    {"starting points",
+     trivia::check_starting_score,
+     4,
+     {" 100", "1000"},
+     {"  99", "1001", "    "},
+     "Starting points per player must be",
+     kBetween},
+    {"handicap",
+     trivia::check_handicap,
+     2,
+     {"  ", " 0", "99"},
+     {"100"},
+     "Players handicap must be between",
+     "0 and 99"},
     // The casino limits are fixed: with 7 players a per-player limit would
     // be 14, 7 and 14.
-    {"casino questions", trivia::def_ck_quest_cs, 7, {" 1", "10"}, {" 0", "11"},
-     "Number of questions per player must be", kBetween},
-    {"casino bonus", trivia::def_ck_bonus_cs, 7, {"0", "5", " "}, {"6"},
-     "Number of bonus questions per player must be", kBetween},
-    {"casino correct answers", trivia::def_ck_freq_cs, 7, {" 2", "11"}, {" 1", "12"},
+    {"casino questions",
+     trivia::def_ck_quest_cs,
+     7,
+     {" 1", "10"},
+     {" 0", "11"},
+     "Number of questions per player must be",
+     kBetween},
+    {"casino bonus",
+     trivia::def_ck_bonus_cs,
+     7,
+     {"0", "5", " "},
+     {"6"},
+     "Number of bonus questions per player must be",
+     kBetween},
+    {"casino correct answers",
+     trivia::def_ck_freq_cs,
+     7,
+     {" 2", "11"},
+     {" 1", "12"},
      "Number of correct answers to earn bonus questions",
      "must be between [Minimum] and [Maximum]"},
 };
@@ -60,9 +122,7 @@ protected:
     // Inner origin and width of the warning window (15, 15)-(19, 65).
     static constexpr int kRow = 16, kCol = 16, kWidth = 49;
 
-    static int centred_col(const std::string& line) {
-        return kCol + (kWidth - static_cast<int>(line.size())) / 2;
-    }
+    static int centred_col(const std::string& line) { return kCol + (kWidth - static_cast<int>(line.size())) / 2; }
     static std::string text_row(int row) { return text(row, kCol, kWidth); }
     // `line` centred in the window's width, as the window row shows it.
     static std::string centred(const std::string& line) {
@@ -133,8 +193,7 @@ TEST_F(ValidatorTest, NumberOfPlayersAcceptsOneToTen) {
         EXPECT_EQ(line0, " Number of players must be between 1 and 10. ");
         const std::string press = "Press any key to continue...";
         const int left = (45 - static_cast<int>(press.size())) / 2;
-        EXPECT_EQ(line1, std::string(left, ' ') + press +
-                             std::string(45 - left - press.size(), ' '));
+        EXPECT_EQ(line1, std::string(left, ' ') + press + std::string(45 - left - press.size(), ' '));
     }
 }
 

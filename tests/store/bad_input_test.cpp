@@ -98,8 +98,8 @@ TEST_F(BadInputTest, FindingsNameTheFileWhatAndWhere) {
     CheckReport report;
     check_store("tgvf1ho.dat", kHallOfFameRecordSize, kHallOfFameFields, hofldv.data(), report);
     ASSERT_EQ(report.problem_count(), 2u) << problems(report);
-    const auto first_problem = std::find_if(report.findings.begin(), report.findings.end(),
-                                            [](const Finding& f) { return f.is_problem(); });
+    const auto first_problem =
+        std::find_if(report.findings.begin(), report.findings.end(), [](const Finding& f) { return f.is_problem(); });
     ASSERT_NE(first_problem, report.findings.end());
     const Finding& link = *first_problem;
     EXPECT_EQ(link.what, Finding::What::structure);
@@ -219,8 +219,8 @@ TEST_F(BadInputTest, NodeClaimingTooManyKeysOrATreeTallerThanItIs) {
     ASSERT_EQ(btclose(bt), 0);
 
     auto taller = good;
-    le::put32(taller.data() + 26, 2);  // height 2 over a lone leaf
-    taller.resize(taller.size() + 94, 0);    // room enough for the height check
+    le::put32(taller.data() + 26, 2);      // height 2 over a lone leaf
+    taller.resize(taller.size() + 94, 0);  // room enough for the height check
     write_bytes("x.ndx", taller);
     bt = btopen("x.ndx", "r+", 1, &part);
     ASSERT_EQ(btlock(bt, 2), 0);
@@ -404,7 +404,7 @@ TEST_F(BadInputTest, RepairDropsARecordTheCallersCheckRefuses) {
     make_store();
     auto bytes = read_bytes("tgvf1ho.dat");
     bytes[20 + 41 * 3 + 8 + 29] = 99;  // the fourth record's score
-    bytes[6] = 1;                       // and the record file mid-update
+    bytes[6] = 1;                      // and the record file mid-update
     write_bytes("tgvf1ho.dat", bytes);
     RepairReport report;
     ASSERT_EQ(0, cbrepair("tgvf1ho.dat", kHallOfFameRecordSize, kHallOfFameFields, hofldv.data(), &report,

@@ -23,9 +23,7 @@ protected:
         EXPECT_EQ(bputh(bf, header.data()), 0);
         return bf;
     }
-    static std::vector<unsigned char> block_of(unsigned char fill) {
-        return std::vector<unsigned char>(kBlock, fill);
-    }
+    static std::vector<unsigned char> block_of(unsigned char fill) { return std::vector<unsigned char>(kBlock, fill); }
 };
 
 TEST_F(BlockFileTest, WholeBlockAtEndAppendsButNotPastIt) {
@@ -101,7 +99,7 @@ TEST_F(BlockFileTest, FreedBlockIsZeroedWithLinkAndHeadInHeader) {
     ASSERT_EQ(bclose(bf), 0);
     auto bytes = read_bytes("b.dat");
     ASSERT_EQ(bytes.size(), static_cast<std::size_t>(kHeader + 2 * kBlock));
-    EXPECT_EQ(le::get32(bytes.data()), 2u);  // head
+    EXPECT_EQ(le::get32(bytes.data()), 2u);                     // head
     EXPECT_EQ(le::get32(bytes.data() + kHeader + kBlock), 1u);  // block 2 -> block 1
     for (std::size_t i = kHeader; i < bytes.size(); ++i) {
         bool link_byte = i == kHeader + kBlock;

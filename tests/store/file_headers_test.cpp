@@ -36,8 +36,9 @@ void expect_fields_cover(const std::vector<FieldAt>& fields, std::size_t size) {
 TEST(FileHeaders, RecordFileHeaderFieldsLieWhereTheFormatSays) {
     const RecordFileHeader h{0x01020304u, 0x0506, 0x0001, 0x0708090Au, 0x0B0C0D0Eu, 0x0F101112u};
     const std::vector<FieldAt> fields = {
-        {"free head", 0, 4, h.free_head}, {"record size", 4, 2, h.record_size}, {"flags", 6, 2, h.flags},
-        {"first", 8, 4, h.first},         {"last", 12, 4, h.last},               {"count", 16, 4, h.count},
+        {"free head", 0, 4, h.free_head}, {"record size", 4, 2, h.record_size},
+        {"flags", 6, 2, h.flags},         {"first", 8, 4, h.first},
+        {"last", 12, 4, h.last},          {"count", 16, 4, h.count},
     };
     expect_fields_cover(fields, kRecordHeaderSize);
     unsigned char raw[kRecordHeaderSize];
@@ -55,7 +56,7 @@ TEST(FileHeaders, RecordFileHeaderFieldsLieWhereTheFormatSays) {
 }
 
 TEST(FileHeaders, IndexFileHeaderFieldsLieWhereTheFormatSays) {
-    const IndexFileHeader h{0x01020304u, 0x0506, 0x0708, 0x0001, 0x090A0B0Cu,
+    const IndexFileHeader h{0x01020304u, 0x0506,      0x0708,      0x0001,     0x090A0B0Cu,
                             0x0D0E0F10u, 0x11121314u, 0x15161718u, 0x191A1B1Cu};
     const std::vector<FieldAt> fields = {
         {"free head", 0, 4, h.free_head}, {"order", 4, 2, h.order}, {"key size", 6, 2, h.key_size},

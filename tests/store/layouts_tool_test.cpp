@@ -1,10 +1,10 @@
 // The game's store layouts and the tovrin-trivia-store tool run on real files.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "bytes/little_endian.h"
@@ -22,9 +22,9 @@ TEST(StoreLayouts, EveryTableIsValidForItsRecordSize) {
         int keyed;
     };
     const Want wants[] = {
-        {"tgvf1.def", 15, 59, 1},    {"tgvf1.col", 166, 332, 1},  {"tgvf1sn.dat", 117, 843, 1},
+        {"tgvf1.def", 15, 59, 1},     {"tgvf1.col", 166, 332, 1},   {"tgvf1sn.dat", 117, 843, 1},
         {"tgvf1sm.dat", 117, 843, 1}, {"tgvf1sc.dat", 117, 843, 1}, {"tgvf1ho.dat", 3, 33, 2},
-        {"tgvf1hm.dat", 3, 33, 2},   {"tgvf1hf.dat", 3, 33, 2},
+        {"tgvf1hm.dat", 3, 33, 2},    {"tgvf1hf.dat", 3, 33, 2},
     };
     for (const Want& w : wants) {
         SCOPED_TRACE(w.file);

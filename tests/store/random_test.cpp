@@ -293,7 +293,8 @@ protected:
     void do_key_search() {
         int field = pick(5);
         Rec v = random_rec();
-        if (!model.order.empty() && pick(2) == 0) v = model.recs.at(model.order[pick(static_cast<int>(model.order.size()))]);
+        if (!model.order.empty() && pick(2) == 0)
+            v = model.recs.at(model.order[pick(static_cast<int>(model.order.size()))]);
         std::vector<unsigned char> bytes = v.bytes();
         auto want = model.key_search(field, v);
         int rc = cbkeysrch(cb, field, bytes.data() + kFields[field].offset);

@@ -158,7 +158,7 @@ TEST_F(HallOfFameTest, KeySearchPositionsOnTheFirstValueNotBelow) {
     EXPECT_EQ(cbkeysrch(cb, 0, "10"), 1);
     EXPECT_EQ(position(), 10u);
     EXPECT_EQ(cbkeysrch(cb, 0, "0\0"), 0);
-    EXPECT_EQ(position(), 1u);  // "1" is the next larger value
+    EXPECT_EQ(position(), 1u);             // "1" is the next larger value
     EXPECT_EQ(cbkeysrch(cb, 0, "99"), 0);  // larger than every value
     EXPECT_EQ(position(), 0u);
     EXPECT_EQ(cbgetr(cb, rec.data()), -1);
@@ -263,7 +263,7 @@ TEST_F(HallOfFameTest, ACommitCutShortIsUndoneByTheNextOpen) {
         const int rc = cbclose(cb);
         b_fail_write_after(-1);
         cb = nullptr;
-        if (rc == 0) break;  // the commit had fewer writes than n
+        if (rc == 0) break;                     // the commit had fewer writes than n
         if (all_files() != pristine) ++undone;  // half written
         open_locked();
         ASSERT_EQ(cbclose(cb), 0);

@@ -51,8 +51,7 @@ struct Tone {
 
 // PC key code (scan code * 256 + character) of a printable character.
 inline int pc_key(char ch) {
-    static const char* const kRows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`",
-                                        "\\zxcvbnm,./"};
+    static const char* const kRows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
     static const int kFirstScan[] = {0x02, 0x10, 0x1E, 0x2B};
     static const std::string kShifted = "!@#$%^&*()_+";
     auto u = static_cast<unsigned char>(ch);
@@ -114,15 +113,15 @@ public:
     size_t remaining() const { return script_.size(); }
 
     // ---- what the program did -------------------------------------------------
-    int rows = ui::kRows;      // what rows_shown() answers
-    int presents = 0;          // present() calls
-    ui::Screen presented;      // the screen as last presented
-    int flushes = 0;           // flush_input() calls
+    int rows = ui::kRows;  // what rows_shown() answers
+    int presents = 0;      // present() calls
+    ui::Screen presented;  // the screen as last presented
+    int flushes = 0;       // flush_input() calls
     int bells = 0;
-    int reads = 0;             // read_event() calls
+    int reads = 0;  // read_event() calls
     std::vector<Tone> tones;
     int64_t clock_ms = 0;
-    bool mouse = false;        // what has_mouse() answers
+    bool mouse = false;  // what has_mouse() answers
 
     // ---- ui::Backend ----------------------------------------------------------------
     void present(const ui::Screen& screen) override {

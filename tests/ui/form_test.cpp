@@ -20,9 +20,7 @@ protected:
     }
     // Where the screen cursor was at each script point.
     void note_cursor() {
-        fb.then([this] {
-            cursors.push_back({fb.presented.cursor_row, fb.presented.cursor_col});
-        });
+        fb.then([this] { cursors.push_back({fb.presented.cursor_row, fb.presented.cursor_col}); });
     }
     std::vector<std::pair<int, int>> cursors;
 };
@@ -95,13 +93,14 @@ TEST_F(FormTest, EnterMovesOnAndOnlyTheLastFieldStores) {
 TEST_F(FormTest, ValidatorRejectionPutsTheCursorWhereItSays) {
     char n[3] = "";
     std::vector<std::string> seen;
-    winpdef(0, 38, n, "< 0123456789>< 0123456789>", 0, 0,
-            [&](char* text) {
-                seen.push_back(text);
-                int v = cvtci(text);
-                return (v < 1 || v > 10) ? 1 : 0;
-            },
-            15);
+    winpdef(
+        0, 38, n, "< 0123456789>< 0123456789>", 0, 0,
+        [&](char* text) {
+            seen.push_back(text);
+            int v = cvtci(text);
+            return (v < 1 || v > 10) ? 1 : 0;
+        },
+        15);
     fb.type("11");
     note_cursor();
     fb.key(keys::Enter);  // rejected: back to position 1
@@ -117,17 +116,18 @@ TEST_F(FormTest, ValidatorRunsWhenAFieldIsLeftAndAgainBeforeStoring) {
     char name[6] = "", num[3] = "";
     int checks = 0;
     winpdef(0, 0, name, "*****", 0, 0, nullptr, 0);
-    winpdef(1, 0, num, "%%", 0, 0,
-            [&](char* text) {
-                ++checks;
-                return cvtci(text) == 0 ? 2 : 0;  // blank or 0: resume at position 2
-            },
-            0);
+    winpdef(
+        1, 0, num, "%%", 0, 0,
+        [&](char* text) {
+            ++checks;
+            return cvtci(text) == 0 ? 2 : 0;  // blank or 0: resume at position 2
+        },
+        0);
     // Jump into the number with Tab, leave it blank with Tab: rejected.
     fb.keys({keys::Tab, keys::Tab});
     note_cursor();
     fb.type("5").keys({keys::ShiftTab, keys::Enter});  // leaves it (valid)...
-    fb.key(keys::Enter);                                 // ...and Enter on the last stores
+    fb.key(keys::Enter);                               // ...and Enter on the last stores
     EXPECT_EQ(winpread(), 0);
     EXPECT_STREQ(num, " 5");
     EXPECT_EQ(cursors, (std::vector<std::pair<int, int>>{{4, 12}}));
@@ -137,9 +137,10 @@ TEST_F(FormTest, ValidatorRunsWhenAFieldIsLeftAndAgainBeforeStoring) {
 TEST_F(FormTest, StoringChecksFieldsThatWereNeverEntered) {
     char a[3] = "", b[3] = "", c[3] = "";
     winpdef(0, 0, a, "**", 0, 0, nullptr, 0);
-    winpdef(1, 0, b, "%%", 0, 0, [](char* text) { return cvtci(text) == 0 ? 1 : 0; }, 0);
+    winpdef(
+        1, 0, b, "%%", 0, 0, [](char* text) { return cvtci(text) == 0 ? 1 : 0; }, 0);
     winpdef(2, 0, c, "**", 0, 0, nullptr, 0);
-    fb.key(keys::ShiftTab);  // from the first field round to the last, past b
+    fb.key(keys::ShiftTab);         // from the first field round to the last, past b
     fb.type("c").key(keys::Enter);  // b (blank) is refused: into b
     note_cursor();
     fb.type("4").key(keys::Enter).key(keys::Enter);
@@ -162,8 +163,8 @@ TEST_F(FormTest, EditingKeys) {
         {"insert shifts right", {'a', 'c', keys::Left, keys::Ins, 'b'}, "abc   "},
         {"overwrite by default", {'a', 'c', keys::Left, 'b'}, "ab    "},
         {"home and end", {'a', 'b', keys::Home, 'x', keys::End, 'y'}, "xby   "},
-        {"right stops at the last position", {keys::End, keys::Right, keys::Right, keys::Right,
-                                              keys::Right, keys::Right, keys::Right, 'z', 'q'},
+        {"right stops at the last position",
+         {keys::End, keys::Right, keys::Right, keys::Right, keys::Right, keys::Right, keys::Right, 'z', 'q'},
          "     q"},
         {"backspace at the start does nothing", {keys::Backspace, 'a'}, "a     "},
     };
@@ -195,7 +196,8 @@ TEST_F(FormTest, TrappedEscDoesNothingAndUntrappedEscLeavesWithoutStoring) {
     EXPECT_STREQ(buf, "abc");
 
     int trapped = 0;
-    setonkey(keys::Esc, [&] { ++trapped; }, 0);
+    setonkey(
+        keys::Esc, [&] { ++trapped; }, 0);
     winpbeg(kField, kStored);
     winpdef(0, 0, buf, "***", 0, 1, nullptr, 0);
     fb.type("x").key(keys::Esc).key(keys::Enter);
@@ -208,10 +210,10 @@ TEST_F(FormTest, ClickOnAFieldMovesIntoItAndElsewhereIsIgnored) {
     char a[5] = "", b[5] = "";
     winpdef(0, 0, a, "****", 0, 0, nullptr, 0);
     winpdef(2, 10, b, "****", 0, 0, nullptr, 0);
-    fb.click(20, 20);           // outside the window
-    fb.click(5, 23);            // field b, position 2
+    fb.click(20, 20);  // outside the window
+    fb.click(5, 23);   // field b, position 2
     fb.type("z");
-    fb.click(3, 11);            // back to field a, position 0
+    fb.click(3, 11);  // back to field a, position 0
     fb.type("y").key(keys::Down).key(keys::Enter);
     EXPECT_EQ(winpread(), 0);
     EXPECT_STREQ(a, "y   ");

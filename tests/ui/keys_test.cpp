@@ -113,7 +113,8 @@ TEST_F(KeysTest, WaitkeyDiscardsKeysAlreadyWaiting) {
 
 TEST_F(KeysTest, KbhitLooksWithoutWaitingAndSkipsTrappedKeys) {
     int trapped = 0;
-    setonkey(keys::Esc, [&] { ++trapped; }, 0);
+    setonkey(
+        keys::Esc, [&] { ++trapped; }, 0);
     EXPECT_FALSE(kbhit());
     EXPECT_EQ(fb.clock_ms, 0);
     fb.key(keys::Esc).key(0x1E61);
@@ -126,8 +127,10 @@ TEST_F(KeysTest, KbhitLooksWithoutWaitingAndSkipsTrappedKeys) {
 
 TEST_F(KeysTest, SetonkeyTakesTrappedKeysOutWhereverKeysAreRead) {
     int esc = 0, ctrl_c = 0;
-    setonkey(keys::Esc, [&] { ++esc; }, 0);
-    setonkey(keys::CtrlC, [&] { ++ctrl_c; }, 0);
+    setonkey(
+        keys::Esc, [&] { ++esc; }, 0);
+    setonkey(
+        keys::CtrlC, [&] { ++ctrl_c; }, 0);
     fb.keys({keys::Esc, keys::CtrlC, 0x1E61, keys::Esc});
     EXPECT_EQ(getxch(), 0x1E61);
     EXPECT_EQ(waitkeyt(10), -1);  // the Esc went to its trap
@@ -141,7 +144,9 @@ TEST_F(KeysTest, SetonkeyTakesTrappedKeysOutWhereverKeysAreRead) {
 
 TEST_F(KeysTest, WgetchfTakesOnlyListedLettersOrEnterAndEchoes) {
     wopen(19, 23, 23, 56, 0, 0x3F, 0x30);
-    wputs("\n Is this information correct? \x1b" "A\x3eY\b");
+    wputs(
+        "\n Is this information correct? \x1b"
+        "A\x3eY\b");
     fb.keys({0x3178 /* x */, keys::Esc, 0x316E /* n */});
     EXPECT_EQ(wgetchf("YN", 'Y'), 'N');
     EXPECT_EQ(ch(21, 54), 'N');
@@ -157,13 +162,14 @@ TEST_F(KeysTest, HelpKeyCallsTheHandlerWithTrapsSetAsideAndTheCategoryKept) {
     int trapped = 0;
     std::vector<int> asked;
     std::vector<int> keys_in_help;
-    setonkey(keys::Esc, [&] { ++trapped; }, 0);
+    setonkey(
+        keys::Esc, [&] { ++trapped; }, 0);
     whelpdef("tgvf1.hlp", keys::F1, 0x70, 0x71, 0x72, 0x73, nullptr);
     EXPECT_EQ(whelpdefinition().file, "TGVF1.HLP");
     EXPECT_EQ(whelpdefinition().colours.xref, 0x72);
     whelpset_handler([&](int category) {
         asked.push_back(category);
-        whelpcat(99);  // the help window may set its own; the old one comes back
+        whelpcat(99);                      // the help window may set its own; the old one comes back
         keys_in_help.push_back(getxch());  // F1 inside help does nothing
         keys_in_help.push_back(getxch());  // Esc reaches the help window
     });

@@ -11,8 +11,7 @@ constexpr int kText = 0x70, kHot = 0x74, kBar = 0x1F, kArea = 0x07, kFrame = 0x0
 class MenuTest : public UiTest {
 protected:
     // The main-menu shape: window (10, 25)-(17, 53), inside from (11, 26).
-    void main_menu(int barwidth = 28, std::function<void()> on_setup = nullptr,
-                   std::function<void()> show = nullptr) {
+    void main_menu(int barwidth = 28, std::function<void()> on_setup = nullptr, std::function<void()> show = nullptr) {
         wmenubeg(10, 25, 17, 53, 0, kFrame, kArea, std::move(show));
         wmenuitem(0, 0, " Setup Trivia Game Play", 'S', 1, 0, std::move(on_setup), 0, 9);
         wmenuitem(1, 0, " Play a Game of Trivia", 'P', 2, 0, nullptr, 0, 10);
@@ -63,9 +62,9 @@ TEST_F(MenuTest, HotLetterShowsAtItsFirstOccurrenceMatchingCaseFirst) {
     wmenuend(3, 7, 0, 0, kText, kHot, 0, kBar);
     fb.then([this] {
         const ui::Screen& s = fb.presented;
-        EXPECT_EQ(s.at(6, 8).attr, kHot);   // F[o]reground
+        EXPECT_EQ(s.at(6, 8).attr, kHot);  // F[o]reground
         EXPECT_EQ(s.at(6, 7).attr, kText);
-        EXPECT_EQ(s.at(7, 9).attr, kHot);   // Ba[c]kground
+        EXPECT_EQ(s.at(7, 9).attr, kHot);       // Ba[c]kground
         EXPECT_EQ(s.at(8, 16 + 3).attr, kHot);  // Bor[d]er
         EXPECT_EQ(s.at(8, 16).attr, kText);
     });
@@ -113,8 +112,7 @@ TEST_F(MenuTest, FourWayMenuMovesToTheNearestItemAndStopsAtEdges) {
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.what);
         wmenubeg(1, 38, 14, 76, 0, kFrame, kArea, nullptr);
-        for (int i = 0; i < 6; ++i)
-            wmenuitem(i % 3, i < 3 ? 0 : 20, "Item", 0, i + 1, 0, nullptr, 0, 0);
+        for (int i = 0; i < 6; ++i) wmenuitem(i % 3, i < 3 ? 0 : 20, "Item", 0, i + 1, 0, nullptr, 0, 0);
         wmenuend(1, 7, 20, 0, kText, kHot, 0, kBar);
         for (int k : c.keys) fb.key(k);
         EXPECT_EQ(wmenuget(), c.tag);
@@ -127,7 +125,8 @@ TEST_F(MenuTest, EscReturnsMinusOneUnlessTrapped) {
     EXPECT_EQ(wmenuget(), -1);
 
     int trapped = 0;
-    setonkey(keys::Esc, [&] { ++trapped; }, 0);
+    setonkey(
+        keys::Esc, [&] { ++trapped; }, 0);
     main_menu();
     fb.keys({keys::Esc, keys::Down, keys::Enter});
     fb.click(12, 30, true);  // right button = Esc, trapped as well
@@ -176,10 +175,10 @@ TEST_F(MenuTest, NestedMenuThenWmenuinextMovesTheOuterBar) {
         wunhide(0);
         wmenuinext(2);
     });
-    fb.key(keys::Enter);   // outer: Setup
-    fb.type("m");          // inner: Number of Misses
+    fb.key(keys::Enter);  // outer: Setup
+    fb.type("m");         // inner: Number of Misses
     note_bar();
-    fb.key(keys::Enter);   // outer again, bar now on Play
+    fb.key(keys::Enter);  // outer again, bar now on Play
     EXPECT_EQ(wmenuget(), 2);
     EXPECT_EQ(inner_choice, 2);
     EXPECT_EQ(bars, (std::vector<int>{1}));
@@ -213,7 +212,7 @@ TEST_F(MenuTest, BarWidthZeroCoversOnlyTheItemText) {
     fb.key(keys::Down);
     fb.then([this] {
         const ui::Screen& s = fb.presented;
-        EXPECT_EQ(s.at(12, 26 + 21).attr, kBar);   // " Play a Game of Trivia"
+        EXPECT_EQ(s.at(12, 26 + 21).attr, kBar);  // " Play a Game of Trivia"
         EXPECT_EQ(s.at(12, 26 + 22).attr, kArea);
         EXPECT_EQ(s.at(11, 26 + 10).attr, kText);  // the old item as text again
     });
@@ -223,9 +222,9 @@ TEST_F(MenuTest, BarWidthZeroCoversOnlyTheItemText) {
 
 TEST_F(MenuTest, ClickOnAnItemChoosesItAndClicksElsewhereAreIgnored) {
     main_menu();
-    fb.click(5, 5);     // outside the menu
-    fb.click(10, 30);   // on the border
-    fb.click(13, 50);   // on the bar's width of item 3
+    fb.click(5, 5);    // outside the menu
+    fb.click(10, 30);  // on the border
+    fb.click(13, 50);  // on the bar's width of item 3
     EXPECT_EQ(wmenuget(), 3);
     EXPECT_EQ(fb.remaining(), 0u);
 }

@@ -28,13 +28,15 @@ TEST_F(OutputTest, WputsObeysNewlineTabBackspaceAndBell) {
 
 TEST_F(OutputTest, EscapeAChangesTheAttributeOfLaterText) {
     wopen(19, 23, 23, 56, 0, 0x3F, 0x30);
-    wputs("\n Is this information correct? \x1b" "A\x3eY\b");
+    wputs(
+        "\n Is this information correct? \x1b"
+        "A\x3eY\b");
     EXPECT_EQ(text(21, 24, 31), " Is this information correct? Y");
     EXPECT_EQ(attr(21, 25), 0x30);
     EXPECT_EQ(attr(21, 54), 0x3E);
     EXPECT_EQ(ui_screen().cursor_row, 21);  // the cursor rests on the Y
     EXPECT_EQ(ui_screen().cursor_col, 54);
-    wputs("N");                              // later text keeps the attribute
+    wputs("N");  // later text keeps the attribute
     EXPECT_EQ(attr(21, 54), 0x3E);
     EXPECT_EQ(ch(21, 54), 'N');
 }
@@ -142,21 +144,21 @@ TEST_F(OutputTest, CrossingLinesJoinAndShortLinesLeaveTheBorderAlone) {
 
     wopen(5, 10, 15, 40, 0, 0x1F, 0x17);
     wtitle("[ Title over the join ]", 1, 0x1E);
-    whline(0, 20, 1, 1, 0x17);   // one cell long
+    whline(0, 20, 1, 1, 0x17);  // one cell long
     EXPECT_EQ(ch(6, 31), 205);
-    whline(2, 3, 5, 0, 0x17);    // touches nothing
+    whline(2, 3, 5, 0, 0x17);  // touches nothing
     EXPECT_EQ(ch(8, 10), 179);
     EXPECT_EQ(ch(8, 14), 196);
     EXPECT_EQ(ch(8, 18), 196);
     EXPECT_EQ(ch(8, 19), ' ');
-    wvline(0, 0, 3, 0, 0x17);    // runs into a title character: left as is
+    wvline(0, 0, 3, 0, 0x17);  // runs into a title character: left as is
     EXPECT_EQ(ch(5, 11), '[');
     EXPECT_EQ(ch(6, 11), 179);
-    whline(1, 0, 4, 0, 0x17);    // from the border, across the vertical line
+    whline(1, 0, 4, 0, 0x17);  // from the border, across the vertical line
     EXPECT_EQ(ch(7, 11), 197);
     EXPECT_EQ(ch(7, 10), 195);
-    wvline(0, 25, 2, 0, 0x17);   // past the title: joins the top border
-    whline(0, 23, 3, 0, 0x17);   // ends on the vertical line: a T, not a cross
+    wvline(0, 25, 2, 0, 0x17);  // past the title: joins the top border
+    whline(0, 23, 3, 0, 0x17);  // ends on the vertical line: a T, not a cross
     EXPECT_EQ(ch(5, 36), 194);
     EXPECT_EQ(ch(6, 36), 180);
 }
@@ -168,7 +170,7 @@ TEST_F(OutputTest, HalfBlockLinesAndBordersDoNotJoin) {
     EXPECT_EQ(ch(7, 29), 223);
     EXPECT_EQ(ch(7, 10), 219);  // the border as it was
     EXPECT_EQ(ch(7, 30), 219);
-    wvline(0, 5, 4, 0, 0x1E);   // a single line in a half-block border
+    wvline(0, 5, 4, 0, 0x1E);  // a single line in a half-block border
     EXPECT_EQ(ch(5, 16), 223);
     EXPECT_EQ(ch(7, 16), 179);  // over the half-block line: replaces it
 }
@@ -183,8 +185,8 @@ TEST_F(OutputTest, ErrorBoxShowsTitleAndTextUntilAKeyThenLeaves) {
         std::string all;
         for (int r = 9; r <= 13; ++r)
             for (int c = 0; c < ui::kCols; ++c) all += static_cast<char>(s.at(r, c).ch);
-        seen = all.find("[ Error ]") != std::string::npos &&
-               all.find("Error opening tgmanual.doc") != std::string::npos;
+        seen =
+            all.find("[ Error ]") != std::string::npos && all.find("Error opening tgmanual.doc") != std::string::npos;
     });
     fb.key(keys::Enter);
     wperror("Error opening tgmanual.doc");

@@ -13,8 +13,8 @@ TEST(Strings, CvticRightJustifiesInExactlyTheWidth) {
         int value, width;
         const char* text;
     } cases[] = {
-        {114, 4, " 114"}, {0, 3, "  0"}, {-5, 3, " -5"}, {100, 3, "100"},
-        {1000, 3, "***"},  // does not fit: never wider than asked
+        {114, 4, " 114"}, {0, 3, "  0"},    {-5, 3, " -5"},
+        {100, 3, "100"},  {1000, 3, "***"},  // does not fit: never wider than asked
         {33, 1, "*"},     {7, 0, ""},
     };
     for (const auto& c : cases) {
@@ -30,9 +30,17 @@ TEST(Strings, CvtciReadsLeadingDigitsAfterBlanks) {
         const char* text;
         int value;
     } cases[] = {
-        {"  ", 0},     {"", 0},        {" 1", 1},   {"1 ", 1},     {" 33 ", 33},
-        {"12x4", 12},  {"x12", 0},     {"-7", -7},  {"+8", 8},
-        {"99999999999", 2147483647},   {"-99999999999", -2147483647 - 1},
+        {"  ", 0},
+        {"", 0},
+        {" 1", 1},
+        {"1 ", 1},
+        {" 33 ", 33},
+        {"12x4", 12},
+        {"x12", 0},
+        {"-7", -7},
+        {"+8", 8},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
     };
     for (const auto& c : cases) EXPECT_EQ(cvtci(c.text), c.value) << '"' << c.text << '"';
     EXPECT_EQ(cvtci(nullptr), 0);

@@ -42,7 +42,7 @@ TEST_F(WindowTest, EachBorderTypeDrawsItsCodePage437Frame) {
         EXPECT_EQ(attr(5, 10), 0x1F);
         EXPECT_EQ(attr(7, 11), 0x70);  // inside in the window attribute
         wprints(0, 0, 0x70, "X");
-        EXPECT_EQ(ch(6, 11), 'X');     // inside starts within the border
+        EXPECT_EQ(ch(6, 11), 'X');  // inside starts within the border
         wclose();
     }
 }
@@ -59,10 +59,9 @@ TEST_F(WindowTest, BorderlessWindowUsesItsWholeBoxAndFillCharacter) {
 
 TEST_F(WindowTest, OpenRefusesCornersOffScreenOrTooSmall) {
     const int bad[][5] = {
-        {-1, 0, 5, 10, 0}, {0, 0, 25, 10, 0}, {0, 0, 5, 80, 0},
-        {5, 5, 6, 20, 0},  // no inner row
-        {5, 5, 10, 6, 1},  // no inner column
-        {5, 5, 4, 10, 5},  // bottom above top
+        {-1, 0, 5, 10, 0}, {0, 0, 25, 10, 0}, {0, 0, 5, 80, 0}, {5, 5, 6, 20, 0},  // no inner row
+        {5, 5, 10, 6, 1},                                                          // no inner column
+        {5, 5, 4, 10, 5},                                                          // bottom above top
     };
     for (const auto& b : bad) EXPECT_EQ(wopen(b[0], b[1], b[2], b[3], b[4], 7, 7), 0);
     EXPECT_NE(wopen(4, 0, 24, 2, 0, 7, 7), 0);  // a timer bar: one column inside

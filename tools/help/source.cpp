@@ -76,8 +76,8 @@ void Compiler::start_topic(int number, const std::string& rest) {
     Topic t;
     t.line = number;
     t.name = name;
-    const bool numeric = !digits.empty() && digits.size() <= 5 &&
-                         digits.find_first_not_of("0123456789") == std::string::npos;
+    const bool numeric =
+        !digits.empty() && digits.size() <= 5 && digits.find_first_not_of("0123456789") == std::string::npos;
     t.number = numeric ? std::stoi(digits) : 0;
     topics_.push_back(t);
     if (t.number < 1 || t.number > kMaxNumber)
@@ -86,8 +86,7 @@ void Compiler::start_topic(int number, const std::string& rest) {
     if (static_cast<int>(name.size()) > kMaxName)
         problem(number, "name longer than " + std::to_string(kMaxName) + " characters (the index holds " +
                             std::to_string(kMaxName) + ")");
-    if (name.find_first_of("^[]") != std::string::npos)
-        problem(number, "a name may not contain '^', '[' or ']'");
+    if (name.find_first_of("^[]") != std::string::npos) problem(number, "a name may not contain '^', '[' or ']'");
 }
 
 void Compiler::read_line(int number, std::string line) {
@@ -131,7 +130,8 @@ std::string Compiler::encode_line(const Topic& t, const SourceLine& line, int* s
                 return out;
             }
             const std::string name = s.substr(i + 2, close - i - 2);
-            if (name.empty()) problem_in(t, line.number, "an empty link [[]]");
+            if (name.empty())
+                problem_in(t, line.number, "an empty link [[]]");
             else if (!by_name_.count(upper(name)))
                 problem_in(t, line.number, "link to \"" + name + "\", which no topic is called");
             out += "^" + name + "^";
@@ -158,8 +158,9 @@ void Compiler::check_topic(const Topic& t) {
         for (const SourceLine& l : page) {
             ++lines;
             if (lines == kMaxTextLines + 1)
-                problem_in(t, l.number, "page taller than the help window: more than " +
-                                            std::to_string(kMaxTextLines) + " lines below the heading");
+                problem_in(t, l.number,
+                           "page taller than the help window: more than " + std::to_string(kMaxTextLines) +
+                               " lines below the heading");
             if (ui::helpfile::starts_with_mark(l.text, "*P") || ui::helpfile::starts_with_mark(l.text, "*E"))
                 problem_in(t, l.number, "a line beginning with *P or *E would end the page or topic");
             int shown = 0;
@@ -168,12 +169,11 @@ void Compiler::check_topic(const Topic& t) {
             if (shown > kMaxColumns)
                 problem_in(t, l.number,
                            std::string(links ? "line with links would wrap: " : "line too wide: ") +
-                               std::to_string(shown) + " characters, the window shows " +
-                               std::to_string(kMaxColumns));
+                               std::to_string(shown) + " characters, the window shows " + std::to_string(kMaxColumns));
             else if (static_cast<int>(encoded.size()) > ui::helpfile::kLineBytes - 1)
-                problem_in(t, l.number, "line too long in the help file: " + std::to_string(encoded.size()) +
-                                            " bytes with its link marks, at most " +
-                                            std::to_string(ui::helpfile::kLineBytes - 1));
+                problem_in(t, l.number,
+                           "line too long in the help file: " + std::to_string(encoded.size()) +
+                               " bytes with its link marks, at most " + std::to_string(ui::helpfile::kLineBytes - 1));
         }
     }
 }
@@ -187,18 +187,19 @@ std::vector<Problem> Compiler::run(const std::string& text, std::vector<ui::help
     std::map<int, const Topic*> by_number;
     for (const Topic& t : topics_) {
         if (t.number >= 1 && !by_number.emplace(t.number, &t).second)
-            problem_in(t, t.line, "topic number " + std::to_string(t.number) + " is used twice (first on line " +
-                                      std::to_string(by_number[t.number]->line) + ")");
+            problem_in(t, t.line,
+                       "topic number " + std::to_string(t.number) + " is used twice (first on line " +
+                           std::to_string(by_number[t.number]->line) + ")");
         if (!t.name.empty() && !by_name_.emplace(upper(t.name), &t).second)
-            problem_in(t, t.line, "topic name \"" + t.name + "\" is used twice, ignoring case (first on line " +
-                                      std::to_string(by_name_[upper(t.name)]->line) + ")");
+            problem_in(t, t.line,
+                       "topic name \"" + t.name + "\" is used twice, ignoring case (first on line " +
+                           std::to_string(by_name_[upper(t.name)]->line) + ")");
     }
     for (Topic& t : topics_) {
         for (auto& page : t.pages)
             while (!page.empty() && page.back().text.empty()) page.pop_back();
         for (size_t p = 0; p < t.pages.size(); ++p)
-            if (t.pages[p].empty())
-                problem_in(t, t.line, "page " + std::to_string(p + 1) + " has no text");
+            if (t.pages[p].empty()) problem_in(t, t.line, "page " + std::to_string(p + 1) + " has no text");
         check_topic(t);
     }
     if (!problems_.empty() || !out) return problems_;
@@ -223,8 +224,7 @@ std::vector<Problem> Compiler::run(const std::string& text, std::vector<ui::help
 
 std::string describe(const std::string& file, const Problem& p) {
     std::string where = file + ":" + std::to_string(p.line) + ": ";
-    if (p.topic != 0 || !p.name.empty())
-        where += "topic " + std::to_string(p.topic) + " \"" + p.name + "\": ";
+    if (p.topic != 0 || !p.name.empty()) where += "topic " + std::to_string(p.topic) + " \"" + p.name + "\": ";
     return where + p.message;
 }
 

@@ -45,7 +45,7 @@ constexpr int kMaxNumber = 32767;
 // One mistake, as "FILE:LINE: topic N "NAME": what is wrong".
 struct Problem {
     int line = 0;
-    int topic = 0;           // 0: outside any topic
+    int topic = 0;  // 0: outside any topic
     std::string name;
     std::string message;
 };
@@ -53,7 +53,6 @@ std::string describe(const std::string& file, const Problem& p);
 
 // Reads the source text; `categories` gets the topics in file form (only
 // meaningful when no problem was found).
-std::vector<Problem> compile(const std::string& text,
-                             std::vector<ui::helpfile::Category>* categories);
+std::vector<Problem> compile(const std::string& text, std::vector<ui::helpfile::Category>* categories);
 
 }  // namespace helpsource

@@ -52,8 +52,7 @@ int main(int argc, char** argv) {
         intro::Adapter adapter;
         const char* name;
     };
-    const Output outputs[] = {{intro::Adapter::vga, "title-large.ppm"},
-                              {intro::Adapter::cga, "title-small.ppm"}};
+    const Output outputs[] = {{intro::Adapter::vga, "title-large.ppm"}, {intro::Adapter::cga, "title-small.ppm"}};
     for (const Output& o : outputs) {
         const intro::ScreenChoice choice = *intro::choose_screen(o.adapter);
         intro::Graphics g(choice.mode);

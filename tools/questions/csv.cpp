@@ -93,9 +93,7 @@ private:
     int error_line_ = 0;
 };
 
-bool needs_quotes(const std::string& field) {
-    return field.find_first_of(",\"\r\n") != std::string::npos;
-}
+bool needs_quotes(const std::string& field) { return field.find_first_of(",\"\r\n") != std::string::npos; }
 
 }  // namespace
 

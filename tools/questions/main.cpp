@@ -48,9 +48,7 @@ constexpr const char* kProgram = "tovrin-trivia-questions";
 // The longest volume title the game shows.
 constexpr int kTitleLimit = trivia::kVolumeTitleLimit;
 
-bool is_table(const std::string& bytes) {
-    return !bytes.empty() && (bytes[0] == '\x03' || bytes[0] == '\x83');
-}
+bool is_table(const std::string& bytes) { return !bytes.empty() && (bytes[0] == '\x03' || bytes[0] == '\x83'); }
 
 // The questions of SOURCE (CSV or a question file built before), in the
 // game's code page, and every fault found in them.

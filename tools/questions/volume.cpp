@@ -64,8 +64,8 @@ std::string heading_list() {
 void check_headings(const CsvRow& row, std::vector<Fault>& faults) {
     if (row.fields.size() != kFields.size()) {
         faults.push_back({row.line, "heading",
-                          std::to_string(row.fields.size()) + " columns, expected " +
-                              std::to_string(kFields.size()) + ": " + heading_list()});
+                          std::to_string(row.fields.size()) + " columns, expected " + std::to_string(kFields.size()) +
+                              ": " + heading_list()});
         return;
     }
     for (std::size_t k = 0; k < kFields.size(); ++k) {
@@ -83,12 +83,12 @@ std::string check_text(const CsvRow& row, std::size_t k, std::vector<Fault>& fau
     std::vector<ui::term::Unshowable> unshowable;
     const std::string text = ui::term::cp437_from_utf8(row.fields[k], &unshowable);
     for (const auto& u : unshowable)
-        faults.push_back({row.line, column.csv_name,
-                          "character " + std::to_string(u.column) + ", " + u.what + ", cannot be shown"});
+        faults.push_back(
+            {row.line, column.csv_name, "character " + std::to_string(u.column) + ", " + u.what + ", cannot be shown"});
     const int limit = field_limit(column);
     if (text.size() > static_cast<std::size_t>(limit))
-        faults.push_back({row.line, column.csv_name,
-                          std::to_string(text.size()) + " characters, at most " + std::to_string(limit)});
+        faults.push_back(
+            {row.line, column.csv_name, std::to_string(text.size()) + " characters, at most " + std::to_string(limit)});
     if (column.required && trim(text).empty()) faults.push_back({row.line, column.csv_name, "empty"});
     return text;
 }
@@ -233,8 +233,7 @@ std::vector<Fault> check_rows(const std::vector<CsvRow>& rows, std::vector<Quest
     return faults;
 }
 
-bool questions_from_rows(const std::vector<CsvRow>& rows, std::vector<Question>& questions,
-                         std::string& error) {
+bool questions_from_rows(const std::vector<CsvRow>& rows, std::vector<Question>& questions, std::string& error) {
     const std::vector<Fault> faults = check_rows(rows, questions);
     error.clear();
     for (const Fault& f : faults) error += (error.empty() ? "" : "\n") + format_fault("line", f);

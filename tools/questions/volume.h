@@ -59,8 +59,7 @@ std::vector<Fault> check_rows(const std::vector<CsvRow>& rows, std::vector<Quest
 
 // check_rows for callers that want a yes or no: false with every fault in
 // `error`, one a line, when there is any.
-bool questions_from_rows(const std::vector<CsvRow>& rows, std::vector<Question>& questions,
-                         std::string& error);
+bool questions_from_rows(const std::vector<CsvRow>& rows, std::vector<Question>& questions, std::string& error);
 
 // The dBASE III table of the questions: version 3, the date given, one
 // character field per column, records padded with blanks, the header ended by

@@ -21,9 +21,7 @@ struct Kind {
     std::string (*one)(const unsigned char*);
 };
 
-std::string text(long long v) {
-    return std::to_string(v);
-}
+std::string text(long long v) { return std::to_string(v); }
 
 std::string real(long double v) {
     char buf[64];
@@ -64,7 +62,7 @@ std::string far_pointer(const unsigned char* p) {
 }
 
 // Type codes 0 to 23 in pairs: the element kind, single then array.
-const Kind kKinds[12] = {{1, s8}, {1, u8}, {2, s16}, {2, u16}, {2, s16}, {2, u16},
+const Kind kKinds[12] = {{1, s8},  {1, u8},  {2, s16}, {2, u16}, {2, s16},  {2, u16},
                          {4, s32}, {4, u32}, {4, f32}, {8, f64}, {10, f80}, {4, far_pointer}};
 
 std::string quoted(const unsigned char* p, std::size_t length) {

@@ -75,8 +75,8 @@ bool read_descriptors(DbfBlock* block) {
 bool holds_its_records(DbfBlock* block) {
     if (std::fseek(block->file, 0, SEEK_END) != 0) return false;
     const long size = std::ftell(block->file);
-    const uint64_t needed = block->header_length() +
-                            static_cast<uint64_t>(block->record_count()) * block->record_length();
+    const uint64_t needed =
+        block->header_length() + static_cast<uint64_t>(block->record_count()) * block->record_length();
     return size >= 0 && static_cast<uint64_t>(size) >= needed;
 }
 

@@ -41,8 +41,8 @@ struct FieldDescriptor {
 struct DbfBlock {
     char file_name[kFileNameSize] = {};
     std::FILE* file = nullptr;
-    uint32_t current_record = 0;       // record in the buffer; 0 after opening
-    int16_t status = 0;                // 0 not open, 1 open
+    uint32_t current_record = 0;  // record in the buffer; 0 after opening
+    int16_t status = 0;           // 0 not open, 1 open
     uint8_t field_count = 0;
     uint8_t header[kHeaderCopySize] = {};  // the first 12 bytes of the file
     std::unique_ptr<FieldDescriptor[]> descriptors;

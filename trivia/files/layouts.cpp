@@ -2,8 +2,8 @@
 // record layouts: offsets, lengths, type codes, key flags and index names.
 #include "trivia/files/layouts.h"
 
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 
 namespace trivia {
 
@@ -16,7 +16,7 @@ constexpr CBFIELD field(uint16_t offset, uint16_t length, int16_t type, uint16_t
 
 constexpr std::array<CBFIELD, kDefaultsFields> defaults_fields() {
     std::array<CBFIELD, kDefaultsFields> f{};
-    f[0] = field(0, 2, CB_INT, CB_KEYED, "tgvf1.den");  // kind of game
+    f[0] = field(0, 2, CB_INT, CB_KEYED, "tgvf1.den");                                        // kind of game
     for (uint16_t i = 1; i <= 6; ++i) f[i] = field(static_cast<uint16_t>(2 * i), 2, CB_INT);  // options
     f[7] = field(14, 4, CB_LONG);     // lowest score for the hall of fame
     f[8] = field(18, 27, CB_STRING);  // name of player 1
@@ -59,8 +59,7 @@ constexpr std::array<CBFIELD, kSavedGameFields> saved_game_fields(const char* in
     return f;
 }
 
-constexpr std::array<CBFIELD, kHallOfFameFields> hall_of_fame_fields(const char* slot_index,
-                                                                     const char* score_index) {
+constexpr std::array<CBFIELD, kHallOfFameFields> hall_of_fame_fields(const char* slot_index, const char* score_index) {
     return {{
         field(0, 3, CB_STRING, CB_KEYED | CB_UNIQUE, slot_index),  // slot "1" to "10"
         field(3, 26, CB_STRING),                                   // name

@@ -30,11 +30,11 @@ constexpr CounterRange kCounters[] = {
     {"handicap", kHandicapRange.min, kHandicapRange.max},  // the forms' handicap field
     {"status", 0, 1},                                      // 1 once initialised
     {"correct answers", 0, kQuestionCount},
-    {"misses left", 0, kLargest.misses.max},               // from the misses parameter
+    {"misses left", 0, kLargest.misses.max},  // from the misses parameter
     {"misses", 0, kQuestionCount},
-    {"questions remaining", 0, kLargest.questions.max},    // from the questions parameter
-    {"bonus countdown", -1, kLargest.frequency.max},       // from the bonus frequency
-    {"bonus questions left", 0, kLargest.bonus.max},       // from the bonus parameter
+    {"questions remaining", 0, kLargest.questions.max},  // from the questions parameter
+    {"bonus countdown", -1, kLargest.frequency.max},     // from the bonus frequency
+    {"bonus questions left", 0, kLargest.bonus.max},     // from the bonus parameter
 };
 
 constexpr bool largest_of_all_kinds() {
@@ -52,23 +52,40 @@ static_assert(largest_of_all_kinds(), "no kind of game takes larger parameters")
 // kind of game accepts more than (blank, never filled, is 0).
 constexpr std::size_t kParameterTextChars[] = {2, 3, 2, 3, 3, 4};
 constexpr int32_t kParameterTextMax[] = {
-    kPlayersRange.max,        kLargest.questions.max, kLargest.bonus.max,
-    kLargest.frequency.max,   kLargest.misses.max,    kKindRanges[kCasino - 1].starting_points.max,
+    kPlayersRange.max,      kLargest.questions.max, kLargest.bonus.max,
+    kLargest.frequency.max, kLargest.misses.max,    kKindRanges[kCasino - 1].starting_points.max,
 };
-constexpr const char* kParameterNames[] = {"players",         "questions per player",
-                                           "bonus questions", "bonus frequency",
-                                           "misses",          "starting points"};
+constexpr const char* kParameterNames[] = {"players", "questions per player", "bonus questions", "bonus frequency",
+                                           "misses",  "starting points"};
 
 // Field numbers of the defaults record and of a saved game.
 enum DefaultsField {
-    kDefGameType = 0, kDefMinScore = 7, kDefName = 8, kDefHandicap = 9, kDefQuestions = 10,
-    kDefBonus = 11, kDefFrequency = 12, kDefMisses = 13, kDefStartingPoints = 14,
+    kDefGameType = 0,
+    kDefMinScore = 7,
+    kDefName = 8,
+    kDefHandicap = 9,
+    kDefQuestions = 10,
+    kDefBonus = 11,
+    kDefFrequency = 12,
+    kDefMisses = 13,
+    kDefStartingPoints = 14,
 };
 constexpr int kDefOptions[] = {1, 2, 4, 5, 6};  // sound, hints, show anyway, hall, timer
 enum SavedField {
-    kSgDescription = 0, kSgPosition = 1, kSgPlayerUp = 2, kSgGameType = 3, kSgFirstText = 4,
-    kSgPlayers = 5, kSgQuestions = 7, kSgBonus = 9, kSgFrequency = 11, kSgMisses = 13,
-    kSgStartingPoints = 15, kSgFirstPlayer = 16, kSgPlayerFields = 10, kSgOrder = 116,
+    kSgDescription = 0,
+    kSgPosition = 1,
+    kSgPlayerUp = 2,
+    kSgGameType = 3,
+    kSgFirstText = 4,
+    kSgPlayers = 5,
+    kSgQuestions = 7,
+    kSgBonus = 9,
+    kSgFrequency = 11,
+    kSgMisses = 13,
+    kSgStartingPoints = 15,
+    kSgFirstPlayer = 16,
+    kSgPlayerFields = 10,
+    kSgOrder = 116,
 };
 enum HallField { kHofSlot = 0, kHofName = 1, kHofScore = 2 };
 
@@ -90,8 +107,7 @@ public:
     bool number(int field, const std::string& what, int32_t min, int32_t max) {
         const int32_t v = value(field);
         if (v >= min && v <= max) return true;
-        add(field, what, "is " + std::to_string(v) + ", not " + std::to_string(min) + " to " +
-                             std::to_string(max));
+        add(field, what, "is " + std::to_string(v) + ", not " + std::to_string(min) + " to " + std::to_string(max));
         return false;
     }
 
@@ -110,8 +126,7 @@ public:
             const auto c = static_cast<unsigned char>(chars[k]);
             const bool ok = digits ? (c == ' ' || (c >= '0' && c <= '9')) : printable(c);
             if (!ok) {
-                add(field, what, digits ? "holds something other than digits and blanks"
-                                        : "holds a control character");
+                add(field, what, digits ? "holds something other than digits and blanks" : "holds a control character");
                 return false;
             }
         }
@@ -150,8 +165,7 @@ struct ParameterFields {
 // may also be -1 when there are no bonus questions, as every form stores it.
 void check_parameters(Rules& r, const KindRanges& kind, int players, const ParameterFields& f) {
     r.number(f.questions, "questions per player", kind.questions.min, kind.questions.max_for(players));
-    const bool bonus_ok =
-        r.number(f.bonus, "bonus questions", kind.bonus.min, kind.bonus.max_for(players));
+    const bool bonus_ok = r.number(f.bonus, "bonus questions", kind.bonus.min, kind.bonus.max_for(players));
     const bool no_bonus = bonus_ok && r.value(f.bonus) == 0;
     if (!(no_bonus && r.value(f.frequency) == -1))
         r.number(f.frequency, "bonus frequency", kind.frequency.min, kind.frequency.max_for(players));
@@ -159,9 +173,7 @@ void check_parameters(Rules& r, const KindRanges& kind, int players, const Param
     r.number(f.starting_points, "starting points", kind.starting_points.min, kind.starting_points.max);
 }
 
-std::string of_player(const char* what, int k) {
-    return std::string(what) + " of player " + std::to_string(k);
-}
+std::string of_player(const char* what, int k) { return std::string(what) + " of player " + std::to_string(k); }
 
 // Players 1 to 10: name, counters, score (never below 0: a casino score
 // stops at 0 and a right answer earns 0 points or more).
@@ -183,9 +195,8 @@ void check_order(Rules& r) {
         const int entry = static_cast<int16_t>(le::get16(order + 2 * k));
         if (entry < 0 || entry >= kQuestionCount || seen[entry]) {
             r.add(kSgOrder, "question order",
-                  "names question " + std::to_string(entry) + (entry >= 0 && entry < kQuestionCount
-                                                                   ? " twice"
-                                                                   : ", not one of 0 to 149"));
+                  "names question " + std::to_string(entry) +
+                      (entry >= 0 && entry < kQuestionCount ? " twice" : ", not one of 0 to 149"));
             return;
         }
         seen[entry] = true;
@@ -242,8 +253,9 @@ RangeProblems saved_game_problems(const uint8_t* record) {
         const int field = kSgFirstText + 2 * p;
         const std::string what = std::string(kParameterNames[p]) + " text";
         if (r.text(field, what, kParameterTextChars[p], true) && r.text_number(field) > kParameterTextMax[p])
-            r.add(field, what, "holds " + std::to_string(r.text_number(field)) + ", more than " +
-                                   std::to_string(kParameterTextMax[p]));
+            r.add(field, what,
+                  "holds " + std::to_string(r.text_number(field)) + ", more than " +
+                      std::to_string(kParameterTextMax[p]));
     }
     const bool players_ok = r.number(kSgPlayers, "players", 1, kMaxPlayers);
     const int players = players_ok ? r.value(kSgPlayers) : kMaxPlayers;

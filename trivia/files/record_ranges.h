@@ -44,9 +44,7 @@ struct ParamRange {
     int16_t max;
     bool per_player;
     VolumeShare share = VolumeShare::kFixed;
-    constexpr int16_t max_for(int players) const {
-        return per_player ? static_cast<int16_t>(max / players) : max;
-    }
+    constexpr int16_t max_for(int players) const { return per_player ? static_cast<int16_t>(max / players) : max; }
 };
 
 // The parameters of one kind of game (1 number of questions, 2 number of
@@ -65,17 +63,26 @@ inline constexpr KindRanges kKindRanges[] = {
     // and the bonus frequency among the players (the defaults editor has one
     // player); misses are not asked (the form stores 0, the seed records
     // hold 3); no starting points.
-    {{1, 100, true, VolumeShare::kQuestions}, {0, 50, true, VolumeShare::kBonus},
-     {2, 100, true, VolumeShare::kQuestions}, {0, 100, false}, {0, 0, false}},
+    {{1, 100, true, VolumeShare::kQuestions},
+     {0, 50, true, VolumeShare::kBonus},
+     {2, 100, true, VolumeShare::kQuestions},
+     {0, 100, false},
+     {0, 0, false}},
     // Number of misses: the misses too are divided among the players.
-    {{1, 100, true, VolumeShare::kQuestions}, {0, 50, true, VolumeShare::kBonus},
-     {2, 100, true, VolumeShare::kQuestions}, {1, 100, true, VolumeShare::kQuestions}, {0, 0, false}},
+    {{1, 100, true, VolumeShare::kQuestions},
+     {0, 50, true, VolumeShare::kBonus},
+     {2, 100, true, VolumeShare::kQuestions},
+     {1, 100, true, VolumeShare::kQuestions},
+     {0, 0, false}},
     // Casino: fixed limits; ten players of 10 questions and 5 bonus
     // questions each fill the shipped volume of 150.  Misses are not asked:
     // the number left in the misses text by an earlier form (0 when never
     // filled).
-    {{1, 10, false, VolumeShare::kQuestions}, {0, 5, false, VolumeShare::kBonus}, {2, 11, false},
-     {0, 100, false}, {100, 1000, false}},
+    {{1, 10, false, VolumeShare::kQuestions},
+     {0, 5, false, VolumeShare::kBonus},
+     {2, 11, false},
+     {0, 100, false},
+     {100, 1000, false}},
 };
 
 // The number of players and a player's handicap.

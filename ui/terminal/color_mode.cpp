@@ -119,10 +119,8 @@ int cga_to_ansi(int cga) {
 
 Color palette_color(int cga, Rgb rgb, ColorMode mode) {
     switch (mode) {
-    case ColorMode::kDirect:
-        return {Color::Kind::kRgb, static_cast<uint32_t>(rgb.r << 16 | rgb.g << 8 | rgb.b)};
-    case ColorMode::k256:
-        return {Color::Kind::kIndexed, static_cast<uint32_t>(nearest_256(rgb))};
+    case ColorMode::kDirect: return {Color::Kind::kRgb, static_cast<uint32_t>(rgb.r << 16 | rgb.g << 8 | rgb.b)};
+    case ColorMode::k256: return {Color::Kind::kIndexed, static_cast<uint32_t>(nearest_256(rgb))};
     case ColorMode::kSixteen: return {Color::Kind::kAnsi, static_cast<uint32_t>(cga_to_ansi(cga & 15))};
     case ColorMode::kEight: return {Color::Kind::kAnsi, static_cast<uint32_t>(cga_to_ansi(cga & 7))};
     case ColorMode::kMono: break;
@@ -139,8 +137,8 @@ std::string color_params(const Color& c, bool foreground) {
         return (foreground ? "9" : "10") + std::to_string(c.value - 8);
     case Color::Kind::kIndexed: return std::string(base) + "8;5;" + std::to_string(c.value);
     case Color::Kind::kRgb:
-        return std::string(base) + "8;2;" + std::to_string(c.value >> 16) + ";" +
-               std::to_string(c.value >> 8 & 0xFF) + ";" + std::to_string(c.value & 0xFF);
+        return std::string(base) + "8;2;" + std::to_string(c.value >> 16) + ";" + std::to_string(c.value >> 8 & 0xFF) +
+               ";" + std::to_string(c.value & 0xFF);
     }
     return {};
 }

@@ -37,8 +37,8 @@ Look look_of(uint8_t attr, ColorMode mode, bool shade) {
 }
 
 std::string sgr_change(const Look& from, const Look& to, bool from_known) {
-    const bool reset = !from_known || (from.bold && !to.bold) || (from.blink && !to.blink) ||
-                       (from.reverse && !to.reverse);
+    const bool reset =
+        !from_known || (from.bold && !to.bold) || (from.blink && !to.blink) || (from.reverse && !to.reverse);
     if (!reset && from == to) return {};
     const Look base = reset ? Look{} : from;
     std::string params = reset ? "0" : "";

@@ -15,16 +15,14 @@ struct Equivalent {
 };
 
 constexpr Equivalent kEquivalents[] = {
-    {0x00A0, " "},     {0x2002, " "},     {0x2003, " "},   {0x2004, " "},   {0x2005, " "},
-    {0x2006, " "},     {0x2007, " "},     {0x2008, " "},   {0x2009, " "},   {0x200A, " "},
-    {0x202F, " "},     {0x2018, "'"},     {0x2019, "'"},   {0x201A, "'"},   {0x201B, "'"},
-    {0x2032, "'"},     {0x201C, "\""},    {0x201D, "\""},  {0x201E, "\""},  {0x201F, "\""},
-    {0x2033, "\""},    {0x2010, "-"},     {0x2011, "-"},   {0x2012, "-"},   {0x2013, "-"},
-    {0x2014, "-"},     {0x2015, "-"},     {0x2212, "-"},   {0x2026, "..."},
-    {0x03BC, "\xE6"},  // Greek mu, shown as the micro sign
-    {0x03B2, "\xE1"},  // Greek beta, shown as the sharp s the code page draws alike
-    {0x2126, "\xEA"},  // ohm sign, shown as Greek omega
-    {0x2022, "\xF9"},  // bullet, shown as the bullet operator
+    {0x00A0, " "},    {0x2002, " "},    {0x2003, " "},  {0x2004, " "},  {0x2005, " "},  {0x2006, " "},  {0x2007, " "},
+    {0x2008, " "},    {0x2009, " "},    {0x200A, " "},  {0x202F, " "},  {0x2018, "'"},  {0x2019, "'"},  {0x201A, "'"},
+    {0x201B, "'"},    {0x2032, "'"},    {0x201C, "\""}, {0x201D, "\""}, {0x201E, "\""}, {0x201F, "\""}, {0x2033, "\""},
+    {0x2010, "-"},    {0x2011, "-"},    {0x2012, "-"},  {0x2013, "-"},  {0x2014, "-"},  {0x2015, "-"},  {0x2212, "-"},
+    {0x2026, "..."},  {0x03BC, "\xE6"},  // Greek mu, shown as the micro sign
+    {0x03B2, "\xE1"},                    // Greek beta, shown as the sharp s the code page draws alike
+    {0x2126, "\xEA"},                    // ohm sign, shown as Greek omega
+    {0x2022, "\xF9"},                    // bullet, shown as the bullet operator
 };
 
 // Names for the control characters an author is most likely to meet.
@@ -34,7 +32,9 @@ struct ControlName {
 };
 
 constexpr ControlName kControlNames[] = {
-    {0x09, "a tab"}, {0x0A, "a line break"}, {0x0D, "a line break"},
+    {0x09, "a tab"},
+    {0x0A, "a line break"},
+    {0x0D, "a line break"},
 };
 
 // One character decoded from UTF-8: its code point and its bytes, or
@@ -50,10 +50,14 @@ Decoded decode(const std::string& text, std::size_t at) {
     if (lead < 0x80) return {lead, 1};
     std::size_t length = 0;
     long cp = 0, least = 0;
-    if ((lead & 0xE0) == 0xC0) length = 2, cp = lead & 0x1F, least = 0x80;
-    else if ((lead & 0xF0) == 0xE0) length = 3, cp = lead & 0x0F, least = 0x800;
-    else if ((lead & 0xF8) == 0xF0) length = 4, cp = lead & 0x07, least = 0x10000;
-    else return {-1, 1};
+    if ((lead & 0xE0) == 0xC0)
+        length = 2, cp = lead & 0x1F, least = 0x80;
+    else if ((lead & 0xF0) == 0xE0)
+        length = 3, cp = lead & 0x0F, least = 0x800;
+    else if ((lead & 0xF8) == 0xF0)
+        length = 4, cp = lead & 0x07, least = 0x10000;
+    else
+        return {-1, 1};
     if (at + length > text.size()) return {-1, 1};
     for (std::size_t k = 1; k < length; ++k) {
         if ((byte(at + k) & 0xC0) != 0x80) return {-1, 1};
@@ -129,8 +133,10 @@ std::string cp437_to_utf8(const std::string& text) {
     std::string out;
     for (char ch : text) {
         const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x80) out += ch;
-        else append_utf8(out, cp437_to_unicode(byte));
+        if (byte < 0x80)
+            out += ch;
+        else
+            append_utf8(out, cp437_to_unicode(byte));
     }
     return out;
 }

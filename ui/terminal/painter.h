@@ -19,11 +19,11 @@
 namespace ui::term {
 
 struct TerminalControls {
-    std::string clear;          // clear the screen, cursor to the top left
-    std::string sgr0;           // plain pen
-    std::string civis, cnorm;   // hide and show the cursor
-    std::string smacs, rmacs;   // into and out of the line-drawing set
-    std::string acsc;           // line-drawing pairs: key, character sent
+    std::string clear;         // clear the screen, cursor to the top left
+    std::string sgr0;          // plain pen
+    std::string civis, cnorm;  // hide and show the cursor
+    std::string smacs, rmacs;  // into and out of the line-drawing set
+    std::string acsc;          // line-drawing pairs: key, character sent
     // Writing the terminal's bottom right cell scrolls the screen (automatic
     // margins without the delayed wrap): that one cell is left alone.
     bool corner_scrolls = false;

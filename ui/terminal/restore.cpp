@@ -159,8 +159,7 @@ void drain_wakeup_pipe() {
     }
 }
 
-void arm_emergency_restore(int out_fd, int tty_fd, const termios& saved,
-                           const std::string& sequence) {
+void arm_emergency_restore(int out_fd, int tty_fd, const termios& saved, const std::string& sequence) {
     emergency.armed = 0;
     emergency.out_fd = out_fd;
     emergency.tty_fd = tty_fd;

@@ -29,8 +29,7 @@ void drain_wakeup_pipe();
 // What the emergency restore does: writes `sequence` to `out_fd` and puts
 // `saved` back on `tty_fd`.  The sequence is computed ahead, while it is
 // still safe to ask the terminal database.
-void arm_emergency_restore(int out_fd, int tty_fd, const termios& saved,
-                           const std::string& sequence);
+void arm_emergency_restore(int out_fd, int tty_fd, const termios& saved, const std::string& sequence);
 
 // Stops the emergency restore (after the terminal was restored normally).
 void disarm_emergency_restore();

@@ -166,13 +166,13 @@ struct TerminalBackend::Impl {
     int64_t last_input_us = 0;  // when the last bytes came from the terminal
     term::ToneOutput tones;
 
-    Screen last{};           // the screen as last presented
+    Screen last{};  // the screen as last presented
     bool have_last = false;
-    bool small = false;      // terminal too small for the game screen
-    int rows_shown = kRows;  // kRows - 1 in a terminal of exactly that many rows
+    bool small = false;         // terminal too small for the game screen
+    int rows_shown = kRows;     // kRows - 1 in a terminal of exactly that many rows
     bool rows_changed = false;  // not yet told by read_event
     int off_row = 0, off_col = 0;
-    int64_t paused_us = 0;   // clock time spent waiting for a larger terminal
+    int64_t paused_us = 0;  // clock time spent waiting for a larger terminal
     int64_t small_since = 0;
 
     bool start(std::string& error);
@@ -234,10 +234,9 @@ bool TerminalBackend::Impl::start(std::string& error) {
     intrflush(stdscr, FALSE);
     mouse = mousemask(kLeftButton | kRightButton, nullptr) != 0;
     mouseinterval(0);
-    refresh();  // sends what ncurses has to say before the first frame
+    refresh();             // sends what ncurses has to say before the first frame
     send(term::kPasteOn);  // pasted text is marked, and the key decoder drops it
-    const term::ColorMode mode =
-        term::choose_color_mode(term::ColorEnvironment::from_environment(tigetnum("colors")));
+    const term::ColorMode mode = term::choose_color_mode(term::ColorEnvironment::from_environment(tigetnum("colors")));
     painter = std::make_unique<term::Painter>(terminal_controls(), mode, utf8);
     term::arm_emergency_restore(STDOUT_FILENO, STDIN_FILENO, saved, emergency_sequence(mouse));
     static bool hooked = false;
@@ -305,8 +304,8 @@ void TerminalBackend::Impl::draw_notice() {
     auto size = [](int cols, int rows) {
         return std::to_string(cols) + kKeepTogether + "x" + kKeepTogether + std::to_string(rows);
     };
-    const std::string text = "Tovrin Trivia needs a terminal of at least " + size(kCols, kRows - 1) +
-                             "; this one is " + size(COLS, LINES) + ". Please enlarge it.";
+    const std::string text = "Tovrin Trivia needs a terminal of at least " + size(kCols, kRows - 1) + "; this one is " +
+                             size(COLS, LINES) + ". Please enlarge it.";
     send(painter->notice(wrap(text, std::max(COLS, 1))));
 }
 

@@ -25,16 +25,14 @@ bool set_hardware(snd_pcm_t* pcm, unsigned& rate) {
            snd_pcm_hw_params_set_channels(pcm, hw, 1) >= 0 &&
            snd_pcm_hw_params_set_rate_near(pcm, hw, &rate, nullptr) >= 0 &&
            snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &buffer_us, nullptr) >= 0 &&
-           snd_pcm_hw_params_set_period_time_near(pcm, hw, &period_us, nullptr) >= 0 &&
-           snd_pcm_hw_params(pcm, hw) >= 0;
+           snd_pcm_hw_params_set_period_time_near(pcm, hw, &period_us, nullptr) >= 0 && snd_pcm_hw_params(pcm, hw) >= 0;
 }
 
 // Playing starts with the first sample written: a tone is written whole.
 bool set_software(snd_pcm_t* pcm) {
     snd_pcm_sw_params_t* sw = nullptr;
     snd_pcm_sw_params_alloca(&sw);
-    return snd_pcm_sw_params_current(pcm, sw) >= 0 &&
-           snd_pcm_sw_params_set_start_threshold(pcm, sw, 1) >= 0 &&
+    return snd_pcm_sw_params_current(pcm, sw) >= 0 && snd_pcm_sw_params_set_start_threshold(pcm, sw, 1) >= 0 &&
            snd_pcm_sw_params(pcm, sw) >= 0;
 }
 
