@@ -45,7 +45,7 @@ void restore_machine() {
 void escape_routine() {}
 
 // Opens the question file "tgvf1.ovl" of the current folder into shell.dbf_1;
-// false when it is missing, not writable or not a question file.
+// false when it is missing, unreadable or not a question file.
 bool open_question_file() {
     shell.dbf_1 = std::make_unique<dbf::DbfBlock>();
     std::snprintf(shell.dbf_1->file_name, sizeof shell.dbf_1->file_name, "%s", kQuestionFileName);
