@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/e2e/harness.h"
 #include "tests/support/scratch_dir.h"
 
 namespace e2e {
@@ -19,6 +20,13 @@ public:
 
     std::string path() const { return dir_.dir(); }
     std::string file(const std::string& name) const { return dir_.path(name); }
+    // Options that start `program` in this folder.
+    Options start(const std::string& program) const {
+        Options o;
+        o.argv = {program};
+        o.cwd = path();
+        return o;
+    }
 
 private:
     testsupport::ScratchDir dir_;

@@ -101,9 +101,7 @@ protected:
 
     // Starts the game (again) in the test's folder.
     void start() {
-        e2e::Options options;
-        options.argv = {TRIVIA_BIN};
-        options.cwd = folder_.path();
+        e2e::Options options = folder_.start(TRIVIA_BIN);
         options.rows = kFullRows;
         options.env = {{"COLORTERM", "truecolor"}};
         game_ = std::make_unique<Session>(options);

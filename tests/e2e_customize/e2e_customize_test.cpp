@@ -21,12 +21,7 @@ constexpr int kBackDropRow = 20, kBackDropCol = 5;
 
 class CustomizeE2E : public ::testing::Test {
 protected:
-    e2e::Options options() const {
-        e2e::Options o;
-        o.argv = {TRIVIA_BIN};
-        o.cwd = folder_.path();
-        return o;
-    }
+    e2e::Options options() const { return folder_.start(TRIVIA_BIN); }
 
     int tool_check(const char* data_file) const { return e2e::store_check_status(STORE_TOOL, folder_.file(data_file)); }
 

@@ -29,12 +29,7 @@ namespace fs = std::filesystem;
 
 class PersistE2E : public ::testing::Test {
 protected:
-    e2e::Options options() const {
-        e2e::Options o;
-        o.argv = {TRIVIA_BIN};
-        o.cwd = folder_.path();
-        return o;
-    }
+    e2e::Options options() const { return folder_.start(TRIVIA_BIN); }
 
     std::string path(const char* name) const { return folder_.file(name); }
 

@@ -14,6 +14,7 @@
 
 #include "tests/e2e/game_folder.h"
 #include "tests/e2e/harness.h"
+#include "tests/support/text_files.h"
 
 namespace {
 
@@ -29,20 +30,12 @@ void make_odd(Odd odd, const std::string& path, const std::string& outside) {
 
 class OddFilesE2E : public ::testing::Test {
 protected:
-    e2e::Options options() const {
-        e2e::Options o;
-        o.argv = {TRIVIA_BIN};
-        o.cwd = folder_.path();
-        return o;
-    }
+    e2e::Options options() const { return folder_.start(TRIVIA_BIN); }
     void SetUp() override {
         outside_ = outside_dir_.path("theirs");
         std::ofstream(outside_) << "not the game's";
     }
-    std::string outside_contents() const {
-        std::ifstream in(outside_);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    std::string outside_contents() const { return testsupport::read_file(outside_); }
 
     e2e::GameFolder folder_{QUESTION_FILE};
     testsupport::ScratchDir outside_dir_{"trivia-outside"};

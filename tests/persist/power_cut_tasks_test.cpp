@@ -13,9 +13,8 @@
 #include <functional>
 #include <random>
 
-#include "tests/persist/cut_files.h"
 #include "tests/persist/persist_support.h"
-#include "tests/persist/power_cut_io.h"
+#include "tests/persist/power_cut_fixture.h"
 #include "trivia/game_state.h"
 #include "trivia/program_end.h"
 #include "trivia/saved_games.h"
@@ -26,25 +25,8 @@ namespace {
 
 using namespace cuttest;
 
-class PowerCutTaskTest : public SlotFilesTest {
+class PowerCutTaskTest : public PowerCutFilesTest {
 protected:
-    long operations_of(const std::function<void()>& task) {
-        io_.arm(0, -1);
-        task();
-        const long n = io_.operations();
-        io_.disarm();
-        restore_pristine();
-        return n;
-    }
-    long syncs_of(const std::function<void()>& task) {
-        io_.arm(0, -1);
-        task();
-        const long n = io_.syncs();
-        io_.disarm();
-        restore_pristine();
-        return n;
-    }
-
     // A start of the game that lists the slots (and is cut short).
     static void start_lists() {
         SavedGameRecord unused{};
@@ -106,8 +88,6 @@ protected:
             }
         }
     }
-
-    persisttest::PowerCutIo io_;
 };
 
 TEST_F(PowerCutTaskTest, ACutRepairIsDoneAgainAndLosesNoSlot) {

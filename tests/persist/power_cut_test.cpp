@@ -19,9 +19,8 @@
 #include <cstring>
 #include <random>
 
-#include "tests/persist/cut_files.h"
 #include "tests/persist/persist_support.h"
-#include "tests/persist/power_cut_io.h"
+#include "tests/persist/power_cut_fixture.h"
 #include "trivia/game_state.h"
 #include "trivia/hall_of_fame.h"
 #include "trivia/record_codec.h"
@@ -32,19 +31,8 @@ namespace {
 
 using namespace cuttest;
 
-class PowerCutTest : public SlotFilesTest {
+class PowerCutTest : public PowerCutFilesTest {
 protected:
-    // Operations (writes, truncations, syncs) one run of `task` makes.
-    long operations_of(const std::function<void()>& task) {
-        io_.arm(0, -1);
-        task();
-        const long n = io_.operations();
-        io_.disarm();
-        restore_pristine();
-        return n;
-    }
-
-    persisttest::PowerCutIo io_;
     int old_ = 0, new_ = 0, seeded_ = 0;
 };
 
