@@ -144,35 +144,25 @@ int compare_string(const void* va, const void* vb, std::size_t length) {
 
 }  // namespace
 
+// One line a pair of types, ascending and descending.
+// clang-format off
 const cbcmp_fn cbcmpv[kFieldTypes] = {
-    compare_elements<S8, false>,
-    compare_elements<S8, true>,  // 0, 1
-    compare_elements<U8, false>,
-    compare_elements<U8, true>,  // 2, 3
-    compare_elements<S16, false>,
-    compare_elements<S16, true>,  // 4, 5 short
-    compare_elements<U16, false>,
-    compare_elements<U16, true>,  // 6, 7
-    compare_elements<S16, false>,
-    compare_elements<S16, true>,  // 8, 9 int
-    compare_elements<U16, false>,
-    compare_elements<U16, true>,  // 10, 11
-    compare_elements<S32, false>,
-    compare_elements<S32, true>,  // 12, 13 long
-    compare_elements<U32, false>,
-    compare_elements<U32, true>,  // 14, 15
-    compare_elements<F32, false>,
-    compare_elements<F32, true>,  // 16, 17
-    compare_elements<F64, false>,
-    compare_elements<F64, true>,  // 18, 19
-    compare_elements<F80, false>,
-    compare_elements<F80, true>,  // 20, 21
-    compare_elements<FarPtr, false>,
-    compare_elements<FarPtr, true>,  // 22, 23
-    compare_string<false>,
-    compare_string<true>,  // 24, 25
-    raw_bytes,             // 26
+    compare_elements<S8, false>,     compare_elements<S8, true>,      // 0, 1
+    compare_elements<U8, false>,     compare_elements<U8, true>,      // 2, 3
+    compare_elements<S16, false>,    compare_elements<S16, true>,     // 4, 5 short
+    compare_elements<U16, false>,    compare_elements<U16, true>,     // 6, 7
+    compare_elements<S16, false>,    compare_elements<S16, true>,     // 8, 9 int
+    compare_elements<U16, false>,    compare_elements<U16, true>,     // 10, 11
+    compare_elements<S32, false>,    compare_elements<S32, true>,     // 12, 13 long
+    compare_elements<U32, false>,    compare_elements<U32, true>,     // 14, 15
+    compare_elements<F32, false>,    compare_elements<F32, true>,     // 16, 17
+    compare_elements<F64, false>,    compare_elements<F64, true>,     // 18, 19
+    compare_elements<F80, false>,    compare_elements<F80, true>,     // 20, 21
+    compare_elements<FarPtr, false>, compare_elements<FarPtr, true>,  // 22, 23
+    compare_string<false>,           compare_string<true>,            // 24, 25
+    raw_bytes,                                                        // 26
 };
+// clang-format on
 
 int cbrposcmp(const void* a, const void* b, std::size_t) {
     return order(get32(static_cast<const unsigned char*>(a)), get32(static_cast<const unsigned char*>(b)));

@@ -91,22 +91,14 @@ EditLayout column_layout(int top, int bottom, const std::vector<Block>& blocks, 
 
 // The standard layout of every window with a border, an area and a text;
 // `text_label` names the third column.
+// The labels one line a row of the menu.
+// clang-format off
 EditLayout standard_layout(const char* text_label) {
-    return {15,
-            0,
-            23,
-            79,
-            {{0, 5, "Window  Border"},
-             {0, 33, "Window  Area"},
-             {0, 60, text_label},
-             {1, 9, "Change"},
-             {1, 36, "Change"},
-             {1, 63, "Change"},
-             {4, 5, "Window Border"},
-             {5, 9, "Change"},
-             {4, 31, "Changes Complete"},
-             {4, 54, "When you are happy with"},
-             {5, 54, "the windows appearance,"},
+    return {15, 0, 23, 79,
+            {{0, 5, "Window  Border"}, {0, 33, "Window  Area"}, {0, 60, text_label},
+             {1, 9, "Change"}, {1, 36, "Change"}, {1, 63, "Change"},
+             {4, 5, "Window Border"}, {5, 9, "Change"}, {4, 31, "Changes Complete"},
+             {4, 54, "When you are happy with"}, {5, 54, "the windows appearance,"},
              {6, 54, "select <Exit>."}},
             {{0, 25, 7, true}, {0, 52, 7, true}, {3, 0, 78, false}},
             {{1, 2, 1, "Foreground", 'F', Step::kForeground, Role::kBorder, help::kBorderForeground},
@@ -118,6 +110,7 @@ EditLayout standard_layout(const char* text_label) {
              {7, 6, 10, "Type", 'T', Step::kType, Role::kBorder, help::kBorderType},
              {8, 6, 37, "Exit", 'x', Step::kExit, Role::kBorder, help::kColorExit}}};
 }
+// clang-format on
 
 enum LayoutId { kStandard, kStandardInstructions, kMenusLayout, kFormsLayout, kHelpLayout, kShadowsLayout };
 

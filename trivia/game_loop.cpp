@@ -99,24 +99,18 @@ void wrong_casino(PlayerRecord& p) {
     count_miss(p);
 }
 
-const GameKind kNumQuestGame = {"[ Number of Questions Game ]",
-                                "Missed:",
-                                63,
-                                &PlayerRecord::num_missed,
-                                has_questions,
-                                false,
-                                wrong_num_quest,
-                                halloffame_numquest};
-const GameKind kNumMissesGame = {"[ Number of Misses Game ]",
-                                 "Misses left:",
-                                 59,
-                                 &PlayerRecord::misses_left,
-                                 has_questions_and_misses,
-                                 false,
-                                 wrong_num_misses,
-                                 halloffame_misses};
-const GameKind kCasinoGame = {"[ Casino Style Game ]", "Missed:", 63,           &PlayerRecord::num_missed,
-                              has_questions_and_score, true,      wrong_casino, halloffame_casino};
+// A kind a block, its fields in the order of GameKind.
+// clang-format off
+const GameKind kNumQuestGame = {"[ Number of Questions Game ]", "Missed:", 63,
+                                &PlayerRecord::num_missed, has_questions, false,
+                                wrong_num_quest, halloffame_numquest};
+const GameKind kNumMissesGame = {"[ Number of Misses Game ]", "Misses left:", 59,
+                                 &PlayerRecord::misses_left, has_questions_and_misses, false,
+                                 wrong_num_misses, halloffame_misses};
+const GameKind kCasinoGame = {"[ Casino Style Game ]", "Missed:", 63,
+                              &PlayerRecord::num_missed, has_questions_and_score, true,
+                              wrong_casino, halloffame_casino};
+// clang-format on
 
 // ---- the game screen --------------------------------------------------------------
 
