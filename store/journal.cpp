@@ -191,7 +191,6 @@ int write_journal(const std::string& path, const Bytes& bytes) {
     if (fd < 0) return -1;
     struct stat st;
     int rc = store_io().fstat(fd, &st);
-    if (rc == 0 && !S_ISREG(st.st_mode)) rc = fail(EINVAL);
     const bool same_length = rc == 0 && st.st_size >= static_cast<off_t>(bytes.size());
     if (rc == 0) rc = write_whole(fd, bytes.data(), bytes.size(), 0);
     if (rc == 0) rc = same_length ? store_io().fdatasync(fd) : store_io().fsync(fd);
@@ -215,7 +214,7 @@ int read_journal(const std::string& path, Bytes& bytes) {
     if (fd < 0) return -1;
     struct stat st;
     int rc = store_io().fstat(fd, &st);
-    if (rc == 0 && (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > kLargestJournal)) rc = fail(EINVAL);
+    if (rc == 0 && static_cast<uint64_t>(st.st_size) > kLargestJournal) rc = fail(EINVAL);
     if (rc == 0) {
         try {
             bytes.resize(static_cast<std::size_t>(st.st_size));
