@@ -9,20 +9,20 @@
 #include <cstring>
 #include <string>
 
-#include "bytes/little_endian.h"
+#include "trivia/dbf/dbf.h"
 
 namespace trivia {
 
 namespace {
 
 constexpr int kQuestionFields = 15;
-constexpr std::size_t kHeaderSize = 12;  // version, date, record count, header and record length
-constexpr long kDescriptorsStart = 32;   // then 32 bytes per field and one end mark
+constexpr long kDescriptorsStart = 32;  // then 32 bytes per field and one end mark
 constexpr long kDescriptorSize = 32;
 
-// The question file's header as far as the checks need it.
+// The question file's header as far as the checks need it, read through the
+// question file reader's own accessors.
 struct VolumeHeader {
-    bool read = false;  // twelve bytes were there
+    bool read = false;  // its twelve bytes were there
     uint32_t record_count = 0;
     uint16_t header_length = 0;
     uint16_t record_length = 0;
@@ -30,14 +30,14 @@ struct VolumeHeader {
 
 VolumeHeader read_header(const char* name) {
     VolumeHeader h;
-    unsigned char b[kHeaderSize] = {};
+    dbf::DbfBlock block;
     std::FILE* f = std::fopen(name, "rb");
     if (f == nullptr) return h;
-    h.read = std::fread(b, 1, sizeof b, f) == sizeof b;
+    h.read = std::fread(block.header, 1, sizeof block.header, f) == sizeof block.header;
     std::fclose(f);
-    h.record_count = le::get32(&b[4]);
-    h.header_length = le::get16(&b[8]);
-    h.record_length = le::get16(&b[10]);
+    h.record_count = block.record_count();
+    h.header_length = block.header_length();
+    h.record_length = block.record_length();
     return h;
 }
 
